@@ -1,0 +1,37 @@
+// Graph controls (an X/Y plane with cursor 1) and the strip chart.
+#pragma once
+
+#include <cstdint>
+
+class QString;
+class QWidget;
+
+namespace varnik::app::rte {
+
+inline constexpr int XAxis = 0;
+inline constexpr int YAxis = 1;
+inline constexpr int ScaleManual = 0;
+inline constexpr int AllPlots = -1; // DeleteGraphPlot: every plot at once
+inline constexpr int DrawNow = 1;   // DeleteGraphPlot: refresh at once
+
+int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
+// A line (or points) through n points; returns the plot handle, negative on failure.
+int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int plotStyle,
+           int pointStyle, int lineStyle, int pointFrequency, int color);
+// An arc of the ellipse inside the box (x1, y1)-(x2, y2); angles in tenths of a degree.
+int PlotArc(int panel, int control, double x1, double y1, double x2, double y2,
+            int beginAngle, int arcAngle, int lineColor, int fillColor);
+int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+int GetGraphCursor(int panel, int control, int cursor, double *x, double *y);
+int SetGraphCursor(int panel, int control, int cursor, double x, double y);
+
+// Appends n / traces points to every trace; position k * traces + t - 1 of the
+// values (after start, skipping skip values between points) is point k of trace t.
+int PlotStripChart(int panel, int control, const double *values, int n, int start, int skip);
+int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
+
+// Makes the widget for a graph class that a panel file names ("Graph",
+// "StripChart"); null for any other class.
+QWidget *CreateGraphWidget(const QString &className, QWidget *parent);
+
+} // namespace varnik::app::rte

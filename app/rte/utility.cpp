@@ -1,0 +1,30 @@
+#include "app/rte/utility.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <chrono>
+
+namespace varnik::app::rte {
+
+double Timer() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int GetProjectDir(std::string *dir) {
+    *dir = QCoreApplication::applicationDirPath().toStdString();
+    return 0;
+}
+
+std::string FindDataFile(const std::string &name) {
+    if (name.empty()) return {};
+    const QString bare = QString::fromStdString(name);
+    if (bare.contains('/')) return QFileInfo(bare).isFile() ? name : std::string();
+    for (const QString &dir : {QCoreApplication::applicationDirPath(), QStringLiteral(VARNIK_DATADIR)}) {
+        const QFileInfo candidate(dir + '/' + bare);
+        if (candidate.isFile()) return candidate.filePath().toStdString();
+    }
+    return {};
+}
+
+} // namespace varnik::app::rte

@@ -1,0 +1,42 @@
+// The parameter image, the live values and the frame codec.
+#pragma once
+
+#include <cstdint>
+
+namespace varnik::link {
+
+extern uint16_t anzpara; // words in the image and in every frame's body (90)
+extern uint16_t anzdata; // words in a measurement reply (7)
+extern uint16_t sync;    // sync word at the head of every request frame (85)
+extern uint16_t order;   // order code of the last request frame
+
+inline constexpr int ImageWords = 90;
+inline constexpr int DataWords = 7;
+inline constexpr int FrameBytes = 184;
+inline constexpr int IdentBytes = 96;
+inline constexpr int BufBytes = 1024;
+
+extern uint16_t pp[ImageWords];
+
+// The nine settings, image words 0 to 8.
+extern uint16_t power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger;
+
+// The last measurement.
+extern uint16_t databuf[DataWords];
+extern uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
+
+extern char szWriteBuf[BufBytes];
+extern char szReadBuf[BufBytes];
+extern char szIdent[IdentBytes / 2 + 1]; // the sensor's identification text
+
+void FillTxBuf(uint8_t code);
+void CopyVarsToPP();
+void CopyPPtoVars();
+void CopyDatatoVars();
+void GetRxBufPara();
+void GetRxBufData();
+void GetRxBufIdent();
+
+void ResetImageState();
+
+} // namespace varnik::link

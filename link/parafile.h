@@ -1,0 +1,15 @@
+// Parameter files.
+#pragma once
+
+#include <string>
+
+namespace varnik::link {
+
+extern std::string file_name; // the path the operator chose last
+
+void SendParaToFile();
+void ReadParaFromFile();
+
+void ResetParaFileState();
+
+} // namespace varnik::link

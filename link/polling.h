@@ -1,0 +1,19 @@
+// Live measurement polling.
+#pragma once
+
+#include <cstdint>
+
+namespace varnik::link {
+
+extern uint16_t poll; // 1 while the polling loop runs; any routine may clear it
+
+void GetData();
+
+int CBF_ButtonGo(int panel, int control, int event, void *callbackData, int eventData1,
+                 int eventData2);
+int CBF_ButtonStop(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+
+void ResetPollingState();
+
+} // namespace varnik::link

@@ -1,0 +1,19 @@
+// The tolerance circles on the X/Y plane and on the zoom graph.
+#pragma once
+
+namespace varnik::teach {
+
+extern const int sicolarr[15]; // circle colour of each table row, 0xRRGGBB
+
+void ApplyFromAll();
+void ShowGraphData2();
+void ZoomGraphData2();
+
+int CBF_ButtonApplyFromAll(int panel, int control, int event, void *callbackData,
+                           int eventData1, int eventData2);
+int CBF_ButtonZoom(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_GraphData2(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+
+} // namespace varnik::teach

@@ -1,0 +1,47 @@
+// What every test of the program needs: a loaded main panel, globals at their
+// start values, and popups answered instead of shown.
+#pragma once
+
+#include "app/rte/popup.h"
+
+#include <gtest/gtest.h>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+struct Popup {
+    std::string title;
+    std::string text;
+};
+
+// Records every message popup and answers file dialogs from a queue
+// (an empty queue answers "cancel").
+class PopupRecorder : public varnik::app::rte::PopupHandler {
+public:
+    std::vector<Popup> messages;
+    std::vector<varnik::app::rte::FileSelectRequest> fileRequests;
+    std::deque<std::string> fileAnswers;
+
+    void message(const std::string &title, const std::string &text) override;
+    int fileSelect(const varnik::app::rte::FileSelectRequest &request, std::string *path) override;
+    int count(const std::string &title, const std::string &text) const;
+};
+
+// Returns every global of the program to its value before start-up.
+void ResetAllState();
+
+// A fixture with the main panel loaded and InitVars run, as after start-up
+// with no port opened.
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    PopupRecorder popups;
+};
+
+// Lets queued events (repaints, posted clicks) run.
+void Settle(int milliseconds = 0);
+
+} // namespace testenv

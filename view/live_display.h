@@ -1,0 +1,17 @@
+// The live displays and the 100-sample history.
+#pragma once
+
+namespace varnik::view {
+
+inline constexpr int HistorySamples = 100;
+inline constexpr int HistoryChannels = 7;
+
+// 100 samples of RED, GREEN, BLUE, INT, C-No, upper limit, lower limit; oldest first.
+extern double alldata[HistorySamples * HistoryChannels];
+
+void SetPanelData();
+void ShowGraph();
+
+void ResetLiveDisplayState();
+
+} // namespace varnik::view
