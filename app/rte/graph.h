@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QString;
 class QWidget;
@@ -29,6 +30,21 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 // values (after start, skipping skip values between points) is point k of trace t.
 int PlotStripChart(int panel, int control, const double *values, int n, int start, int skip);
 int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
+
+// What a graph holds, for tests and benches.
+struct PlotInfo {
+    enum Kind { Line, Arc } kind;
+    int color;                  // line colour
+    int fillColor;              // arcs: fill colour or Transparent
+    double x1, y1, x2, y2;      // arcs: the bounding box
+    int beginAngle, arcAngle;   // arcs: tenths of a degree
+    std::vector<double> xs, ys; // lines: the points
+};
+std::vector<PlotInfo> GetGraphPlots(int panel, int control);
+int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max);
+int GetTraceAttribute(int panel, int control, int trace, int attr, int *value);
+// The points a strip chart trace holds now, oldest first.
+std::vector<double> GetStripChartTrace(int panel, int control, int trace);
 
 // Makes the widget for a graph class that a panel file names ("Graph",
 // "StripChart"); null for any other class.
