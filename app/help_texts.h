@@ -4,8 +4,7 @@
 
 namespace varnik::app {
 
-inline constexpr const char InfoEditConnect[] =
-    " Select a serial COM-PORT.";
+inline constexpr const char InfoEditConnect[] = " Select a serial COM-PORT.";
 inline constexpr const char InfoButtonSend[] =
     " All the parameters of the PC-User-Interface are transferred to the sensor or to a selectable file.                           \n"
     " The target of the parameter transfer is determined by the select button (RAM, EEPROM, FILE).                           \n"
@@ -23,12 +22,9 @@ inline constexpr const char InfoButtonStop[] =
     " Shortcut Key: F12. ";
 inline constexpr const char InfoSelectMEM[] =
     " Select the source respectively the target for the parameter transfer.";
-inline constexpr const char InfoSwitchPara[] =
-    " Hide or show COLOR TEACH TABLE.";
-inline constexpr const char InfoSelectSource[] =
-    " Select a signal to be displayed in the graph.";
-inline constexpr const char InfoEditEvalmode[] =
-    "see manual.";
+inline constexpr const char InfoSwitchPara[] = " Hide or show COLOR TEACH TABLE.";
+inline constexpr const char InfoSelectSource[] = " Select a signal to be displayed in the graph.";
+inline constexpr const char InfoEditEvalmode[] = "see manual.";
 inline constexpr const char InfoButtonResetTable[] =
     " Reset the COLOR TEACH TABLE.                                 \n"
     " All cells are set to 1.";
@@ -80,8 +76,7 @@ inline constexpr const char InfoEditHold[] =
     " Select the minimum pulse length when a digital output changes.";
 inline constexpr const char InfoEditNo[] =
     " Select the current number of a row in the COLOR TEACH TABLE for TEACH DATA TO.";
-inline constexpr const char InfoRadioInc[] =
-    " Auto increment of Edit Field No.:";
+inline constexpr const char InfoRadioInc[] = " Auto increment of Edit Field No.:";
 inline constexpr const char InfoDispX[] =
     " Displays the red content of the color currently arriving at the receiver.                      \n"
     " Formula for calculation: X = (R*4095)/(R+G+B).                      \n"
@@ -100,25 +95,20 @@ inline constexpr const char InfoDispRAW[] =
 inline constexpr const char InfoDispCOL[] =
     " Displays the currently detected color number in accordance with the row                        \n"
     " in the COLOR TEACH TABLE.";
-inline constexpr const char InfoDispBars[] =
-    " Displays the RAW values of RED, GREEN and BLUE.";
-inline constexpr const char InfoStatus[] =
-    " Displays serial interface status messages.";
-inline constexpr const char InfoGraph[] =
-    " Displays a signal selected with SOURCE.";
+inline constexpr const char InfoDispBars[] = " Displays the RAW values of RED, GREEN and BLUE.";
+inline constexpr const char InfoStatus[] = " Displays serial interface status messages.";
+inline constexpr const char InfoGraph[] = " Displays a signal selected with SOURCE.";
 inline constexpr const char InfoEditPower[] =
     " Select the intensity of the transmitter LED.                          \n"
     " 0 = no intensity,  1000 = full intensity.";
-inline constexpr const char InfoMaxColNo[] =
-    " ATTENTION! \n"
-    " \n"
-    " MAXCOL-No. IS TOO HIGH \n"
-    " DECREASE MAXCOL-No. OR SWITCH TO OUTMODE=BINARY";
-inline constexpr const char InfoTimeout[] =
-    " ATTENTION! \n"
-    " \n"
-    " TIMEOUT \n"
-    " NO SERIAL CONNECTION TO SENSOR";
+inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
+                                             " \n"
+                                             " MAXCOL-No. IS TOO HIGH \n"
+                                             " DECREASE MAXCOL-No. OR SWITCH TO OUTMODE=BINARY";
+inline constexpr const char InfoTimeout[] = " ATTENTION! \n"
+                                            " \n"
+                                            " TIMEOUT \n"
+                                            " NO SERIAL CONNECTION TO SENSOR";
 
 // Titles: help popups say "Info", the two warnings "INFO".
 inline constexpr const char HelpTitle[] = "Info";

@@ -17,7 +17,10 @@ namespace varnik::app {
 
 namespace {
 
-#define CONTROL(ns, name) rte::CallbackEntry{#name, &ns::name, nullptr}
+#define CONTROL(ns, name)                                                                          \
+    rte::CallbackEntry {                                                                           \
+#name, &ns::name, nullptr                                                                  \
+    }
 
 const rte::CallbackEntry routing[] = {
     rte::CallbackEntry{"CBF_P", nullptr, &CBF_P},
@@ -65,6 +68,8 @@ const rte::CallbackEntry routing[] = {
 
 } // namespace
 
-void RegisterRouting() { rte::RegisterCallbacks(routing); }
+void RegisterRouting() {
+    rte::RegisterCallbacks(routing);
+}
 
 } // namespace varnik::app

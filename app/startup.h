@@ -6,10 +6,10 @@
 
 namespace varnik::app {
 
-extern int panel;             // the main panel
-extern std::string proj_dir;  // the program's directory
-extern uint16_t xramp[4096];  // x of the grey boundary line X + Y = 4095
-extern uint16_t yramp[4096];  // y of the same line
+extern int panel;            // the main panel
+extern std::string proj_dir; // the program's directory
+extern uint16_t xramp[4096]; // x of the grey boundary line X + Y = 4095
+extern uint16_t yramp[4096]; // y of the same line
 
 // The whole life of the program; 0 after a normal shutdown, -1 when the layer
 // cannot start or the panel file cannot be loaded.

@@ -19,37 +19,51 @@ using namespace detail;
 
 namespace detail {
 
-QColor ToQColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+QColor ToQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 } // namespace detail
 
 namespace {
 
 bool ReadNumber(QWidget *w, int *value) {
-    if (auto *spin = qobject_cast<QSpinBox *>(w)) *value = spin->value();
-    else if (auto *combo = qobject_cast<QComboBox *>(w)) *value = combo->currentData().toInt();
-    else if (auto *button = qobject_cast<QAbstractButton *>(w)) *value = button->isChecked();
-    else if (auto *slider = qobject_cast<QAbstractSlider *>(w)) *value = slider->value();
-    else if (auto *bar = qobject_cast<QProgressBar *>(w)) *value = bar->value();
-    else return false;
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        *value = spin->value();
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        *value = combo->currentData().toInt();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        *value = button->isChecked();
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+        *value = slider->value();
+    else if (auto *bar = qobject_cast<QProgressBar *>(w))
+        *value = bar->value();
+    else
+        return false;
     return true;
 }
 
 // A ring takes only the values of its items; every other control clamps to its range.
 bool WriteNumber(QWidget *w, int value) {
     const QSignalBlocker quiet(w);
-    if (auto *spin = qobject_cast<QSpinBox *>(w)) spin->setValue(value);
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        spin->setValue(value);
     else if (auto *combo = qobject_cast<QComboBox *>(w)) {
         const int index = combo->findData(value);
         if (index < 0) return false;
         combo->setCurrentIndex(index);
-    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) button->setChecked(value != 0);
-    else if (auto *slider = qobject_cast<QAbstractSlider *>(w)) slider->setValue(value);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setChecked(value != 0);
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+        slider->setValue(value);
     else if (auto *bar = qobject_cast<QProgressBar *>(w))
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
-    else if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setText(QString::number(value));
-    else if (auto *label = qobject_cast<QLabel *>(w)) label->setText(QString::number(value));
-    else return false;
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(QString::number(value));
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(QString::number(value));
+    else
+        return false;
     return true;
 }
 
@@ -89,9 +103,12 @@ int GetCtrlVal(int panel, int control, uint16_t *value) {
 int GetCtrlVal(int panel, int control, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
-    if (auto *edit = qobject_cast<QLineEdit *>(c->widget)) *value = edit->text().toStdString();
-    else if (auto *label = qobject_cast<QLabel *>(c->widget)) *value = label->text().toStdString();
-    else return ErrBadAttribute;
+    if (auto *edit = qobject_cast<QLineEdit *>(c->widget))
+        *value = edit->text().toStdString();
+    else if (auto *label = qobject_cast<QLabel *>(c->widget))
+        *value = label->text().toStdString();
+    else
+        return ErrBadAttribute;
     return 0;
 }
 
@@ -128,8 +145,10 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
     case AttrLeft: w->move(value, w->y()); break;
     case AttrZPlanePosition:
         c->zplane = value;
-        if (value == 0) w->raise();
-        else w->lower();
+        if (value == 0)
+            w->raise();
+        else
+            w->lower();
         break;
     case AttrColor:
         c->color = value;

@@ -19,7 +19,7 @@ namespace {
 // A right click anywhere on a control (its inner line edit included) raises
 // the right-click event and opens no context menu.
 class RightClickFilter : public QObject {
-public:
+  public:
     RightClickFilter(int panel, int control, QObject *parent)
         : QObject(parent), panel_(panel), control_(control) {}
     bool eventFilter(QObject *, QEvent *event) override {
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     int panel_;
     int control_;
 };
@@ -52,7 +52,8 @@ void ValueChangedAndCommit(int panel, int control) {
 void ConnectEvents(int panel, int control, QWidget *widget) {
     auto *filter = new RightClickFilter(panel, control, widget);
     widget->installEventFilter(filter);
-    for (QWidget *child : widget->findChildren<QWidget *>()) child->installEventFilter(filter);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->installEventFilter(filter);
 
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         // A shortcut key presses the button at once, as a click would.

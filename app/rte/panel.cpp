@@ -24,12 +24,12 @@ QEventLoop *mainLoop = nullptr;
 bool quitPending = false;
 int quitCode = 0;
 std::unique_ptr<QApplication> ownApplication;
+int starts = 0; // InitCVIRTEEx calls not yet ended by CloseCVIRTE
 
 // Creates our graph classes where the panel file names them.
 class PanelLoader : public QUiLoader {
-public:
-    QWidget *createWidget(const QString &className, QWidget *parent,
-                          const QString &name) override {
+  public:
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
         if (QWidget *w = CreateGraphWidget(className, parent)) {
             w->setObjectName(name);
             return w;
@@ -41,7 +41,7 @@ public:
 // Turns a close request of the window into the panel's close event; the
 // panel callback decides whether the program ends.
 class CloseFilter : public QObject {
-public:
+  public:
     explicit CloseFilter(int panel) : panel_(panel) {}
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() != QEvent::Close) return false;
@@ -51,7 +51,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int panel_;
 };
 
@@ -127,16 +127,19 @@ void RaiseWidgetEvent(QWidget *widget, int event) {
 using namespace detail;
 
 void RegisterCallbacks(std::span<const CallbackEntry> table) {
-    for (const CallbackEntry &e : table) callbacks[e.name] = e;
+    for (const CallbackEntry &e : table)
+        callbacks[e.name] = e;
 }
 
 int InitCVIRTEEx(int &argc, char **argv) {
+    ++starts;
     if (!QApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     return 1;
 }
 
 void CloseCVIRTE() {
+    if (starts == 0 || --starts > 0) return;
     panels.clear();
     ownApplication.reset();
 }
@@ -174,7 +177,9 @@ int DisplayPanel(int panel) {
     return 0;
 }
 
-int DiscardPanel(int panel) { return panels.erase(panel) ? 0 : ErrNoPanel; }
+int DiscardPanel(int panel) {
+    return panels.erase(panel) ? 0 : ErrNoPanel;
+}
 
 int RunUserInterface() {
     if (quitPending) {

@@ -17,8 +17,8 @@ inline constexpr int EventValueChanged = 2;
 inline constexpr int EventRightClick = 5;
 inline constexpr int EventClose = 11;
 
-using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData,
-                             int eventData1, int eventData2);
+using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData, int eventData1,
+                             int eventData2);
 using PanelCallback = int (*)(int panel, int event, void *callbackData, int eventData1,
                               int eventData2);
 
@@ -42,9 +42,9 @@ enum Attr : int {
     AttrTextBgColor,
     AttrTextFont, // text: a font family name; "NIApp" is the application font
     AttrTextPointSize,
-    AttrLabelColor,     // table rows: the row label's colour
-    AttrLabelText,      // table columns: the column label
-    AttrTraceVisible,   // strip chart traces
+    AttrLabelColor,             // table rows: the row label's colour
+    AttrLabelText,              // table columns: the column label
+    AttrTraceVisible,           // strip chart traces
     AttrPointsPerScreen = 1171, // strip chart: points shown across the width
 };
 inline constexpr int Transparent = 0x1000000;
@@ -52,7 +52,7 @@ inline constexpr int CtrlTextMsg = 1; // the only kind NewCtrl makes
 
 // Start-up and the event loop.
 int InitCVIRTEEx(int &argc, char **argv); // 1 when the layer is up, 0 on failure
-void CloseCVIRTE();                        // ends what InitCVIRTEEx started
+void CloseCVIRTE();                       // ends what InitCVIRTEEx started
 int LoadPanel(int parent, const char *fileName, int resourceId);
 int DisplayPanel(int panel);
 int RunUserInterface();

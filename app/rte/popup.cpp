@@ -10,7 +10,7 @@ namespace varnik::app::rte {
 namespace {
 
 class DialogHandler : public PopupHandler {
-public:
+  public:
     void message(const std::string &title, const std::string &text) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(QString::fromStdString(title));
@@ -47,7 +47,9 @@ PopupHandler *handler = &dialogs;
 
 } // namespace
 
-void SetPopupHandler(PopupHandler *h) { handler = h ? h : &dialogs; }
+void SetPopupHandler(PopupHandler *h) {
+    handler = h ? h : &dialogs;
+}
 
 int MessagePopup(const char *title, const char *message) {
     handler->message(title, message);
@@ -57,8 +59,9 @@ int MessagePopup(const char *title, const char *message) {
 int FileSelectPopup(const char *defaultDir, const char *defaultFile, const char *typeList,
                     const char *title, int buttonLabel, int restrictDir, int restrictExt,
                     int allowCancel, int allowMakeDir, std::string *path) {
-    FileSelectRequest r{defaultDir, defaultFile, typeList, title, buttonLabel,
-                        restrictDir != 0, restrictExt != 0, allowCancel != 0, allowMakeDir != 0};
+    FileSelectRequest r{defaultDir,       defaultFile,      typeList,         title,
+                        buttonLabel,      restrictDir != 0, restrictExt != 0, allowCancel != 0,
+                        allowMakeDir != 0};
     return handler->fileSelect(r, path);
 }
 

@@ -19,7 +19,7 @@ struct FileSelectRequest {
 };
 
 class PopupHandler {
-public:
+  public:
     virtual ~PopupHandler() = default;
     virtual void message(const std::string &title, const std::string &text) = 0;
     // 1 or more with *path set when a file was chosen, less than 1 on cancel.

@@ -15,9 +15,9 @@ namespace varnik::app::rte::detail {
 struct Control {
     QPointer<QWidget> widget;
     CtrlCallback callback = nullptr;
-    bool u16 = false;  // the value is an unsigned 16-bit integer
-    int zplane = 50;   // last z-plane position set
-    int color = -1;    // last colours set, -1 while the panel file's hold
+    bool u16 = false; // the value is an unsigned 16-bit integer
+    int zplane = 50;  // last z-plane position set
+    int color = -1;   // last colours set, -1 while the panel file's hold
     int textColor = -1;
     int textBgColor = -1;
 };

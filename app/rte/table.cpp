@@ -28,19 +28,23 @@ QTableWidgetItem *FindHeader(int panel, int control, Qt::Orientation o, int inde
     if (!t) return nullptr;
     const int count = o == Qt::Horizontal ? t->columnCount() : t->rowCount();
     if (index < 1 || index > count) return nullptr;
-    auto item = o == Qt::Horizontal ? t->horizontalHeaderItem(index - 1)
-                                    : t->verticalHeaderItem(index - 1);
+    auto item =
+        o == Qt::Horizontal ? t->horizontalHeaderItem(index - 1) : t->verticalHeaderItem(index - 1);
     if (!item) {
         item = new QTableWidgetItem;
-        if (o == Qt::Horizontal) t->setHorizontalHeaderItem(index - 1, item);
-        else t->setVerticalHeaderItem(index - 1, item);
+        if (o == Qt::Horizontal)
+            t->setHorizontalHeaderItem(index - 1, item);
+        else
+            t->setVerticalHeaderItem(index - 1, item);
     }
     return item;
 }
 
 } // namespace
 
-Point MakePoint(int x, int y) { return Point{x, y}; }
+Point MakePoint(int x, int y) {
+    return Point{x, y};
+}
 
 int GetTableCellVal(int panel, int control, Point cell, uint16_t *value) {
     QTableWidgetItem *item = FindCell(panel, control, cell);
@@ -97,7 +101,7 @@ namespace detail {
 
 // Cells edit as numbers from 0 to 65535.
 class U16Delegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override {
@@ -109,7 +113,9 @@ public:
     }
 };
 
-void MakeU16Table(QTableWidget *table) { table->setItemDelegate(new U16Delegate(table)); }
+void MakeU16Table(QTableWidget *table) {
+    table->setItemDelegate(new U16Delegate(table));
+}
 
 } // namespace detail
 

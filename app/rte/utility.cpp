@@ -20,7 +20,8 @@ std::string FindDataFile(const std::string &name) {
     if (name.empty()) return {};
     const QString bare = QString::fromStdString(name);
     if (bare.contains('/')) return QFileInfo(bare).isFile() ? name : std::string();
-    for (const QString &dir : {QCoreApplication::applicationDirPath(), QStringLiteral(VARNIK_DATADIR)}) {
+    for (const QString &dir :
+         {QCoreApplication::applicationDirPath(), QStringLiteral(VARNIK_DATADIR)}) {
         const QFileInfo candidate(dir + '/' + bare);
         if (candidate.isFile()) return candidate.filePath().toStdString();
     }

@@ -33,7 +33,8 @@ int PopupRecorder::fileSelect(const app::rte::FileSelectRequest &request, std::s
 
 int PopupRecorder::count(const std::string &title, const std::string &text) const {
     int n = 0;
-    for (const Popup &p : messages) n += p.title == title && p.text == text;
+    for (const Popup &p : messages)
+        n += p.title == title && p.text == text;
     return n;
 }
 
@@ -73,8 +74,8 @@ void Settle(int milliseconds) {
 } // namespace testenv
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     app::rte::InitCVIRTEEx(argc, argv);
     app::RegisterRouting();
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,8 +4,8 @@
 
 #include "app/rte/popup.h"
 
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ struct Popup {
 // Records every message popup and answers file dialogs from a queue
 // (an empty queue answers "cancel").
 class PopupRecorder : public varnik::app::rte::PopupHandler {
-public:
+  public:
     std::vector<Popup> messages;
     std::vector<varnik::app::rte::FileSelectRequest> fileRequests;
     std::deque<std::string> fileAnswers;
@@ -35,7 +35,7 @@ void ResetAllState();
 // A fixture with the main panel loaded and InitVars run, as after start-up
 // with no port opened.
 class PanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     PopupRecorder popups;
