@@ -1,8 +1,87 @@
 #include "teach/auto_adjust.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "teach/circles.h"
+#include "teach/teach_table.h"
+#include "view/panel_transfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace varnik::teach {
 
-void AutoAdjust() {}
-int CBF_AutoAdjust(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
+using namespace app::rte;
+namespace id = app::id;
+
+namespace {
+
+// Active rows are the first maxcolno rows; a larger count still ends at the table's end.
+int ActiveRows() {
+    return std::min<int>(link::maxcolno, TableRows);
+}
+
+// The whole part of the distance between the taught points of two rows.
+int32_t PointDistance(int k, int p) {
+    const double dx = int32_t{ctt[k][X]} - int32_t{ctt[p][X]};
+    const double dy = int32_t{ctt[k][Y]} - int32_t{ctt[p][Y]};
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+// The intensity bands INT - ITO .. INT + ITO share at least one value.
+bool BandsOverlap(int k, int p) {
+    const int32_t lowK = int32_t{ctt[k][INT]} - ctt[k][ITO];
+    const int32_t highK = int32_t{ctt[k][INT]} + ctt[k][ITO];
+    const int32_t lowP = int32_t{ctt[p][INT]} - ctt[p][ITO];
+    const int32_t highP = int32_t{ctt[p][INT]} + ctt[p][ITO];
+    return (lowK <= lowP && lowP <= highK) || (lowP <= lowK && lowK <= highP);
+}
+
+// Row k may not grow while its circle meets the circle of another active row
+// with an overlapping band; touching counts as meeting.
+bool IsBlocked(int k, int active) {
+    const int32_t rk = ctt[k][CTO];
+    for (int p = 0; p < active; ++p) {
+        if (p == k) continue;
+        if (PointDistance(k, p) <= rk + int32_t{ctt[p][CTO]} && BandsOverlap(k, p)) return true;
+    }
+    return false;
+}
+
+void ResetActiveTolerances(int active) {
+    for (int row = 0; row < active; ++row)
+        SetTableCellVal(app::panel, id::TeachTable, MakePoint(CTO + 1, row + 1), 1);
+}
+
+} // namespace
+
+void GrowTolerances() {
+    const int active = ActiveRows();
+    for (int r = 2; r <= MaxTolerance; ++r)
+        for (int k = 0; k < active; ++k)
+            if (!IsBlocked(k, active)) ctt[k][CTO] = static_cast<uint16_t>(r);
+}
+
+void AutoAdjust() {
+    view::GetPanelValues();
+    ResetActiveTolerances(ActiveRows());
+    ScaleGraphData2(0.0, 4095.0);
+    BringToFront(id::GraphData2);
+    ShowGraphData2();
+    GrowTolerances();
+    view::SetPanelValues();
+    ShowGraphData2();
+}
+
+int CBF_AutoAdjust(int, int, int event, void *, int, int) {
+    if (event == EventCommit) AutoAdjust();
+    app::ShowHelpOnRightClick(event, app::InfoButtonAutoAdjust);
+    return 0;
+}
 
 } // namespace varnik::teach

@@ -1,14 +1,123 @@
 #include "teach/circles.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/polling.h"
+#include "teach/teach_table.h"
+#include "view/panel_transfer.h"
+
+#include <algorithm>
+#include <cstdint>
+
 namespace varnik::teach {
 
-const int sicolarr[15] = {};
+using namespace app::rte;
+namespace id = app::id;
 
-void ApplyFromAll() {}
-void ShowGraphData2() {}
-void ZoomGraphData2() {}
-int CBF_ButtonApplyFromAll(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_ButtonZoom(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_GraphData2(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
+const int sicolarr[15] = {
+    0x0000FF, 0xFF0000, 0x000000, 0xFF80C0, 0x008000, 0xFFFF00, 0x808000, 0x800080,
+    0x80FFFF, 0xFF0080, 0x400080, 0xFF00FF, 0x80FF00, 0x408080, 0x800000,
+};
+
+namespace {
+
+constexpr int Back = 100;
+constexpr int Front = 0;
+constexpr int BoundaryColor = 0xA0A0A0;
+constexpr int FullCircle = 3600; // tenths of a degree
+
+// The zoom window is 400 units wide and stays inside the plane.
+constexpr double ZoomHalf = 200.0;
+constexpr double ZoomLowest = ZoomHalf;
+constexpr double ZoomHighest = 4095.0 - ZoomHalf;
+
+void PlotEllipse(int graph, double x1, double y1, double x2, double y2, int color) {
+    PlotArc(app::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
+}
+
+// Three slightly shifted outlines make the thin circle of one row stand out.
+void PlotRowCircle(int graph, int row) {
+    const int32_t x = ctt[row][X], y = ctt[row][Y], r = ctt[row][CTO];
+    const double left = x - r, right = x + r, bottom = y - r, top = y + r;
+    const int color = sicolarr[row];
+    PlotEllipse(graph, left, bottom, right, top, color);
+    PlotEllipse(graph, left + 0.025, bottom + 0.025, right + 0.025, top + 0.025, color);
+    PlotEllipse(graph, left + 0.05, bottom + 0.05, right + 0.005, top + 0.005, color);
+}
+
+// Ends live polling, takes the table as the panel holds it and draws the
+// boundary line and every row's circle, whether the row is active or not.
+void DrawTeachPlane(int graph) {
+    link::poll = 0;
+    view::GetPanelValues();
+    DeleteGraphPlot(app::panel, graph, AllPlots, DrawNow);
+    PlotXY(app::panel, graph, app::xramp, app::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    for (int row = 0; row < TableRows; ++row)
+        PlotRowCircle(graph, row);
+}
+
+} // namespace
+
+void SendToBack(int control) {
+    SetCtrlAttribute(app::panel, control, AttrZPlanePosition, Back);
+}
+
+void BringToFront(int control) {
+    SetCtrlAttribute(app::panel, control, AttrZPlanePosition, Front);
+}
+
+void ScaleGraphData2(double min, double max) {
+    SetAxisScalingMode(app::panel, id::GraphData2, XAxis, ScaleManual, min, max);
+    SetAxisScalingMode(app::panel, id::GraphData2, YAxis, ScaleManual, min, max);
+}
+
+void ApplyFromAll() {
+    DrawTeachPlane(id::GraphData1);
+}
+
+void ShowGraphData2() {
+    DrawTeachPlane(id::GraphData2);
+}
+
+void ZoomGraphData2() {
+    DrawTeachPlane(id::GraphData2);
+    double x = 0.0, y = 0.0;
+    GetGraphCursor(app::panel, id::GraphData2, 1, &x, &y);
+    x = std::clamp(x, ZoomLowest, ZoomHighest);
+    y = std::clamp(y, ZoomLowest, ZoomHighest);
+    SetAxisScalingMode(app::panel, id::GraphData2, XAxis, ScaleManual, x - ZoomHalf, x + ZoomHalf);
+    SetAxisScalingMode(app::panel, id::GraphData2, YAxis, ScaleManual, y - ZoomHalf, y + ZoomHalf);
+    SetGraphCursor(app::panel, id::GraphData2, 1, x, y);
+}
+
+int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        SendToBack(id::GraphData2);
+        BringToFront(id::GraphData1);
+        ApplyFromAll();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoButtonApplyFromAll);
+    return 0;
+}
+
+int CBF_ButtonZoom(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        ScaleGraphData2(0.0, 4096.0);
+        BringToFront(id::GraphData2);
+        ShowGraphData2();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoButtonZoom);
+    return 0;
+}
+
+int CBF_GraphData2(int, int, int event, void *, int, int) {
+    if (event == EventValueChanged) ZoomGraphData2();
+    if (event == EventRightClick) SendToBack(id::GraphData2);
+    return 0;
+}
 
 } // namespace varnik::teach

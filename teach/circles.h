@@ -9,8 +9,14 @@ void ApplyFromAll();
 void ShowGraphData2();
 void ZoomGraphData2();
 
-int CBF_ButtonApplyFromAll(int panel, int control, int event, void *callbackData,
-                           int eventData1, int eventData2);
+// The two X/Y graphs lie on top of each other; these stack one of them.
+void SendToBack(int control);
+void BringToFront(int control);
+// Both axes of the zoom graph to the same manual range.
+void ScaleGraphData2(double min, double max);
+
+int CBF_ButtonApplyFromAll(int panel, int control, int event, void *callbackData, int eventData1,
+                           int eventData2);
 int CBF_ButtonZoom(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 int CBF_GraphData2(int panel, int control, int event, void *callbackData, int eventData1,

@@ -1,10 +1,115 @@
 #include "teach/teach_in.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "teach/circles.h"
+#include "teach/teach_table.h"
+
+#include <algorithm>
+
 namespace varnik::teach {
 
-void TeachDataTo() {}
-void ResetTable() {}
-int CBF_ButtonTeachDataTo(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_ButtonResetTable(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
+using namespace app::rte;
+namespace id = app::id;
+
+namespace {
+
+// The contrast modes teach the raw value of one channel.
+constexpr uint16_t ContrastR = 2, ContrastG = 3, ContrastB = 4;
+constexpr uint16_t XYMode = 1;
+
+// The contrast window is 300 wide around the raw value and stays inside 0..4095.
+constexpr int ContrastHalfWindow = 150;
+constexpr int ContrastLowest = ContrastHalfWindow;
+constexpr int ContrastHighest = 4095 - ContrastHalfWindow;
+
+constexpr int LastRow = TableRows - 1;
+
+void SetCell(int row, Word word, int value) {
+    SetTableCellVal(app::panel, id::TeachTable, MakePoint(word + 1, row + 1), value);
+}
+
+uint16_t ContrastValue() {
+    switch (link::evalmode) {
+    case ContrastR: return link::dataR;
+    case ContrastG: return link::dataG;
+    default: return link::dataB;
+    }
+}
+
+// Row 0 gets the upper and lower limit around the current raw value; the rest is reset.
+void TeachContrast() {
+    ResetTable();
+    SetCtrlVal(app::panel, id::EditNo, 0);
+    const int v = std::clamp<int>(ContrastValue(), ContrastLowest, ContrastHighest);
+    SetCell(0, X, v + ContrastHalfWindow); // UL
+    SetCell(0, Y, v - ContrastHalfWindow); // LL
+}
+
+void TeachXY(int row) {
+    SetCell(row, X, link::dataX);
+    SetCell(row, Y, link::dataY);
+    SetCell(row, CTO, 40);
+}
+
+// STAT power gives the intensity a wider band than DYN power.
+void TeachColour(int row) {
+    SetCell(row, X, link::dataX);
+    SetCell(row, Y, link::dataY);
+    SetCell(row, CTO, 100);
+    SetCell(row, INT, link::dataINT);
+    SetCell(row, ITO, link::pmod == 0 ? 100 : 20);
+}
+
+void AdvanceRow(int row) {
+    int inc = 0;
+    GetCtrlVal(app::panel, id::RadioInc, &inc);
+    if (inc == 1 && row < LastRow) SetCtrlVal(app::panel, id::EditNo, row + 1);
+}
+
+} // namespace
+
+void TeachDataTo() {
+    uint16_t row = 0;
+    GetCtrlVal(app::panel, id::EditPmod, &link::pmod);
+    GetCtrlVal(app::panel, id::EditNo, &row);
+    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    switch (link::evalmode) {
+    case ContrastR:
+    case ContrastG:
+    case ContrastB: TeachContrast(); return;
+    case XYMode: TeachXY(row); break;
+    default: TeachColour(row); break;
+    }
+    AdvanceRow(row);
+}
+
+void ResetTable() {
+    for (int row = 0; row < TableRows; ++row)
+        for (int word = X; word <= ITO; ++word)
+            SetCell(row, static_cast<Word>(word), 1);
+}
+
+int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        SendToBack(id::GraphData2);
+        TeachDataTo();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoButtonTeachDataTo);
+    return 0;
+}
+
+int CBF_ButtonResetTable(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        SendToBack(id::GraphData2);
+        ResetTable();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoButtonResetTable);
+    return 0;
+}
 
 } // namespace varnik::teach
