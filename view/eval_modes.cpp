@@ -1,11 +1,156 @@
 #include "view/eval_modes.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/rte/popup.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "teach/teach_table.h"
+#include "view/source_view.h"
+
 namespace varnik::view {
 
-void InitEval() {}
-int CBF_Evalmode(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_EditMaxcolNo(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_EditOutmode(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_EditPmod(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
+using namespace app::rte;
+namespace id = app::id;
+
+namespace {
+
+constexpr uint16_t Binary = 1;
+constexpr uint16_t MaxDirectColours = 4;
+constexpr int ActiveRowColour = 0x008000;
+constexpr int InactiveRowColour = 0xFF0000;
+
+using ColumnLabels = const char *const[teach::TableColumns];
+constexpr ColumnLabels colourLabels = {"X", "Y", "CTO", "INT", "ITO"};
+constexpr ColumnLabels planeLabels = {"X", "Y", "", "", ""};
+constexpr ColumnLabels contrastLabels = {"UL", "LL", "", "", ""};
+
+void Force(int control, int value) {
+    SetCtrlVal(app::panel, control, value);
+}
+
+// A contrast mode evaluates one channel against row 0 with a fixed setup.
+void ForceContrastSettings(uint16_t mode) {
+    Force(id::SelectSource, mode);
+    Force(id::EditTrigger, 0);
+    Force(id::EditIntlim, 0);
+    Force(id::EditPmod, 0);
+    Force(id::EditMaxcolNo, 1);
+    Force(id::EditOutmode, Binary);
+}
+
+void ForceFixedTriggerSettings() {
+    Force(id::SelectSource, 0);
+    Force(id::EditTrigger, 0);
+}
+
+// Sets the dimmed state of all five mode-dependent settings, in a fixed order.
+void DimModeSettings(int trigger, int others) {
+    SetCtrlAttribute(app::panel, id::EditTrigger, AttrDimmed, trigger);
+    SetCtrlAttribute(app::panel, id::EditIntlim, AttrDimmed, others);
+    SetCtrlAttribute(app::panel, id::EditMaxcolNo, AttrDimmed, others);
+    SetCtrlAttribute(app::panel, id::EditOutmode, AttrDimmed, others);
+    SetCtrlAttribute(app::panel, id::EditPmod, AttrDimmed, others);
+}
+
+void LabelColumns(ColumnLabels &labels) {
+    for (int column = 1; column <= teach::TableColumns; ++column)
+        SetTableColumnAttribute(app::panel, id::TeachTable, column, AttrLabelText,
+                                labels[column - 1]);
+}
+
+// Forced values first, then dimming, then column labels; modes other than 1 to 5 count as 0.
+void PresentMode() {
+    switch (link::evalmode) {
+    case 1:
+        DimModeSettings(0, 0);
+        LabelColumns(planeLabels);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        ForceContrastSettings(link::evalmode);
+        DimModeSettings(1, 1);
+        LabelColumns(contrastLabels);
+        break;
+    case 5:
+        ForceFixedTriggerSettings();
+        DimModeSettings(1, 0);
+        LabelColumns(colourLabels);
+        break;
+    default:
+        DimModeSettings(0, 0);
+        LabelColumns(colourLabels);
+        break;
+    }
+}
+
+// The power slider only matters while the power is held (STAT, pmod 0).
+void ApplyPowerMode() {
+    GetCtrlVal(app::panel, id::EditPmod, &link::pmod);
+    SetCtrlAttribute(app::panel, id::SlidePower, AttrDimmed, link::pmod != 0);
+}
+
+void ReadMaxcolAndOutmode() {
+    GetCtrlVal(app::panel, id::EditMaxcolNo, &link::maxcolno);
+    GetCtrlVal(app::panel, id::EditOutmode, &link::outmode);
+}
+
+// The direct output modes drive one output per colour and have only four.
+void CheckMaxcol() {
+    if (link::maxcolno > MaxDirectColours && link::outmode != Binary)
+        MessagePopup(app::WarningTitle, app::InfoMaxColNo);
+}
+
+void ColourActiveRows() {
+    for (int row = 1; row <= teach::TableRows; ++row)
+        SetTableRowAttribute(app::panel, id::TeachTable, row, AttrLabelColor,
+                             row <= link::maxcolno ? ActiveRowColour : InactiveRowColour);
+}
+
+} // namespace
+
+void InitEval() {
+    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    PresentMode();
+    ApplyPowerMode();
+    GetCtrlVal(app::panel, id::EditMaxcolNo, &link::maxcolno);
+    CheckMaxcol();
+    ColourActiveRows();
+    DispVis();
+}
+
+int CBF_Evalmode(int, int, int event, void *, int, int) {
+    if (event == EventCommit) InitEval();
+    app::ShowHelpOnRightClick(event, app::InfoEditEvalmode);
+    return 0;
+}
+
+int CBF_EditMaxcolNo(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        ReadMaxcolAndOutmode();
+        CheckMaxcol();
+        ColourActiveRows();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoEditMaxcolNo);
+    return 0;
+}
+
+int CBF_EditOutmode(int, int, int event, void *, int, int) {
+    if (event == EventCommit) {
+        ReadMaxcolAndOutmode();
+        CheckMaxcol();
+    }
+    app::ShowHelpOnRightClick(event, app::InfoEditOutmode);
+    return 0;
+}
+
+int CBF_EditPmod(int, int, int event, void *, int, int) {
+    if (event == EventCommit) ApplyPowerMode();
+    app::ShowHelpOnRightClick(event, app::InfoEditPmod);
+    return 0;
+}
 
 } // namespace varnik::view

@@ -1,11 +1,107 @@
 #include "view/live_display.h"
 
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "view/source_view.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace varnik::view {
+
+using namespace app::rte;
+namespace id = app::id;
 
 double alldata[HistorySamples * HistoryChannels];
 
-void SetPanelData() {}
-void ShowGraph() {}
-void ResetLiveDisplayState() {}
+namespace {
+
+constexpr int HistoryValues = HistorySamples * HistoryChannels;
+constexpr int NewestSample = HistoryValues - HistoryChannels;
+constexpr int IntensityFull = 4095;
+constexpr int StripPointsPerScreen = HistorySamples + 1;
+
+// Kept in a full int: a limit never wraps around 16 bits.
+struct LimitPair {
+    int upper;
+    int lower;
+};
+
+uint16_t TableCell(int column, int row) {
+    uint16_t value = 0;
+    GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &value);
+    return value;
+}
+
+void ShowValues() {
+    SetCtrlVal(app::panel, id::DispRED, link::dataR);
+    SetCtrlVal(app::panel, id::DispGREEN, link::dataG);
+    SetCtrlVal(app::panel, id::DispBLUE, link::dataB);
+    SetCtrlVal(app::panel, id::DispX, link::dataX);
+    SetCtrlVal(app::panel, id::DispY, link::dataY);
+    SetCtrlVal(app::panel, id::DispINT, link::dataINT);
+    SetCtrlVal(app::panel, id::DispCOL, link::dataCOL);
+}
+
+// DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
+void ShowSingleChannel() {
+    switch (source) {
+    case 2: SetCtrlVal(app::panel, id::DispRAW, link::dataR); break;
+    case 3: SetCtrlVal(app::panel, id::DispRAW, link::dataG); break;
+    case 4: SetCtrlVal(app::panel, id::DispRAW, link::dataB); break;
+    default: break;
+    }
+}
+
+// The intensity band INT +- ITO of the selected teach row, within 0 to 4095.
+LimitPair IntensityBand() {
+    uint16_t no = 0;
+    GetCtrlVal(app::panel, id::EditNo, &no);
+    const int intensity = TableCell(4, no + 1);
+    const int tolerance = TableCell(5, no + 1);
+    return {std::min(intensity + tolerance, IntensityFull), std::max(intensity - tolerance, 0)};
+}
+
+// Row 1, columns 1 and 2 as they stand: UL and LL in the contrast modes.
+LimitPair FirstRowLimits() {
+    return {TableCell(1, 1), TableCell(2, 1)};
+}
+
+// Drops the oldest sample and appends the newest at the end.
+void PushSample(LimitPair limits) {
+    std::memmove(alldata, alldata + HistoryChannels, NewestSample * sizeof(double));
+    double *sample = alldata + NewestSample;
+    sample[0] = link::dataR;
+    sample[1] = link::dataG;
+    sample[2] = link::dataB;
+    sample[3] = link::dataINT;
+    sample[4] = link::dataCOL;
+    sample[5] = limits.upper;
+    sample[6] = limits.lower;
+}
+
+} // namespace
+
+void SetPanelData() {
+    ShowValues();
+    ShowSingleChannel();
+    PushSample(source == 5 ? IntensityBand() : FirstRowLimits());
+}
+
+void ShowGraph() {
+    if (source == 0) {
+        SetGraphCursor(app::panel, id::GraphData1, 1, link::dataX, link::dataY);
+        return;
+    }
+    SetCtrlAttribute(app::panel, id::GraphRaw1, AttrPointsPerScreen, StripPointsPerScreen);
+    PlotStripChart(app::panel, id::GraphRaw1, alldata, HistoryValues, 0, 0);
+}
+
+void ResetLiveDisplayState() {
+    std::fill(std::begin(alldata), std::end(alldata), 0.0);
+}
 
 } // namespace varnik::view

@@ -1,8 +1,54 @@
 #include "view/panel_transfer.h"
 
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "teach/teach_table.h"
+
 namespace varnik::view {
 
-void GetPanelValues() {}
-void SetPanelValues() {}
+using namespace app::rte;
+namespace id = app::id;
+
+namespace {
+
+struct Setting {
+    int control;
+    uint16_t *variable;
+};
+
+// The nine settings, in the order both directions move them.
+constexpr Setting settings[] = {
+    {id::SlidePower, &link::power},      {id::EditPmod, &link::pmod},
+    {id::EditAverage, &link::average},   {id::Evalmode, &link::evalmode},
+    {id::EditHold, &link::hold},         {id::EditIntlim, &link::intlim},
+    {id::EditMaxcolNo, &link::maxcolno}, {id::EditOutmode, &link::outmode},
+    {id::EditTrigger, &link::trigger},
+};
+
+// Table cell (column, row) counted from 1 holds ctt[row - 1][column - 1].
+Point Cell(int row, int word) {
+    return MakePoint(word + 1, row + 1);
+}
+
+} // namespace
+
+// A value a control or cell refuses leaves its variable or control as it was.
+void GetPanelValues() {
+    for (const Setting &s : settings)
+        GetCtrlVal(app::panel, s.control, s.variable);
+    for (int row = 0; row < teach::TableRows; ++row)
+        for (int word = 0; word < teach::TableColumns; ++word)
+            GetTableCellVal(app::panel, id::TeachTable, Cell(row, word), &teach::ctt[row][word]);
+}
+
+void SetPanelValues() {
+    for (const Setting &s : settings)
+        SetCtrlVal(app::panel, s.control, *s.variable);
+    for (int row = 0; row < teach::TableRows; ++row)
+        for (int word = 0; word < teach::TableColumns; ++word)
+            SetTableCellVal(app::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
+}
 
 } // namespace varnik::view

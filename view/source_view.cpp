@@ -1,13 +1,144 @@
 #include "view/source_view.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+
 namespace varnik::view {
+
+using namespace app::rte;
+namespace id = app::id;
 
 uint16_t source;
 
-void DispVis() {}
-int CBF_SelectSource(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_GraphData1(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_GraphRaw1(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-void ResetSourceViewState() {}
+namespace {
+
+constexpr uint16_t LastSource = 6;
+constexpr int ChannelTraces = 5;
+constexpr int UpperLimitTrace = 6;
+constexpr int LowerLimitTrace = 7;
+
+constexpr int valueDisplays[] = {id::DispX,   id::DecoX,   id::DispY,   id::DecoY,
+                                 id::DispINT, id::DecoINT, id::DispCOL, id::DecoCOL};
+
+// What a strip chart source shows: its channel traces (bit t - 1 for trace t)
+// and, for the single-channel sources 2 to 4, the colours of DispRAW.
+struct ChartView {
+    unsigned traces;
+    int rawBackground;
+    int rawText;
+};
+
+constexpr ChartView chartViews[LastSource + 1] = {
+    {0, 0, 0},                     // 0: X/Y plane, no chart
+    {0b00111, 0, 0},               // 1: RED, GREEN, BLUE
+    {0b00001, 0xFF0000, 0xFFFFFF}, // 2: RED
+    {0b00010, 0x00FF00, 0x000000}, // 3: GREEN, with black text to stay legible
+    {0b00100, 0x0000FF, 0xFFFFFF}, // 4: BLUE
+    {0b01000, 0, 0},               // 5: INT
+    {0b10000, 0, 0},               // 6: C-No
+};
+
+bool IsSingleChannel() {
+    return source >= 2 && source <= 4;
+}
+
+void SetVisible(int control, int visible) {
+    SetCtrlAttribute(app::panel, control, AttrVisible, visible);
+}
+
+void SetValueDisplaysVisible(int visible) {
+    for (int control : valueDisplays)
+        SetVisible(control, visible);
+}
+
+void SetRawDisplayVisible(int visible) {
+    SetVisible(id::DispRAW, visible);
+    SetVisible(id::DecoRAW, visible);
+}
+
+void SetTraceVisible(int trace, int visible) {
+    SetTraceAttribute(app::panel, id::GraphRaw1, trace, AttrTraceVisible, visible);
+}
+
+// The limit lines are the intensity band for source 5; for a single channel
+// they are shown only in that channel's own contrast mode (evaluation mode 2,
+// 3 or 4 equals the source), where row 1 holds the channel's UL and LL.
+bool LimitsShown() {
+    return source == 5 || (IsSingleChannel() && link::evalmode == source);
+}
+
+void ShowColourPlane() {
+    SetRawDisplayVisible(0);
+    SetVisible(id::GraphRaw1, 0);
+    SetVisible(id::GraphData1, 1);
+    SetValueDisplaysVisible(1);
+}
+
+void ShowChartWithValues() {
+    SetRawDisplayVisible(0);
+    SetVisible(id::GraphData1, 0);
+    SetVisible(id::GraphRaw1, 1);
+    SetValueDisplaysVisible(1);
+}
+
+void ShowChartWithSingleChannel(const ChartView &view) {
+    SetValueDisplaysVisible(0);
+    SetVisible(id::GraphData1, 0);
+    SetCtrlAttribute(app::panel, id::DispRAW, AttrTextBgColor, view.rawBackground);
+    SetCtrlAttribute(app::panel, id::DispRAW, AttrTextColor, view.rawText);
+    SetRawDisplayVisible(1);
+    SetVisible(id::GraphRaw1, 1);
+}
+
+void ShowTraces(const ChartView &view) {
+    for (int trace = 1; trace <= ChannelTraces; ++trace)
+        SetTraceVisible(trace, (view.traces >> (trace - 1)) & 1U);
+    const int limits = LimitsShown();
+    SetTraceVisible(UpperLimitTrace, limits);
+    SetTraceVisible(LowerLimitTrace, limits);
+}
+
+} // namespace
+
+void DispVis() {
+    GetCtrlVal(app::panel, id::SelectSource, &source);
+    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    if (source > LastSource) return;
+    if (source == 0) {
+        ShowColourPlane();
+        return;
+    }
+    const ChartView &view = chartViews[source];
+    if (IsSingleChannel())
+        ShowChartWithSingleChannel(view);
+    else
+        ShowChartWithValues();
+    ShowTraces(view);
+}
+
+int CBF_SelectSource(int, int, int event, void *, int, int) {
+    if (event == EventCommit) DispVis();
+    app::ShowHelpOnRightClick(event, app::InfoSelectSource);
+    return 0;
+}
+
+int CBF_GraphData1(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoGraph);
+    return 0;
+}
+
+int CBF_GraphRaw1(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoGraph);
+    return 0;
+}
+
+void ResetSourceViewState() {
+    source = 0;
+}
 
 } // namespace varnik::view
