@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QStyleFactory>
 #include <QTableWidget>
 #include <QUiLoader>
@@ -135,6 +136,12 @@ int InitCVIRTEEx(int &argc, char **argv) {
     ++starts;
     if (!QApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setApplicationName("varnik-scope");
+    QApplication::setOrganizationName("VARNIK");
+    QGuiApplication::setDesktopFileName(VARNIK_APP_ID);
+    QIcon icon = QIcon::fromTheme(VARNIK_APP_ID);
+    if (icon.isNull()) icon = QIcon(QString::fromStdString(FindDataFile(VARNIK_APP_ID "-256.png")));
+    QApplication::setWindowIcon(icon);
     return 1;
 }
 

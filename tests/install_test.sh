@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and starts the installed program:
+# it must find its panel file there and keep running until it is ended.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+for f in bin/varnik-scope share/varnik-scope/VARNIKV10.uir share/varnik-scope/headlogo.bmp \
+         share/applications/io.varnik.VarnikScope.desktop \
+         share/metainfo/io.varnik.VarnikScope.metainfo.xml \
+         share/icons/hicolor/scalable/apps/io.varnik.VarnikScope.svg \
+         share/icons/hicolor/48x48/apps/io.varnik.VarnikScope.png; do
+    [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+
+# Started the way the desktop entry starts it, from elsewhere, with no port.
+cd /
+QT_QPA_PLATFORM=offscreen VARNIK_COM1=/nonexistent/port "$prefix/bin/varnik-scope" &
+pid=$!
+sleep 2
+if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" || echo "the installed program ended with $?"
+    exit 1
+fi
+kill "$pid"
+wait "$pid" || true
+echo "installed program runs"
