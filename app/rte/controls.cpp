@@ -1,5 +1,6 @@
 // Control values and attributes by id.
 #include "app/rte/registry.h"
+#include "app/rte/strip_chart.h"
 #include "app/rte/utility.h"
 
 #include <QAbstractButton>
@@ -169,6 +170,11 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
         w->adjustSize();
         break;
     }
+    case AttrPointsPerScreen: {
+        auto *chart = qobject_cast<StripChart *>(w);
+        if (!chart || !chart->SetPointsPerScreen(value)) return ErrBadAttribute;
+        break;
+    }
     default: return ErrBadAttribute;
     }
     return 0;
@@ -199,6 +205,12 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     case AttrTextColor: *value = c->textColor; break;
     case AttrTextBgColor: *value = c->textBgColor; break;
     case AttrTextPointSize: *value = w->font().pointSize(); break;
+    case AttrPointsPerScreen: {
+        auto *chart = qobject_cast<StripChart *>(w);
+        if (!chart) return ErrBadAttribute;
+        *value = chart->PointsPerScreen();
+        break;
+    }
     default: return ErrBadAttribute;
     }
     return 0;

@@ -20,14 +20,16 @@ int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, d
 int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int plotStyle,
            int pointStyle, int lineStyle, int pointFrequency, int color);
 // An arc of the ellipse inside the box (x1, y1)-(x2, y2); angles in tenths of a degree.
-int PlotArc(int panel, int control, double x1, double y1, double x2, double y2,
-            int beginAngle, int arcAngle, int lineColor, int fillColor);
+int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, int beginAngle,
+            int arcAngle, int lineColor, int fillColor);
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
 int GetGraphCursor(int panel, int control, int cursor, double *x, double *y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 
 // Appends n / traces points to every trace; position k * traces + t - 1 of the
 // values (after start, skipping skip values between points) is point k of trace t.
+// n is the length of values: nothing at or beyond it is read, and an incomplete
+// last group of traces values is left out.
 int PlotStripChart(int panel, int control, const double *values, int n, int start, int skip);
 int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
 

@@ -1,0 +1,105 @@
+#include "app/rte/strip_chart.h"
+
+#include "app/rte/registry.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace varnik::app::rte {
+
+using detail::AxisMap;
+
+namespace {
+
+struct TraceStyle {
+    int color;
+    Qt::PenStyle line;
+};
+
+// RED, GREEN, BLUE, INT, C-No, upper limit, lower limit.
+constexpr std::array<TraceStyle, StripChart::Traces> Styles{{
+    {0xFF0000, Qt::SolidLine},
+    {0x00A000, Qt::SolidLine},
+    {0x0000FF, Qt::SolidLine},
+    {0x404040, Qt::SolidLine},
+    {0x008080, Qt::SolidLine},
+    {0xFF8000, Qt::DashLine},
+    {0xFF8000, Qt::DashLine},
+}};
+
+} // namespace
+
+StripChart::StripChart(QWidget *parent) : QWidget(parent) {
+    visible_.fill(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StripChart::Append(const double *values, int n, int start, int skip) {
+    // 64-bit steps: a huge skip must end the loop, not overflow it.
+    for (int64_t i = start; i + Traces <= n; i += int64_t{Traces} + skip)
+        for (int t = 0; t < Traces; ++t)
+            points_[t].push_back(values[i + t]);
+    Trim();
+    update();
+}
+
+bool StripChart::SetPointsPerScreen(int points) {
+    if (points < 2) return false;
+    pointsPerScreen_ = points;
+    Trim();
+    update();
+    return true;
+}
+
+void StripChart::SetTraceVisible(int trace, bool visible) {
+    visible_[trace - 1] = visible;
+    update();
+}
+
+void StripChart::Trim() {
+    for (auto &trace : points_)
+        if (trace.size() > static_cast<size_t>(pointsPerScreen_))
+            trace.erase(trace.begin(), trace.end() - pointsPerScreen_);
+}
+
+// X counts point slots: slot 0 at the left edge, the last slot at the right.
+AxisMap StripChart::Map() const {
+    return AxisMap(detail::PlotArea(*this), {0.0, pointsPerScreen_ - 1.0}, {0.0, 4095.0});
+}
+
+void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
+    const std::vector<double> &points = points_[trace];
+    const int first = pointsPerScreen_ - static_cast<int>(points.size());
+    QPolygonF line(static_cast<qsizetype>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i)
+        line[i] = map.ToPixel(first + i, points[i]);
+    p.setPen(QPen(detail::ToQColor(Styles[trace].color), 0, Styles[trace].line));
+    p.drawPolyline(line);
+}
+
+void StripChart::paintEvent(QPaintEvent *) {
+    const AxisMap map = Map();
+    if (frameCache_.deviceIndependentSize().toSize() != size()) {
+        frameCache_ = QPixmap(size() * devicePixelRatioF());
+        frameCache_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter frame(&frameCache_);
+        detail::DrawFrame(frame, *this, map, false);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, frameCache_);
+    p.setClipRect(map.Area());
+    for (int t = 0; t < Traces; ++t)
+        if (visible_[t]) DrawTrace(p, map, t);
+}
+
+void StripChart::resizeEvent(QResizeEvent *) {
+    frameCache_ = QPixmap();
+}
+
+void StripChart::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        frameCache_ = QPixmap();
+    QWidget::changeEvent(event);
+}
+
+} // namespace varnik::app::rte
