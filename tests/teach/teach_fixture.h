@@ -1,0 +1,62 @@
+// The teach tests work on the loaded main panel and read and write the teach
+// table by row number (0 to 14) and word (X, Y, CTO, INT, ITO).
+#pragma once
+
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "teach/teach_table.h"
+#include "tests/support/test_env.h"
+
+#include <QTest>
+#include <array>
+
+namespace teachtest {
+
+using Row = std::array<int, varnik::teach::TableColumns>;
+
+class TeachTest : public testenv::PanelTest {
+  protected:
+    static int Cell(int row, int word) {
+        uint16_t v = 0;
+        varnik::app::rte::GetTableCellVal(varnik::app::panel, varnik::app::id::TeachTable,
+                                          varnik::app::rte::MakePoint(word + 1, row + 1), &v);
+        return v;
+    }
+    static void SetCell(int row, int word, int value) {
+        varnik::app::rte::SetTableCellVal(varnik::app::panel, varnik::app::id::TeachTable,
+                                          varnik::app::rte::MakePoint(word + 1, row + 1), value);
+    }
+    static Row CellRow(int row) {
+        Row r{};
+        for (int w = 0; w < varnik::teach::TableColumns; ++w)
+            r[w] = Cell(row, w);
+        return r;
+    }
+    static void SetCellRow(int row, const Row &values) {
+        for (int w = 0; w < varnik::teach::TableColumns; ++w)
+            SetCell(row, w, values[w]);
+    }
+    static void FillCells(int value) {
+        for (int row = 0; row < varnik::teach::TableRows; ++row)
+            SetCellRow(row, Row{value, value, value, value, value});
+    }
+    static int Value(int control) {
+        int v = 0;
+        varnik::app::rte::GetCtrlVal(varnik::app::panel, control, &v);
+        return v;
+    }
+    static int ZPlane(int control) {
+        int z = 0;
+        varnik::app::rte::GetCtrlAttribute(varnik::app::panel, control,
+                                           varnik::app::rte::AttrZPlanePosition, &z);
+        return z;
+    }
+    // Presses a button as the operator does.
+    static void Click(int control) {
+        QTest::mouseClick(varnik::app::rte::CtrlWidget(varnik::app::panel, control),
+                          Qt::LeftButton);
+    }
+};
+
+} // namespace teachtest
