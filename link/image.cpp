@@ -1,4 +1,10 @@
+// The parameter image, the live values and the frame codec.
 #include "link/image.h"
+
+#include "teach/teach_table.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace varnik::link {
 
@@ -11,13 +17,88 @@ char szWriteBuf[BufBytes];
 char szReadBuf[BufBytes];
 char szIdent[IdentBytes / 2 + 1];
 
-void FillTxBuf(uint8_t /*code*/) {}
-void CopyVarsToPP() {}
-void CopyPPtoVars() {}
-void CopyDatatoVars() {}
-void GetRxBufPara() {}
-void GetRxBufData() {}
-void GetRxBufIdent() {}
-void ResetImageState() {}
+namespace {
+
+constexpr int SettingWords = 9;
+constexpr int TableWord = 15; // image word of the teach table's first cell
+
+// The settings in image order, words 0 to 8.
+uint16_t *const settings[SettingWords] = {&power,  &pmod,     &average, &evalmode, &hold,
+                                          &intlim, &maxcolno, &outmode, &trigger};
+// The live values in reply order.
+uint16_t *const liveValues[DataWords] = {&dataR, &dataG,   &dataB,  &dataX,
+                                         &dataY, &dataINT, &dataCOL};
+
+uint16_t *TableWords() {
+    return &teach::ctt[0][0];
+}
+constexpr int TableSize = teach::TableRows * teach::TableColumns;
+
+void PutWord(char *bytes, uint16_t word) {
+    bytes[0] = static_cast<char>(word >> 8);
+    bytes[1] = static_cast<char>(word & 0xFF);
+}
+
+uint16_t TakeWord(const char *bytes) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 |
+                                 static_cast<uint8_t>(bytes[1]));
+}
+
+} // namespace
+
+void FillTxBuf(uint8_t code) {
+    PutWord(szWriteBuf, sync);
+    szWriteBuf[2] = 0;
+    szWriteBuf[3] = static_cast<char>(code);
+    for (int i = 0; i < anzpara; ++i)
+        PutWord(szWriteBuf + 4 + 2 * i, pp[i]);
+}
+
+void CopyVarsToPP() {
+    for (int i = 0; i < SettingWords; ++i)
+        pp[i] = *settings[i];
+    std::copy_n(TableWords(), TableSize, pp + TableWord);
+}
+
+void CopyPPtoVars() {
+    for (int i = 0; i < SettingWords; ++i)
+        *settings[i] = pp[i];
+    std::copy_n(pp + TableWord, TableSize, TableWords());
+}
+
+void CopyDatatoVars() {
+    for (int i = 0; i < DataWords; ++i)
+        *liveValues[i] = databuf[i];
+}
+
+void GetRxBufPara() {
+    for (int i = 0; i < anzpara; ++i)
+        pp[i] = TakeWord(szReadBuf + 2 * i);
+}
+
+void GetRxBufData() {
+    for (int i = 0; i < anzdata; ++i)
+        databuf[i] = TakeWord(szReadBuf + 2 * i);
+}
+
+void GetRxBufIdent() {
+    // The low byte of each of the 48 words is one character; a zero ends the text.
+    for (int k = 0; k < IdentBytes / 2; ++k)
+        szIdent[k] = szReadBuf[2 * k + 1];
+    szIdent[IdentBytes / 2] = '\0';
+}
+
+void ResetImageState() {
+    anzpara = anzdata = sync = order = 0;
+    std::fill(std::begin(pp), std::end(pp), 0);
+    for (uint16_t *v : settings)
+        *v = 0;
+    std::fill(std::begin(databuf), std::end(databuf), 0);
+    for (uint16_t *v : liveValues)
+        *v = 0;
+    std::fill(std::begin(szWriteBuf), std::end(szWriteBuf), 0);
+    std::fill(std::begin(szReadBuf), std::end(szReadBuf), 0);
+    std::fill(std::begin(szIdent), std::end(szIdent), 0);
+}
 
 } // namespace varnik::link

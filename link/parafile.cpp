@@ -1,11 +1,62 @@
+// Parameter files: the 90 image words as text, saved and loaded with FILE selected.
 #include "link/parafile.h"
+
+#include "app/help_texts.h"
+#include "app/rte/arrayfile.h"
+#include "app/rte/popup.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "view/eval_modes.h"
+#include "view/panel_transfer.h"
 
 namespace varnik::link {
 
+using namespace app::rte;
+
 std::string file_name;
 
-void SendParaToFile() {}
-void ReadParaFromFile() {}
-void ResetParaFileState() {}
+namespace {
+
+constexpr int FieldWidth = 5;
+
+// The file dialog, the same for saving and loading; 1 or more when a file was chosen.
+int ChooseParaFile() {
+    return FileSelectPopup(app::proj_dir.c_str(), "init.dat", "*.dat", "init", 0, 0, 1, 1, 1,
+                           &file_name);
+}
+
+void ShowFileFault(const char *what, const std::string &why) {
+    const std::string text =
+        std::string(" ATTENTION! \n \n ") + what + " \n " + file_name + " \n " + why;
+    MessagePopup(app::WarningTitle, text.c_str());
+}
+
+} // namespace
+
+void SendParaToFile() {
+    if (ChooseParaFile() < 1) return;
+    view::GetPanelValues();
+    CopyVarsToPP();
+    std::string why;
+    if (ArrayToFile(file_name.c_str(), pp, anzpara, FieldWidth, &why) != 0)
+        ShowFileFault("PARAMETER FILE NOT SAVED", why);
+}
+
+void ReadParaFromFile() {
+    if (ChooseParaFile() < 1) return;
+    // A file that is not exactly a parameter set changes nothing.
+    std::string why;
+    if (FileToArray(file_name.c_str(), pp, anzpara, &why) != 0) {
+        ShowFileFault("PARAMETER FILE NOT LOADED", why);
+        return;
+    }
+    CopyPPtoVars();
+    view::SetPanelValues();
+    view::InitEval();
+}
+
+void ResetParaFileState() {
+    file_name.clear();
+}
 
 } // namespace varnik::link

@@ -1,12 +1,75 @@
+// Live measurement polling: GO runs request after request until the flag clears.
 #include "link/polling.h"
+
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/rte/serial.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/transactions.h"
+#include "view/live_display.h"
 
 namespace varnik::link {
 
+using namespace app::rte;
+namespace id = app::id;
+
 uint16_t poll;
 
-void GetData() {}
-int CBF_ButtonGo(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_ButtonStop(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-void ResetPollingState() {}
+namespace {
+
+constexpr int BoundaryColor = 0xA0A0A0;
+
+// One request and its reply; a missing or wrong-sized reply ends polling.
+void RunCycle() {
+    FlushInQ(com);
+    FlushOutQ(com);
+    FillTxBuf(static_cast<uint8_t>(order));
+    ComWrt(com, szWriteBuf, FrameBytes);
+    if (WaitReply(2 * anzdata)) {
+        GetRxBufData();
+        CopyDatatoVars();
+        view::SetPanelData();
+        view::ShowGraph();
+    } else {
+        ShowTimeout();
+        poll = 0;
+    }
+}
+
+} // namespace
+
+void GetData() {
+    order = 5;
+    poll = 1;
+    while (poll == 1) {
+        RunCycle();
+        // STOP, teach-in and the other commands run here, between two cycles.
+        ProcessSystemEvents();
+    }
+}
+
+int CBF_ButtonGo(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoButtonGo);
+    if (event != EventCommit) return 0;
+    WaitPacing();
+    DeleteGraphPlot(app::panel, id::GraphData1, AllPlots, DrawNow);
+    PlotXY(app::panel, id::GraphData1, app::xramp, app::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    GetData();
+    return 0;
+}
+
+int CBF_ButtonStop(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoButtonStop);
+    if (event == EventCommit) poll = 0;
+    return 0;
+}
+
+void ResetPollingState() {
+    poll = 0;
+}
 
 } // namespace varnik::link

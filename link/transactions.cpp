@@ -1,6 +1,26 @@
+// The connection check and the parameter transactions SEND and GET.
 #include "link/transactions.h"
 
+#include "app/help.h"
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/rte/serial.h"
+#include "app/rte/utility.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/parafile.h"
+#include "link/polling.h"
+#include "view/eval_modes.h"
+#include "view/panel_transfer.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace varnik::link {
+
+using namespace app::rte;
+namespace id = app::id;
 
 uint16_t com;
 int16_t ret;
@@ -9,19 +29,82 @@ uint16_t target;
 double transbeg, waitdel, tstart, tdiff;
 uint16_t nBytesW, nBytesR;
 
-void InitRS232(int /*port*/) {}
-void CheckComLine() {}
-void SendPara() {}
-void GetPara() {}
-void WaitPacing() {}
-bool WaitReply(int /*expected*/) { return false; }
-void ShowTimeout() {}
-int CBF_EditConnect(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_ButtonSend(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_ButtonGet(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_SelectRAM(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_SelectEEPROM(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-int CBF_SelectFILE(int /*panel*/, int /*control*/, int /*event*/, void */*callbackData*/, int /*eventData1*/, int /*eventData2*/) { return 0; }
-void ResetTransactionState() {}
+void CheckComLine() {
+    // InitRS232 has just flushed both queues.
+    order = 7;
+    FillTxBuf(7);
+    ComWrt(com, szWriteBuf, FrameBytes);
+    if (!WaitReply(IdentBytes)) {
+        ShowTimeout();
+        return;
+    }
+    GetRxBufIdent();
+    SetCtrlVal(app::panel, id::DispStatus, szIdent);
+    GetPara();
+}
+
+void SendPara() {
+    poll = 0;
+    order = target == RAM ? 1 : 2;
+    transbeg = Timer();
+    waitdel = target == RAM ? 0.2 : 0.3;
+    view::GetPanelValues();
+    CopyVarsToPP();
+    FillTxBuf(static_cast<uint8_t>(order));
+    nBytesW = static_cast<uint16_t>(ComWrt(com, szWriteBuf, FrameBytes));
+    if (nBytesW != FrameBytes) ShowTimeout();
+}
+
+void GetPara() {
+    poll = 0;
+    // EEPROM reads order 4; RAM, and the read after a connection check while
+    // FILE is selected, read the sensor's RAM with order 3.
+    order = target == EEPROM ? 4 : 3;
+    transbeg = Timer();
+    waitdel = 0.2;
+    FlushInQ(com);
+    FlushOutQ(com);
+    FillTxBuf(static_cast<uint8_t>(order));
+    ComWrt(com, szWriteBuf, FrameBytes);
+    if (!WaitReply(2 * anzpara)) {
+        ShowTimeout();
+        return;
+    }
+    GetRxBufPara();
+    CopyPPtoVars();
+    view::SetPanelValues();
+    view::InitEval();
+}
+
+int CBF_ButtonSend(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoButtonSend);
+    if (event != EventCommit) return 0;
+    WaitPacing();
+    if (target == DATFILE)
+        SendParaToFile();
+    else
+        SendPara();
+    return 0;
+}
+
+int CBF_ButtonGet(int, int, int event, void *, int, int) {
+    app::ShowHelpOnRightClick(event, app::InfoButtonGet);
+    if (event != EventCommit) return 0;
+    WaitPacing();
+    if (target == DATFILE)
+        ReadParaFromFile();
+    else
+        GetPara();
+    return 0;
+}
+
+void ResetTransactionState() {
+    com = 0;
+    ret = 0;
+    std::fill(std::begin(szStatus), std::end(szStatus), 0);
+    target = 0;
+    transbeg = waitdel = tstart = tdiff = 0;
+    nBytesW = nBytesR = 0;
+}
 
 } // namespace varnik::link

@@ -1,0 +1,54 @@
+// The pacing wait, the reply wait and the timeout warning. The waits block in
+// the kernel and process no events: nothing else runs while they last.
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/rte/popup.h"
+#include "app/rte/serial.h"
+#include "app/rte/utility.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/transactions.h"
+
+#include <chrono>
+#include <thread>
+
+namespace varnik::link {
+
+using namespace app::rte;
+
+namespace {
+
+constexpr double ReplyLimit = 2.0; // seconds a reply may take
+
+} // namespace
+
+void WaitPacing() {
+    tdiff = 0;
+    while (tdiff < waitdel) {
+        tdiff = Timer() - transbeg;
+        if (tdiff < waitdel)
+            std::this_thread::sleep_for(std::chrono::duration<double>(waitdel - tdiff));
+    }
+}
+
+bool WaitReply(int expected) {
+    tstart = Timer();
+    int n = 0;
+    for (;;) {
+        n = GetInQLen(com);
+        tdiff = Timer() - tstart;
+        if (tdiff > ReplyLimit || n >= expected) break;
+        WaitComInput(com, n, ReplyLimit - tdiff);
+    }
+    // Exactly the bytes the last check saw; more than expected fails like too few.
+    nBytesR = static_cast<uint16_t>(ComRd(com, szReadBuf, n));
+    return nBytesR == expected;
+}
+
+void ShowTimeout() {
+    SetCtrlVal(app::panel, app::id::DispStatus, "TIMEOUT");
+    MessagePopup(app::WarningTitle, app::InfoTimeout);
+}
+
+} // namespace varnik::link

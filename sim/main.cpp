@@ -1,0 +1,101 @@
+// varnik-sim: a virtual colour sensor on a pseudo-terminal.
+#include "sim/pty_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+using namespace varnik::sim;
+
+namespace {
+
+const char Usage[] =
+    "usage: varnik-sim [options]\n"
+    "  --link PATH        keep PATH as a symbolic link to the terminal device\n"
+    "  --eeprom FILE      keep the EEPROM in FILE between runs\n"
+    "  --ident TEXT       identification text (at most 48 characters)\n"
+    "  --seed N           seed of the measurement noise\n"
+    "  --line-rate        pace every byte at 19200 baud\n"
+    "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
+    "  --fault-order CODE inject the fault only on requests with this order code\n"
+    "  --fault-every N    inject the fault on every Nth such request\n";
+
+struct Settings {
+    PtyServer::Options server;
+    std::string eeprom;
+    std::string ident;
+    uint32_t seed = 1;
+    FaultPlan fault;
+};
+
+bool ParseNumber(const char *text, long low, long high, long *value) {
+    char *end = nullptr;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && *value >= low && *value <= high;
+}
+
+bool Parse(int argc, char **argv, Settings *s) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--line-rate") {
+            s->server.lineRate = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const char *arg = argv[++i];
+        long n = 0;
+        if (opt == "--link")
+            s->server.linkPath = arg;
+        else if (opt == "--eeprom")
+            s->eeprom = arg;
+        else if (opt == "--ident")
+            s->ident = arg;
+        else if (opt == "--seed" && ParseNumber(arg, 0, UINT32_MAX, &n))
+            s->seed = static_cast<uint32_t>(n);
+        else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
+            continue;
+        else if (opt == "--fault-order" && ParseNumber(arg, 0, 255, &n))
+            s->fault.order = static_cast<int>(n);
+        else if (opt == "--fault-every" && ParseNumber(arg, 1, 1000000, &n))
+            s->fault.every = static_cast<int>(n);
+        else
+            return false;
+    }
+    return s->ident.size() <= IdentChars;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Settings settings;
+    if (!Parse(argc, argv, &settings)) {
+        std::cerr << Usage;
+        return 2;
+    }
+    Sensor sensor(settings.seed);
+    if (!settings.ident.empty()) sensor.ident = settings.ident;
+    if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
+        std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
+        return 1;
+    }
+    settings.server.onOpen = [](const std::string &path) { std::cout << path << std::endl; };
+
+    // SIGINT and SIGTERM end the program; the server's thread never sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        PtyServer server(std::move(sensor), settings.server);
+        server.SetFault(settings.fault);
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    } catch (const std::exception &e) {
+        std::cerr << "varnik-sim: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

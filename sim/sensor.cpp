@@ -1,0 +1,145 @@
+#include "sim/sensor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace varnik::sim {
+
+namespace {
+
+// Word indices of the image.
+constexpr int WordPower = 0, WordIntlim = 5, WordMaxcolNo = 6, WordTable = 15;
+constexpr int TableRows = 15, RowWords = 5;
+
+// The target at full power, and how far it drifts and scatters.
+constexpr double TargetRGB[3] = {1500, 2200, 1100};
+constexpr double DriftShare = 0.05, NoiseShare = 0.005, DriftStep = 0.01;
+
+void PutWord(std::vector<uint8_t> &out, uint16_t w) {
+    out.push_back(static_cast<uint8_t>(w >> 8));
+    out.push_back(static_cast<uint8_t>(w & 0xFF));
+}
+
+std::vector<uint8_t> ImageReply(const Image &image) {
+    std::vector<uint8_t> out;
+    for (uint16_t w : image)
+        PutWord(out, w);
+    return out;
+}
+
+std::vector<uint8_t> IdentReply(const std::string &ident) {
+    std::vector<uint8_t> out;
+    for (int k = 0; k < IdentChars; ++k)
+        PutWord(out, k < static_cast<int>(ident.size()) ? static_cast<uint8_t>(ident[k]) : 0);
+    return out;
+}
+
+bool LoadImage(const std::string &path, Image *image) {
+    std::ifstream in(path);
+    Image loaded{};
+    for (uint16_t &w : loaded) {
+        long v = -1;
+        if (!(in >> v) || v < 0 || v > 65535) return false;
+        w = static_cast<uint16_t>(v);
+    }
+    std::string rest;
+    if (in >> rest) return false;
+    *image = loaded;
+    return true;
+}
+
+void SaveImage(const std::string &path, const Image &image) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        for (uint16_t w : image)
+            out << w << '\n';
+        if (!out.flush()) return;
+    }
+    std::rename(temp.c_str(), path.c_str());
+}
+
+} // namespace
+
+uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity) {
+    if (intensity < image[WordIntlim]) return NoColour;
+    const int rows = std::min<int>(image[WordMaxcolNo], TableRows);
+    for (int r = 0; r < rows; ++r) {
+        const uint16_t *row = &image[WordTable + RowWords * r];
+        const int64_t dx = int64_t{x} - row[0], dy = int64_t{y} - row[1], radius = row[2];
+        const int64_t di = int64_t{intensity} - row[3];
+        if (dx * dx + dy * dy <= radius * radius && std::abs(di) <= row[4])
+            return static_cast<uint16_t>(r);
+    }
+    return NoColour;
+}
+
+Sensor::Sensor(uint32_t seed) : rng_(seed) {
+    eeprom = FactoryImage();
+    ram = eeprom;
+}
+
+Image Sensor::FactoryImage() {
+    Image image{};
+    // power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger
+    const uint16_t settings[9] = {500, 0, 4, 0, 10, 100, 1, 1, 1};
+    std::copy(std::begin(settings), std::end(settings), image.begin());
+    // Row 0 holds the target at that power.
+    const uint16_t row0[RowWords] = {1279, 1876, 150, 800, 200};
+    std::copy(std::begin(row0), std::end(row0), image.begin() + WordTable);
+    return image;
+}
+
+bool Sensor::UseEepromFile(const std::string &path) {
+    eepromFile_ = path;
+    if (!std::ifstream(path)) return true;
+    if (!LoadImage(path, &eeprom)) return false;
+    ram = eeprom;
+    return true;
+}
+
+std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
+    Image image;
+    for (int i = 0; i < ImageWords; ++i)
+        image[i] = frame[4 + 2 * i] << 8 | frame[5 + 2 * i];
+    switch (frame[3]) {
+    case 1: ram = image; return {};
+    case 2:
+        eeprom = image;
+        if (!eepromFile_.empty()) SaveImage(eepromFile_, eeprom);
+        return {};
+    case 3: return ImageReply(ram);
+    case 4: return ImageReply(eeprom);
+    case 5: {
+        const Measurement m = Measure();
+        std::vector<uint8_t> out;
+        for (uint16_t w : {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour})
+            PutWord(out, w);
+        return out;
+    }
+    case 7: return IdentReply(ident);
+    default: return {};
+    }
+}
+
+Measurement Sensor::Measure() {
+    const double power = std::min<double>(ram[WordPower], 1000) / 1000;
+    const double phase = DriftStep * static_cast<double>(samples_++);
+    uint16_t rgb[3];
+    for (int c = 0; c < 3; ++c) {
+        const double level = TargetRGB[c] * power * (1 + DriftShare * std::sin(phase + 2.1 * c));
+        std::normal_distribution<double> noise(0, NoiseShare * level + 1e-9);
+        rgb[c] = static_cast<uint16_t>(std::clamp(std::lround(level + noise(rng_)), 0L, 4095L));
+    }
+    const uint32_t sum = uint32_t{rgb[0]} + rgb[1] + rgb[2];
+    Measurement m{rgb[0], rgb[1], rgb[2], 0, 0, static_cast<uint16_t>(sum / 3), 0};
+    if (sum > 0) {
+        m.x = static_cast<uint16_t>(rgb[0] * 4095u / sum);
+        m.y = static_cast<uint16_t>(rgb[1] * 4095u / sum);
+    }
+    m.colour = Classify(ram, m.x, m.y, m.intensity);
+    return m;
+}
+
+} // namespace varnik::sim

@@ -1,0 +1,56 @@
+// The virtual sensor's memory and its answers to request frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnik::sim {
+
+inline constexpr int ImageWords = 90;
+inline constexpr int FrameBytes = 4 + 2 * ImageWords;
+inline constexpr int IdentChars = 48;
+inline constexpr uint16_t NoColour = 255;
+
+using Image = std::array<uint16_t, ImageWords>;
+
+struct Measurement {
+    uint16_t red, green, blue, x, y, intensity, colour;
+};
+
+// The colour number for a measured point: the first active teach row (0 to
+// MAXCOL-No. - 1) whose circle holds (x, y) and whose band holds the intensity;
+// NoColour when there is none or the intensity is below the limit.
+uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity);
+
+class Sensor {
+  public:
+    explicit Sensor(uint32_t seed = 1);
+
+    // Where the EEPROM is kept between runs: loaded now when the file exists
+    // (RAM starts from it), written on every store. False when it exists but
+    // cannot be read as 90 numbers.
+    bool UseEepromFile(const std::string &path);
+
+    // The reply to one 184-byte request frame; empty for stores and unknown codes.
+    std::vector<uint8_t> Answer(const uint8_t *frame);
+
+    // One measurement of the simulated target under the RAM's settings.
+    Measurement Measure();
+
+    Image ram{};
+    Image eeprom{};
+    std::string ident = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
+
+    // The settings and teach table the sensor leaves the factory with.
+    static Image FactoryImage();
+
+  private:
+    std::mt19937 rng_;
+    uint64_t samples_ = 0;
+    std::string eepromFile_;
+};
+
+} // namespace varnik::sim
