@@ -13,18 +13,18 @@ namespace {
 
 struct TraceStyle {
     int color;
-    Qt::PenStyle line;
+    bool dashed;
 };
 
 // RED, GREEN, BLUE, INT, C-No, upper limit, lower limit.
 constexpr std::array<TraceStyle, StripChart::Traces> Styles{{
-    {0xFF0000, Qt::SolidLine},
-    {0x00A000, Qt::SolidLine},
-    {0x0000FF, Qt::SolidLine},
-    {0x404040, Qt::SolidLine},
-    {0x008080, Qt::SolidLine},
-    {0xFF8000, Qt::DashLine},
-    {0xFF8000, Qt::DashLine},
+    {0xFF0000, false},
+    {0x00A000, false},
+    {0x0000FF, false},
+    {0x404040, false},
+    {0x008080, false},
+    {0xFF8000, true},
+    {0xFF8000, true},
 }};
 
 } // namespace
@@ -73,7 +73,9 @@ void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
     QPolygonF line(static_cast<qsizetype>(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         line[i] = map.ToPixel(first + i, points[i]);
-    p.setPen(QPen(detail::ToQColor(Styles[trace].color), 0, Styles[trace].line));
+    QPen pen(detail::ToQColor(Styles[trace].color), 0);
+    if (Styles[trace].dashed) pen.setDashPattern({6, 4}); // long dashes, clear gaps
+    p.setPen(pen);
     p.drawPolyline(line);
 }
 
