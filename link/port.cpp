@@ -15,8 +15,6 @@ namespace varnik::link {
 using namespace app::rte;
 namespace id = app::id;
 
-namespace {
-
 const char *PortErrorText(int16_t result) {
     switch (result) {
     case -1: return "Unknown system error";
@@ -29,8 +27,6 @@ const char *PortErrorText(int16_t result) {
     default: return "RS-232 error!";
     }
 }
-
-} // namespace
 
 void InitRS232(int port) {
     poll = 0;

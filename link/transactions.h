@@ -21,6 +21,8 @@ extern uint16_t nBytesW;  // bytes the last SEND frame's write reported
 extern uint16_t nBytesR;  // bytes of the last reply read
 
 void InitRS232(int port);
+// The status text for a negative result of opening the port.
+const char *PortErrorText(int16_t result);
 void CheckComLine();
 void SendPara();
 void GetPara();
