@@ -1,0 +1,113 @@
+// Time to plot and repaint the graphs of the main panel, offscreen: the strip
+// chart with a full history, the X/Y plane with the boundary line and the 45
+// circle arcs, and a cursor move. Prints the median and the worst time of each.
+#include "app/panel_ids.h"
+#include "app/routing.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace varnik::app;
+using namespace varnik::app::rte;
+
+namespace {
+
+constexpr int Runs = 200;
+constexpr int Grey = 0xA0A0A0;
+int panel;
+uint16_t xs[4096], ys[4096];
+double history[700];
+
+template <class Step> void Measure(const char *what, Step step) {
+    step(0); // first paint builds caches and fonts
+    std::vector<double> ms;
+    for (int run = 1; run <= Runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        step(run);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-50s median %6.3f ms   worst %6.3f ms   (%d runs)\n", what, ms[ms.size() / 2],
+                ms.back(), Runs);
+}
+
+void Front(int control) {
+    SetCtrlAttribute(panel, control, AttrVisible, 1);
+    SetCtrlAttribute(panel, control, AttrZPlanePosition, 0);
+}
+
+void DrawPlane(int graph) {
+    DeleteGraphPlot(panel, graph, AllPlots, DrawNow);
+    PlotXY(panel, graph, xs, ys, 4096, 5, 12, 0, 1, Grey);
+    for (int row = 0; row < 15; ++row) {
+        const double x = 200 + 250 * row, y = 3800 - 250 * row, r = 150;
+        PlotArc(panel, graph, x - r, y - r, x + r, y + r, 0, 3600, 0xFF0000, Transparent);
+        PlotArc(panel, graph, x - r + 0.025, y - r + 0.025, x + r + 0.025, y + r + 0.025, 0, 3600,
+                0xFF0000, Transparent);
+        PlotArc(panel, graph, x - r + 0.05, y - r + 0.05, x + r + 0.005, y + r + 0.005, 0, 3600,
+                0xFF0000, Transparent);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitCVIRTEEx(argc, argv);
+    RegisterRouting();
+    panel = LoadPanel(0, "VARNIKV10.uir", 1);
+    if (panel < 0) {
+        std::fprintf(stderr, "panel file not found\n");
+        CloseCVIRTE();
+        return 1;
+    }
+    DisplayPanel(panel);
+    // Paints reach the widgets only once the window is exposed.
+    QElapsedTimer wait;
+    wait.start();
+    while (!PanelWidget(panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
+        ProcessSystemEvents();
+    for (int i = 0; i < 4096; ++i) {
+        xs[i] = static_cast<uint16_t>(i);
+        ys[i] = static_cast<uint16_t>(4095 - i);
+    }
+
+    QWidget *chart = CtrlWidget(panel, id::GraphRaw1);
+    Front(id::GraphRaw1);
+    Measure("strip chart: 700 values plotted, repainted", [&](int run) {
+        for (int i = 0; i < 700; ++i)
+            history[i] = (i * 37 + run * 11) % 4096;
+        SetCtrlAttribute(panel, id::GraphRaw1, AttrPointsPerScreen, 101);
+        PlotStripChart(panel, id::GraphRaw1, history, 700, 0, 0);
+        chart->repaint();
+    });
+    SetCtrlAttribute(panel, id::GraphRaw1, AttrVisible, 0);
+
+    QWidget *zoom = CtrlWidget(panel, id::GraphData2);
+    Front(id::GraphData2);
+    Measure("plane: line of 4096 points + 45 arcs, repainted", [&](int run) {
+        SetAxisScalingMode(panel, id::GraphData2, XAxis, ScaleManual, run % 2, 4095);
+        DrawPlane(id::GraphData2);
+        zoom->repaint();
+    });
+    SetCtrlAttribute(panel, id::GraphData2, AttrZPlanePosition, 100);
+
+    QWidget *plane = CtrlWidget(panel, id::GraphData1);
+    Front(id::GraphData1);
+    DrawPlane(id::GraphData1);
+    Measure("cursor move on the drawn plane, repainted", [&](int run) {
+        SetGraphCursor(panel, id::GraphData1, 1, (run * 97) % 4096, (run * 61) % 4096);
+        plane->repaint();
+    });
+
+    DiscardPanel(panel);
+    CloseCVIRTE();
+    return 0;
+}
