@@ -1,0 +1,70 @@
+// The view tests work on the loaded main panel: they set and read controls,
+// teach table cells and strip chart traces by id.
+#pragma once
+
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "tests/support/test_env.h"
+
+#include <string>
+
+namespace viewtest {
+
+namespace rte = varnik::app::rte;
+namespace id = varnik::app::id;
+
+class ViewTest : public testenv::PanelTest {
+  protected:
+    static int Value(int control) {
+        int v = 0;
+        rte::GetCtrlVal(varnik::app::panel, control, &v);
+        return v;
+    }
+    static void Set(int control, int value) { rte::SetCtrlVal(varnik::app::panel, control, value); }
+    static int Attribute(int control, int attr) {
+        int v = -1;
+        rte::GetCtrlAttribute(varnik::app::panel, control, attr, &v);
+        return v;
+    }
+    static bool Visible(int control) { return Attribute(control, rte::AttrVisible) != 0; }
+    static bool Dimmed(int control) { return Attribute(control, rte::AttrDimmed) != 0; }
+    static int Cell(int column, int row) {
+        uint16_t v = 0;
+        rte::GetTableCellVal(varnik::app::panel, id::TeachTable, rte::MakePoint(column, row), &v);
+        return v;
+    }
+    static void SetCell(int column, int row, int value) {
+        rte::SetTableCellVal(varnik::app::panel, id::TeachTable, rte::MakePoint(column, row),
+                             value);
+    }
+    static std::string ColumnLabel(int column) {
+        std::string text;
+        rte::GetTableColumnAttribute(varnik::app::panel, id::TeachTable, column, rte::AttrLabelText,
+                                     &text);
+        return text;
+    }
+    static int RowLabelColour(int row) {
+        int colour = -1;
+        rte::GetTableRowAttribute(varnik::app::panel, id::TeachTable, row, rte::AttrLabelColor,
+                                  &colour);
+        return colour;
+    }
+    static bool TraceVisible(int trace) {
+        int v = -1;
+        rte::GetTraceAttribute(varnik::app::panel, id::GraphRaw1, trace, rte::AttrTraceVisible, &v);
+        return v != 0;
+    }
+    static void SetTraceVisible(int trace, bool visible) {
+        rte::SetTraceAttribute(varnik::app::panel, id::GraphRaw1, trace, rte::AttrTraceVisible,
+                               visible);
+    }
+    static int Commit(int (*callback)(int, int, int, void *, int, int), int control) {
+        return callback(varnik::app::panel, control, rte::EventCommit, nullptr, 0, 0);
+    }
+    int Warnings() const { return popups.count("INFO", varnik::app::InfoMaxColNo); }
+};
+
+} // namespace viewtest
