@@ -1,0 +1,359 @@
+// Connection check, SEND, GET, the SELECT toggles, pacing and port errors,
+// against the virtual sensor on a pseudo-terminal.
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/rte/serial.h"
+#include "app/rte/utility.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "teach/teach_table.h"
+#include "tests/link/sim_fixture.h"
+
+#include <QTest>
+#include <fstream>
+
+using namespace varnik;
+using namespace varnik::link;
+using namespace varnik::app::rte;
+using linktest::ExpectedFrame;
+using linktest::FrameImage;
+namespace id = app::id;
+
+namespace {
+
+const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
+
+class TransactionTest : public linktest::SimTest {
+  protected:
+    sim::Image SimRam() {
+        sim::Image ram{};
+        sim->WithSensor([&](sim::Sensor &s) { ram = s.ram; });
+        return ram;
+    }
+    sim::Image SimEeprom() {
+        sim::Image eeprom{};
+        sim->WithSensor([&](sim::Sensor &s) { eeprom = s.eeprom; });
+        return eeprom;
+    }
+    static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
+    static uint16_t PanelValue(int control) {
+        uint16_t v = 0;
+        GetCtrlVal(app::panel, control, &v);
+        return v;
+    }
+    static uint16_t Cell(int column, int row) {
+        uint16_t v = 0;
+        GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &v);
+        return v;
+    }
+    static void Toggle(int control) {
+        QTest::mouseClick(CtrlWidget(app::panel, control), Qt::LeftButton);
+    }
+    static int Lit(int control) {
+        int on = 0;
+        GetCtrlVal(app::panel, control, &on);
+        return on;
+    }
+    // The frame of the last request, after it has arrived.
+    std::vector<uint8_t> LastFrame(size_t count) {
+        EXPECT_TRUE(sim->WaitRequests(count, 2.0));
+        return sim->Requests().at(count - 1).bytes;
+    }
+};
+
+TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
+    InitRS232(1);
+    ASSERT_EQ(Orders(), (std::vector<int>{7, 3}));
+    const uint16_t zeros[ImageWords] = {};
+    for (const sim::Request &r : sim->Requests())
+        EXPECT_EQ(r.bytes, ExpectedFrame(r.bytes[3], zeros)) << "the image is still all zero";
+    EXPECT_EQ(Status(), SimIdent);
+    EXPECT_EQ(Timeouts(), 0);
+    const sim::Image ram = SimRam();
+    EXPECT_EQ(Image(), std::vector<uint16_t>(ram.begin(), ram.end()));
+    EXPECT_EQ(power, 500);
+    EXPECT_EQ(teach::ctt[0][teach::X], 1279);
+    EXPECT_EQ(PanelValue(id::SlidePower), 500);
+    EXPECT_EQ(PanelValue(id::EditAverage), 4);
+    EXPECT_EQ(Cell(1, 1), 1279);
+    EXPECT_EQ(Cell(5, 1), 200);
+    EXPECT_EQ(order, 3);
+}
+
+TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
+    InitRS232(1);
+    struct Case {
+        int toggle;
+        uint8_t order;
+        double waitdel;
+    };
+    const Case cases[] = {{id::SelectEEPROM, 2, 0.3}, {id::SelectRAM, 1, 0.2}};
+    size_t count = sim->Requests().size();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.order));
+        if (!Lit(c.toggle)) Toggle(c.toggle);
+        SetCtrlVal(app::panel, id::SlidePower, 300 + c.order);
+        SetTableCellVal(app::panel, id::TeachTable, MakePoint(3, 2), 40 + c.order);
+        SetTableCellVal(app::panel, id::TeachTable, MakePoint(5, 15), 65535);
+        Commit(id::ButtonSend);
+        const std::vector<uint8_t> frame = LastFrame(++count);
+        EXPECT_EQ(frame, ExpectedFrame(c.order, pp));
+        const std::vector<uint16_t> words = FrameImage(frame);
+        EXPECT_EQ(words[0], 300 + c.order);
+        EXPECT_EQ(words[15 + 5 * 1 + 2], 40 + c.order) << "teach row 1, CTO";
+        EXPECT_EQ(words[89], 65535) << "teach row 14, ITO";
+        const sim::Image stored = c.order == 1 ? SimRam() : SimEeprom();
+        EXPECT_EQ(std::vector<uint16_t>(stored.begin(), stored.end()), words);
+        EXPECT_EQ(waitdel, c.waitdel);
+        EXPECT_EQ(nBytesW, 184);
+    }
+    EXPECT_EQ(Status(), SimIdent) << "a good SEND leaves the status alone";
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
+    InitRS232(1);
+    sim->WithSensor([](sim::Sensor &s) {
+        s.ram[0] = 111;
+        s.eeprom[0] = 222;
+        s.eeprom[15 + 5 * 14 + 4] = 65535;
+    });
+    struct Case {
+        int toggle;
+        uint8_t order;
+        uint16_t power;
+    };
+    const Case cases[] = {{id::SelectEEPROM, 4, 222}, {id::SelectRAM, 3, 111}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.order));
+        Toggle(c.toggle);
+        const std::vector<uint16_t> sent = Image();
+        sim->ClearRequests();
+        Commit(id::ButtonGet);
+        ASSERT_EQ(Orders(), std::vector<int>{c.order});
+        EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(c.order, sent.data()));
+        EXPECT_EQ(pp[0], c.power);
+        EXPECT_EQ(power, c.power);
+        EXPECT_EQ(PanelValue(id::SlidePower), c.power);
+        const sim::Image source = c.order == 3 ? SimRam() : SimEeprom();
+        EXPECT_EQ(Cell(5, 15), source[89]);
+    }
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+TEST_F(TransactionTest, ReconnectWithFileSelectedReadsTheSensorsRam) {
+    Toggle(id::SelectFILE);
+    ASSERT_EQ(target, DATFILE);
+    sim->WithSensor([](sim::Sensor &s) { s.ram[0] = 432; });
+    SetCtrlVal(app::panel, id::EditConnect, 1);
+    Commit(id::EditConnect);
+    EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
+    EXPECT_EQ(PanelValue(id::SlidePower), 432);
+    EXPECT_EQ(Status(), SimIdent);
+    EXPECT_EQ(target, DATFILE) << "the toggles stay on FILE";
+}
+
+TEST_F(TransactionTest, SpareWordsAreZeroUntilAGetAndThenGoBackUnchanged) {
+    ASSERT_EQ(OpenComConfig(1, "", 19200, 0, 8, 1, 1024, 1024), 0);
+    SendPara();
+    std::vector<uint16_t> words = FrameImage(LastFrame(1));
+    EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15),
+              std::vector<uint16_t>(6, 0));
+
+    const std::vector<uint16_t> spares = {1, 65535, 256, 255, 0x8001, 42};
+    sim->WithSensor([&](sim::Sensor &s) { std::copy(spares.begin(), spares.end(), &s.ram[9]); });
+    GetPara();
+    SendPara();
+    words = FrameImage(LastFrame(3));
+    EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15), spares);
+}
+
+TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
+    struct Case {
+        const char *what;
+        int order;
+        sim::Fault fault;
+        bool good;
+    };
+    const Case cases[] = {
+        {"97 identification bytes", 7, sim::Fault::ExtraByte, false},
+        {"95 identification bytes", 7, sim::Fault::ShortReply, false},
+        {"181 parameter bytes", 3, sim::Fault::ExtraByte, false},
+        {"179 parameter bytes", 3, sim::Fault::ShortReply, false},
+        {"180 parameter bytes, one late", 3, sim::Fault::LateByte, true},
+    };
+    InitRS232(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        popups.messages.clear();
+        SetCtrlVal(app::panel, id::SlidePower, 999);
+        SetCtrlVal(app::panel, id::DispStatus, "before");
+        sim->SetFault({c.fault, c.order, 1});
+        sim->ClearRequests();
+        if (c.order == 7)
+            InitRS232(1);
+        else
+            GetPara();
+        EXPECT_EQ(Timeouts(), c.good ? 0 : 1);
+        EXPECT_EQ(Status(), c.good ? "before" : "TIMEOUT");
+        EXPECT_EQ(Orders(), std::vector<int>{c.order})
+            << "a failed identification reads no parameters";
+        EXPECT_EQ(PanelValue(id::SlidePower), c.good ? 500 : 999);
+        if (c.good) {
+            EXPECT_EQ(nBytesR, 180);
+            // The late byte waits in the queue until the next flush.
+            EXPECT_EQ(WaitComInput(com, 0, 1.0), 1);
+            FlushInQ(com);
+            EXPECT_EQ(GetInQLen(com), 0);
+        }
+    }
+}
+
+TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
+    InitRS232(1);
+    SetCtrlVal(app::panel, id::SlidePower, 999);
+    const std::vector<uint16_t> before = Image();
+    const uint16_t powerBefore = power;
+    sim->SetFault({sim::Fault::NoReply, 0, 1});
+    poll = 1;
+    const double start = Timer();
+    GetPara();
+    EXPECT_GE(Timer() - start, 2.0) << "the wait lasts its 2.0 seconds";
+    EXPECT_EQ(Status(), "TIMEOUT");
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].title, "INFO");
+    EXPECT_EQ(popups.messages[0].text, app::InfoTimeout);
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(power, powerBefore);
+    EXPECT_EQ(PanelValue(id::SlidePower), 999);
+    EXPECT_EQ(poll, 0);
+
+    sim->ClearRequests();
+    InitRS232(1);
+    EXPECT_EQ(Orders(), std::vector<int>{7}) << "no parameter read after a silent sensor";
+    EXPECT_EQ(Status(), "TIMEOUT");
+    EXPECT_EQ(Timeouts(), 2);
+}
+
+TEST_F(TransactionTest, PortErrorTextsByResult) {
+    const std::pair<int16_t, const char *> texts[] = {
+        {-1, "Unknown system error"}, {-2, "Invalid port number"},
+        {-3, "Port is not open"},     {-4, "Unknown I/0 error"},
+        {-5, "RS-232 error!"},        {-6, "No serial port found"},
+        {-7, "Cannot open port"},     {-99, "Timeout"},
+        {-8, "RS-232 error!"},        {-32768, "RS-232 error!"},
+    };
+    for (const auto &[result, text] : texts)
+        EXPECT_STREQ(PortErrorText(result), text);
+}
+
+TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
+    setenv("VARNIK_COM2", linkPath.c_str(), 1);
+    ASSERT_EQ(OpenComConfig(2, "", 19200, 0, 8, 1, 1024, 1024), 0); // holds the sensor
+    setenv("VARNIK_COM3", dir.filePath("nothing").toStdString().c_str(), 1);
+    const std::pair<int, const char *> cases[] = {
+        {0, "Invalid port number"}, {3, "No serial port found"}, {1, "Cannot open port"}};
+    for (const auto &[port, text] : cases) {
+        InitRS232(port);
+        EXPECT_EQ(Status(), text);
+        EXPECT_STREQ(szStatus, text);
+        EXPECT_LT(ret, 0);
+    }
+    EXPECT_TRUE(popups.messages.empty());
+    EXPECT_TRUE(sim->Requests().empty());
+
+    com = 1;
+    SendPara();
+    EXPECT_EQ(Status(), "TIMEOUT");
+    EXPECT_EQ(Timeouts(), 1);
+    CloseCom(2);
+    unsetenv("VARNIK_COM2");
+    unsetenv("VARNIK_COM3");
+}
+
+TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
+    InitRS232(1);
+    struct Case {
+        int toggle;
+        int button;
+        double delay;
+    };
+    const Case cases[] = {{id::SelectEEPROM, id::ButtonSend, 0.3},
+                          {id::SelectRAM, id::ButtonSend, 0.2},
+                          {id::SelectRAM, id::ButtonGet, 0.2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.delay);
+        if (!Lit(c.toggle)) Toggle(c.toggle);
+        const size_t before = sim->Requests().size();
+        Commit(c.button);
+        const double began = transbeg;
+        ASSERT_TRUE(sim->WaitRequests(before + 1, 2.0));
+        sim->ClearRequests();
+        Toggle(id::SelectRAM);
+        Commit(id::ButtonGet);
+        ASSERT_EQ(Orders(), std::vector<int>{3});
+        EXPECT_GE(sim->Requests()[0].time, began + c.delay);
+    }
+}
+
+TEST_F(TransactionTest, SelectTogglesKeepExactlyOneOn) {
+    struct Case {
+        int click;
+        uint16_t target;
+        int ram, eeprom, file;
+    };
+    // Each click acts on the state the previous one left.
+    const Case cases[] = {
+        {id::SelectEEPROM, EEPROM, 0, 1, 0}, {id::SelectEEPROM, RAM, 1, 0, 0},
+        {id::SelectFILE, DATFILE, 0, 0, 1},  {id::SelectRAM, RAM, 1, 0, 0},
+        {id::SelectRAM, RAM, 1, 0, 0},       {id::SelectFILE, DATFILE, 0, 0, 1},
+        {id::SelectFILE, RAM, 1, 0, 0},
+    };
+    SetCtrlVal(app::panel, id::SelectRAM, 1);
+    SetCtrlVal(app::panel, id::SelectEEPROM, 0);
+    SetCtrlVal(app::panel, id::SelectFILE, 0);
+    int step = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(step++);
+        Toggle(c.click);
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(Lit(id::SelectRAM), c.ram);
+        EXPECT_EQ(Lit(id::SelectEEPROM), c.eeprom);
+        EXPECT_EQ(Lit(id::SelectFILE), c.file);
+    }
+}
+
+TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
+    InitRS232(1);
+    const std::string firstDevice = sim->DevicePath();
+    sim->SetFault({sim::Fault::HangUp, 3, 1});
+    GetPara();
+    EXPECT_EQ(Status(), "TIMEOUT");
+    sim->SetFault({});
+    SendPara(); // the old terminal is gone
+    EXPECT_EQ(Timeouts(), 2);
+    ASSERT_NE(sim->DevicePath(), firstDevice);
+
+    poll = 1;
+    sim->ClearRequests();
+    SetCtrlVal(app::panel, id::EditConnect, 1);
+    Commit(id::EditConnect);
+    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
+    EXPECT_EQ(Status(), SimIdent);
+
+    // A reconnect to another port closes the one in use.
+    setenv("VARNIK_COM2", dir.filePath("none").toStdString().c_str(), 1);
+    SetCtrlVal(app::panel, id::EditConnect, 2);
+    Commit(id::EditConnect);
+    EXPECT_EQ(com, 2);
+    EXPECT_EQ(Status(), "No serial port found");
+    EXPECT_EQ(OpenComConfig(3, linkPath.c_str(), 19200, 0, 8, 1, 1024, 1024), 0);
+    CloseCom(3);
+    unsetenv("VARNIK_COM2");
+}
+
+} // namespace
