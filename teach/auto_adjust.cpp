@@ -11,6 +11,7 @@
 #include "view/panel_transfer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -42,14 +43,26 @@ bool BandsOverlap(int k, int p) {
     return (lowK <= lowP && lowP <= highK) || (lowP <= lowK && lowK <= highP);
 }
 
+// The points and bands stay put while the radii grow, so each pair of active
+// rows is looked at once: the distance at which their circles block each
+// other, or NeverBlocks when their bands keep them apart.
+constexpr int32_t NeverBlocks = -1;
+using PairTable = std::array<std::array<int32_t, TableRows>, TableRows>;
+
+PairTable BlockingDistances(int active) {
+    PairTable d{};
+    for (int k = 0; k < active; ++k)
+        for (int p = 0; p < active; ++p)
+            d[k][p] = p != k && BandsOverlap(k, p) ? PointDistance(k, p) : NeverBlocks;
+    return d;
+}
+
 // Row k may not grow while its circle meets the circle of another active row
 // with an overlapping band; touching counts as meeting.
-bool IsBlocked(int k, int active) {
+bool IsBlocked(const PairTable &d, int k, int active) {
     const int32_t rk = ctt[k][CTO];
-    for (int p = 0; p < active; ++p) {
-        if (p == k) continue;
-        if (PointDistance(k, p) <= rk + int32_t{ctt[p][CTO]} && BandsOverlap(k, p)) return true;
-    }
+    for (int p = 0; p < active; ++p)
+        if (d[k][p] != NeverBlocks && d[k][p] <= rk + int32_t{ctt[p][CTO]}) return true;
     return false;
 }
 
@@ -62,9 +75,10 @@ void ResetActiveTolerances(int active) {
 
 void GrowTolerances() {
     const int active = ActiveRows();
+    const PairTable d = BlockingDistances(active);
     for (int r = 2; r <= MaxTolerance; ++r)
         for (int k = 0; k < active; ++k)
-            if (!IsBlocked(k, active)) ctt[k][CTO] = static_cast<uint16_t>(r);
+            if (!IsBlocked(d, k, active)) ctt[k][CTO] = static_cast<uint16_t>(r);
 }
 
 void AutoAdjust() {
