@@ -1,0 +1,181 @@
+// GET, a parameter file load and GO against the virtual sensor, as the
+// operator sees them on the panel.
+#include "app/rte/arrayfile.h"
+#include "app/rte/serial.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "sim/pty_server.h"
+#include "tests/view/view_fixture.h"
+#include "view/live_display.h"
+#include "view/source_view.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+using namespace varnik;
+
+namespace {
+
+using viewtest::ViewTest;
+namespace id = app::id;
+namespace rte = app::rte;
+
+constexpr int TableStart = 15; // image word of row 0, X
+
+// Port 1 leads to a virtual sensor on a pseudo-terminal.
+class SensorTest : public ViewTest {
+  protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        const std::string linkPath = dir.filePath("com1").toStdString();
+        setenv("VARNIK_COM1", linkPath.c_str(), 1);
+        sim::PtyServer::Options options;
+        options.linkPath = linkPath;
+        sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
+        link::InitRS232(1);
+        popups.messages.clear();
+    }
+    void TearDown() override {
+        rte::CloseCom(link::com);
+        sim.reset();
+        unsetenv("VARNIK_COM1");
+        ViewTest::TearDown();
+    }
+    // The sensor's RAM: settings, then row 0 of the teach table.
+    void SetSensorRam(const std::array<uint16_t, 9> &settings,
+                      const std::array<uint16_t, 5> &row0) {
+        sim->WithSensor([&](sim::Sensor &s) {
+            std::copy(settings.begin(), settings.end(), s.ram.begin());
+            std::copy(row0.begin(), row0.end(), s.ram.begin() + TableStart);
+        });
+    }
+    int Measurements() const {
+        int n = 0;
+        for (const sim::Request &r : sim->Requests())
+            n += r.bytes[3] == 5;
+        return n;
+    }
+    // Presses GO, and STOP once `cycles` measurements were requested.
+    void Stream(int cycles) {
+        sim->ClearRequests();
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (Measurements() >= cycles)
+                link::CBF_ButtonStop(app::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+        });
+        stop.start(0);
+        link::CBF_ButtonGo(app::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
+    }
+    static void ChooseSource(int value) {
+        Set(id::SelectSource, value);
+        Commit(view::CBF_SelectSource, id::SelectSource);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::PtyServer> sim;
+};
+
+TEST_F(SensorTest, GetShowsAContrastModeWithItsForcedSettings) {
+    // power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger
+    SetSensorRam({600, 1, 4, 3, 10, 100, 5, 0, 1}, {2150, 1850, 0, 0, 0});
+    link::CBF_ButtonGet(app::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+
+    EXPECT_EQ(Value(id::Evalmode), 3);
+    EXPECT_EQ(ColumnLabel(1), "UL");
+    EXPECT_EQ(ColumnLabel(3), "");
+    EXPECT_EQ(Cell(1, 1), 2150);
+    EXPECT_EQ(Cell(2, 1), 1850);
+    EXPECT_EQ(Value(id::SlidePower), 600);
+    EXPECT_EQ(Value(id::EditTrigger), 0);
+    EXPECT_EQ(Value(id::EditIntlim), 0);
+    EXPECT_EQ(Value(id::EditMaxcolNo), 1);
+    EXPECT_EQ(Value(id::EditOutmode), 1);
+    EXPECT_EQ(Value(id::EditPmod), 0);
+    EXPECT_TRUE(Dimmed(id::EditTrigger) && Dimmed(id::EditPmod) && Dimmed(id::EditOutmode));
+    EXPECT_FALSE(Dimmed(id::SlidePower));
+    EXPECT_EQ(RowLabelColour(1), 0x008000);
+    EXPECT_EQ(RowLabelColour(2), 0xFF0000);
+    EXPECT_EQ(Warnings(), 0); // MAXCOL-No. 5 was forced to 1 before the check
+    // The GREEN view with its limit lines.
+    EXPECT_EQ(view::source, 3);
+    EXPECT_TRUE(Visible(id::DispRAW));
+    EXPECT_EQ(Attribute(id::DispRAW, rte::AttrTextBgColor), 0x00FF00);
+    for (int t = 1; t <= 7; ++t)
+        EXPECT_EQ(TraceVisible(t), t == 2 || t >= 6) << "trace " << t;
+    // Received values stay in the globals until the panel is read again.
+    EXPECT_EQ(link::trigger, 1);
+    EXPECT_EQ(link::outmode, 0);
+    EXPECT_EQ(link::maxcolno, 1);
+}
+
+TEST_F(SensorTest, FileLoadShowsItsModeAndWarnsAboutMaxcol) {
+    uint16_t image[link::ImageWords] = {300, 0, 4, 5, 10, 100, 5, 0, 1};
+    image[TableStart + 3] = 800;
+    const std::string path = dir.filePath("fixed_trigger.dat").toStdString();
+    std::string why;
+    ASSERT_EQ(rte::ArrayToFile(path.c_str(), image, link::ImageWords, 5, &why), 0) << why;
+    ChooseSource(2);
+
+    link::target = link::DATFILE;
+    popups.fileAnswers.push_back(path);
+    link::CBF_ButtonGet(app::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+
+    EXPECT_EQ(Value(id::Evalmode), 5);
+    EXPECT_EQ(Cell(4, 1), 800);
+    EXPECT_EQ(Value(id::SelectSource), 0);
+    EXPECT_TRUE(Visible(id::GraphData1));
+    EXPECT_FALSE(Visible(id::GraphRaw1));
+    EXPECT_TRUE(Dimmed(id::EditTrigger));
+    EXPECT_FALSE(Dimmed(id::EditMaxcolNo));
+    EXPECT_EQ(Value(id::EditMaxcolNo), 5);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(RowLabelColour(5), 0x008000);
+    EXPECT_EQ(RowLabelColour(6), 0xFF0000);
+}
+
+// Every source while GO streams; STOP and GO carry on with the same history.
+TEST_F(SensorTest, StreamingFollowsEachSource) {
+    Set(id::EditNo, 0); // the sensor's row 0: INT 800, ITO 200
+    for (int s = 0; s <= 6; ++s) {
+        SCOPED_TRACE(testing::Message() << "source " << s);
+        ChooseSource(s);
+        const std::vector<double> before(view::alldata + 693, view::alldata + 700);
+        Stream(s + 2);
+        const int cycles = Measurements();
+        ASSERT_EQ(cycles, s + 2);
+        EXPECT_EQ(link::poll, 0);
+        EXPECT_EQ(popups.messages.size(), 0u);
+
+        // One sample per reply, behind the one taken before STOP.
+        const int previous = 693 - 7 * cycles;
+        EXPECT_EQ(std::vector<double>(view::alldata + previous, view::alldata + previous + 7),
+                  before);
+        const double *newest = view::alldata + 693;
+        EXPECT_EQ(newest[0], Value(id::DispRED));
+        EXPECT_EQ(newest[3], Value(id::DispINT));
+        EXPECT_EQ(newest[4], Value(id::DispCOL));
+        if (s == 5) {
+            EXPECT_EQ(newest[5], 1000);
+            EXPECT_EQ(newest[6], 600);
+        }
+        if (s == 0) {
+            double x = 0, y = 0;
+            rte::GetGraphCursor(app::panel, id::GraphData1, 1, &x, &y);
+            EXPECT_EQ(x, Value(id::DispX));
+            EXPECT_EQ(y, Value(id::DispY));
+            continue;
+        }
+        const std::vector<double> red = rte::GetStripChartTrace(app::panel, id::GraphRaw1, 1);
+        ASSERT_FALSE(red.empty());
+        EXPECT_EQ(red.back(), newest[0]);
+        if (s >= 2 && s <= 4) {
+            EXPECT_EQ(Value(id::DispRAW), newest[s - 2]);
+        }
+    }
+}
+
+} // namespace
