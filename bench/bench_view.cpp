@@ -1,0 +1,103 @@
+// Cost of the display work in one polling cycle, offscreen: the displays, the
+// limit pair and the history shift alone, then with the graph update and the
+// repaint that the next event processing does, for the X/Y plane (source 0),
+// the RGB chart (1) and the intensity band (5). Prints the median and the worst.
+#include "app/panel_ids.h"
+#include "app/routing.h"
+#include "app/rte/panel.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "view/eval_modes.h"
+#include "view/live_display.h"
+#include "view/source_view.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace varnik;
+using namespace varnik::app::rte;
+namespace id = varnik::app::id;
+
+namespace {
+
+constexpr int Runs = 1000;
+
+// A new measurement each run, so every display really changes.
+void NextReply(int run) {
+    link::dataR = static_cast<uint16_t>(1000 + run % 500);
+    link::dataG = static_cast<uint16_t>(1500 + run % 300);
+    link::dataB = static_cast<uint16_t>(700 + run % 200);
+    link::dataX = static_cast<uint16_t>(1200 + run % 100);
+    link::dataY = static_cast<uint16_t>(1800 + run % 100);
+    link::dataINT = static_cast<uint16_t>(1000 + run % 400);
+    link::dataCOL = static_cast<uint16_t>(run % 2 ? 0 : 255);
+}
+
+template <class Step> void Measure(const char *what, Step step) {
+    step(0);
+    std::vector<double> us;
+    for (int run = 1; run <= Runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        step(run);
+        us.push_back(t.nsecsElapsed() / 1e3);
+    }
+    std::sort(us.begin(), us.end());
+    std::printf("%-58s median %8.1f us   worst %8.1f us   (%d runs)\n", what, us[us.size() / 2],
+                us.back(), Runs);
+}
+
+void ChooseSource(int source) {
+    SetCtrlVal(app::panel, id::SelectSource, source);
+    view::DispVis();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    InitCVIRTEEx(argc, argv);
+    app::RegisterRouting();
+    app::panel = LoadPanel(0, "VARNIKV10.uir", 1);
+    if (app::panel < 0) {
+        std::fprintf(stderr, "panel file not found\n");
+        CloseCVIRTE();
+        return 1;
+    }
+    app::InitVars();
+    DisplayPanel(app::panel);
+    QElapsedTimer wait;
+    wait.start();
+    while (!PanelWidget(app::panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
+        ProcessSystemEvents();
+
+    ChooseSource(1);
+    Measure("SetPanelData: displays, limit pair, history shift", [](int run) {
+        NextReply(run);
+        view::SetPanelData();
+    });
+    for (int source : {0, 1, 5}) {
+        ChooseSource(source);
+        char what[80];
+        std::snprintf(what, sizeof what, "cycle, source %d: SetPanelData, ShowGraph, repaint",
+                      source);
+        Measure(what, [](int run) {
+            NextReply(run);
+            view::SetPanelData();
+            view::ShowGraph();
+            ProcessSystemEvents();
+        });
+    }
+    Measure("InitEval (mode change, no warning), with DispVis", [](int run) {
+        SetCtrlVal(app::panel, id::Evalmode, run % 6);
+        view::InitEval();
+    });
+
+    DiscardPanel(app::panel);
+    CloseCVIRTE();
+    return 0;
+}
