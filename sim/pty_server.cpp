@@ -201,7 +201,7 @@ void PtyServer::Handle(const std::vector<uint8_t> &frame) {
         std::lock_guard lock(mutex_);
         reply = sensor_.Answer(frame.data());
         fault = FaultFor(frame[3]);
-        requests_.push_back({frame, Seconds(Clock::now())});
+        requests_.push_back({frame, Seconds(Clock::now()), reply});
     }
     changed_.notify_all();
     SendReply(std::move(reply), fault);

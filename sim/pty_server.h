@@ -39,6 +39,7 @@ bool ParseFault(const std::string &name, Fault *fault);
 struct Request {
     std::vector<uint8_t> bytes; // the 184-byte frame
     double time;                // steady clock seconds when it was complete
+    std::vector<uint8_t> reply; // the sensor's answer, before any fault
 };
 
 class PtyServer {

@@ -1,0 +1,181 @@
+// GO and STOP: the measurement loop against the virtual sensor.
+#include "app/help_texts.h"
+#include "app/panel_ids.h"
+#include "app/rte/graph.h"
+#include "app/rte/panel.h"
+#include "app/rte/utility.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "tests/link/sim_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+using namespace varnik;
+using namespace varnik::link;
+using namespace varnik::app::rte;
+using linktest::ExpectedFrame;
+namespace id = app::id;
+
+namespace {
+
+class PollingTest : public linktest::SimTest {
+  protected:
+    static void After(int milliseconds, std::function<void()> action) {
+        QTimer::singleShot(milliseconds, std::move(action));
+    }
+    static uint16_t Word(const std::vector<uint8_t> &reply, int i) {
+        return static_cast<uint16_t>(reply.at(2 * i) << 8 | reply.at(2 * i + 1));
+    }
+    // The live values match the reply to this request.
+    static void ExpectShown(const sim::Request &r) {
+        const uint16_t *live[] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
+        for (int i = 0; i < DataWords; ++i)
+            EXPECT_EQ(*live[i], Word(r.reply, i)) << i;
+        double x = 0, y = 0;
+        GetGraphCursor(app::panel, id::GraphData1, 1, &x, &y);
+        EXPECT_EQ(x, dataX);
+        EXPECT_EQ(y, dataY);
+    }
+    std::vector<sim::Request> Measurements() const {
+        std::vector<sim::Request> out;
+        for (const sim::Request &r : sim->Requests())
+            if (r.bytes[3] == 5) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
+    InitRS232(1);
+    target = EEPROM;
+    SendPara();
+    const double sendBegan = transbeg;
+    const uint16_t line[] = {1, 2};
+    PlotXY(app::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);
+    After(700, [] { Commit(id::ButtonStop); }); // the pacing wait takes 0.3 s of it
+    Commit(id::ButtonGo);
+    EXPECT_EQ(poll, 0);
+
+    const std::vector<sim::Request> cycles = Measurements();
+    ASSERT_GE(cycles.size(), 2u);
+    EXPECT_GE(cycles[0].time, sendBegan + 0.3) << "GO waits out the pacing delay";
+    for (const sim::Request &r : cycles)
+        EXPECT_EQ(r.bytes, ExpectedFrame(5, pp));
+    ExpectShown(cycles.back());
+    EXPECT_EQ(Timeouts(), 0);
+
+    const std::vector<PlotInfo> plots = GetGraphPlots(app::panel, id::GraphData1);
+    ASSERT_EQ(plots.size(), 1u) << "earlier plots are gone";
+    EXPECT_EQ(plots[0].color, 0xA0A0A0);
+    ASSERT_EQ(plots[0].xs.size(), 4096u);
+    EXPECT_EQ(plots[0].xs.front(), 0);
+    EXPECT_EQ(plots[0].ys.front(), 4095);
+    EXPECT_EQ(plots[0].xs.back(), 4095);
+    EXPECT_EQ(plots[0].ys.back(), 0);
+
+    testenv::Settle(200);
+    EXPECT_EQ(Measurements().size(), cycles.size()) << "no request after STOP";
+}
+
+TEST_F(PollingTest, StopDuringACycleLetsThatCycleFinish) {
+    sim::PtyServer::Options lineRate;
+    lineRate.lineRate = true; // a cycle takes about 0.1 s on the line
+    StartSim(lineRate);
+    InitRS232(1);
+    transbeg = 0; // no pacing
+    After(30, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    const std::vector<sim::Request> cycles = Measurements();
+    ASSERT_EQ(cycles.size(), 1u);
+    ExpectShown(cycles[0]);
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
+    InitRS232(1);
+    bool outerRunning = false, innerReturned = false;
+    After(100, [&] {
+        EXPECT_TRUE(outerRunning);
+        Commit(id::ButtonGo);
+        innerReturned = true;
+    });
+    After(500, [] { Commit(id::ButtonStop); });
+    outerRunning = true;
+    Commit(id::ButtonGo);
+    outerRunning = false;
+    EXPECT_TRUE(innerReturned);
+    EXPECT_EQ(poll, 0);
+    const size_t cycles = Measurements().size();
+    EXPECT_GE(cycles, 2u);
+    EXPECT_EQ(GetGraphPlots(app::panel, id::GraphData1).size(), 1u);
+    testenv::Settle(200);
+    EXPECT_EQ(Measurements().size(), cycles);
+}
+
+TEST_F(PollingTest, WrongSizedReplyEndsPollingAndKeepsTheLastGoodValues) {
+    InitRS232(1);
+    sim->SetFault({sim::Fault::ExtraByte, 5, 3}); // the third reply has 15 bytes
+    Commit(id::ButtonGo);
+    const std::vector<sim::Request> cycles = Measurements();
+    ASSERT_EQ(cycles.size(), 3u);
+    ExpectShown(cycles[1]);
+    EXPECT_EQ(Status(), "TIMEOUT");
+    EXPECT_EQ(Timeouts(), 1);
+    EXPECT_EQ(poll, 0);
+}
+
+TEST_F(PollingTest, SendToTheSensorEndsPollingSaveToFileDoesNot) {
+    InitRS232(1);
+    After(200, [] { Commit(id::ButtonSend); });
+    Commit(id::ButtonGo);
+    ASSERT_TRUE(sim->WaitRequests(Measurements().size() + 3, 2.0));
+    EXPECT_EQ(Orders().back(), 1) << "the SEND frame came last";
+
+    sim->ClearRequests();
+    target = DATFILE;
+    const std::string file = dir.filePath("live.dat").toStdString();
+    popups.fileAnswers.push_back(file);
+    double savedAt = 0;
+    After(200, [&] {
+        Commit(id::ButtonSend);
+        savedAt = app::rte::Timer();
+    });
+    After(600, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_GT(savedAt, 0);
+    EXPECT_GT(Measurements().back().time, savedAt) << "polling went on after the save";
+}
+
+TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
+    InitRS232(1);
+    sim->SetFault({sim::Fault::HangUp, 5, 2});
+    Commit(id::ButtonGo);
+    EXPECT_EQ(Measurements().size(), 2u);
+    EXPECT_EQ(Status(), "TIMEOUT");
+    EXPECT_EQ(Timeouts(), 1);
+
+    sim->SetFault({});
+    sim->ClearRequests();
+    SetCtrlVal(app::panel, id::EditConnect, 1);
+    Commit(id::EditConnect);
+    After(300, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    EXPECT_GE(Measurements().size(), 2u);
+    EXPECT_EQ(Timeouts(), 1);
+}
+
+TEST_F(PollingTest, WithoutAnOpenPortTheFirstCycleFails) {
+    const double start = app::rte::Timer();
+    Commit(id::ButtonGo);
+    EXPECT_GE(app::rte::Timer() - start, 2.0);
+    EXPECT_EQ(Status(), "TIMEOUT");
+    EXPECT_EQ(Timeouts(), 1);
+    EXPECT_EQ(poll, 0);
+}
+
+} // namespace
