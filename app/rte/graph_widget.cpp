@@ -65,8 +65,10 @@ void GraphWidget::Invalidate() {
 // cursor move costs one copy of the pixmap and the cross.
 void GraphWidget::RenderPlots() {
     const qreal ratio = devicePixelRatioF();
-    plotCache_ = QPixmap(size() * ratio);
-    plotCache_.setDevicePixelRatio(ratio);
+    if (plotCache_.size() != size() * ratio) { // the frame below covers every pixel
+        plotCache_ = QPixmap(size() * ratio);
+        plotCache_.setDevicePixelRatio(ratio);
+    }
     QPainter p(&plotCache_);
     const AxisMap map = Map();
     detail::DrawFrame(p, *this, map, true);
@@ -120,7 +122,7 @@ void GraphWidget::DrawCursor(QPainter &p, const AxisMap &map) const {
 }
 
 void GraphWidget::paintEvent(QPaintEvent *) {
-    if (!cacheValid_ || plotCache_.deviceIndependentSize().toSize() != size()) RenderPlots();
+    if (!cacheValid_) RenderPlots();
     QPainter p(this);
     p.drawPixmap(0, 0, plotCache_);
     DrawCursor(p, Map());
