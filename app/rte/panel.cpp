@@ -43,7 +43,7 @@ class PanelLoader : public QUiLoader {
 // panel callback decides whether the program ends.
 class CloseFilter : public QObject {
   public:
-    explicit CloseFilter(int panel) : panel_(panel) {}
+    CloseFilter(int panel, QObject *parent) : QObject(parent), panel_(panel) {}
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() != QEvent::Close) return false;
         event->ignore();
@@ -170,7 +170,7 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
         panels.erase(handle);
         return ErrNoPanel;
     }
-    p.window->installEventFilter(new CloseFilter(handle));
+    p.window->installEventFilter(new CloseFilter(handle, p.window.get()));
     p.window->setFixedSize(p.window->size());
     return handle;
 }
