@@ -1,11 +1,13 @@
 #include "app/rte/arrayfile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace varnik::app::rte {
@@ -40,6 +42,25 @@ std::string CheckToken(const std::string &token, int line, uint16_t *value) {
         return where + Shown(token) + " is larger than 65535";
     *value = static_cast<uint16_t>(std::stoul(significant));
     return {};
+}
+
+// Permissions of a file created anew: what the umask allows of rw-rw-rw-.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// False when not every byte could be written (disk full, file too large).
+bool WriteAll(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool IsSeparator(char c) {
@@ -105,9 +126,10 @@ int FileToArray(const char *fileName, uint16_t *array, int count, std::string *e
 
 int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fieldWidth,
                 std::string *error) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const auto status = std::filesystem::status(fileName, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    const fs::file_status status = fs::status(fileName, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
         return Fail(error, "this is not a regular file");
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -115,12 +137,21 @@ int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fiel
         text += std::string(std::max(fieldWidth - static_cast<int>(value.size()), 0), ' ');
         text += value + '\n';
     }
-    QSaveFile file(QString::fromLocal8Bit(fileName));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        return Fail(error, "cannot write the file: " + file.errorString().toStdString());
+    // The new content goes into a temporary file beside the old one; only a
+    // complete file replaces it.
+    const fs::path target(fileName);
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
+    const auto mode =
+        fs::exists(status) ? static_cast<mode_t>(status.permissions()) : NewFileMode();
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    int fault = errno;
+    if (::close(fd) != 0 && ok) ok = false, fault = errno;
+    if (ok && std::rename(temp.c_str(), fileName) != 0) ok = false, fault = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Fail(error, std::string("cannot write the file: ") + std::strerror(fault));
     }
     return 0;
 }
