@@ -1,0 +1,142 @@
+// The colour teach with a virtual sensor on port 1, as the operator works it:
+// teach from the live stream, send the table, and see the sensor find the colour.
+#include "app/rte/serial.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "sim/pty_server.h"
+#include "teach/teach_in.h"
+#include "tests/teach/teach_fixture.h"
+#include "view/groups.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace varnik;
+using namespace varnik::app::rte;
+using teachtest::Row;
+namespace id = app::id;
+
+namespace {
+
+constexpr int TableStart = 15; // image word of row 0, X
+
+class SensorTeachTest : public teachtest::TeachTest {
+  protected:
+    void SetUp() override {
+        TeachTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        const std::string linkPath = dir.filePath("com1").toStdString();
+        setenv("VARNIK_COM1", linkPath.c_str(), 1);
+        sim::PtyServer::Options options;
+        options.linkPath = linkPath;
+        sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
+        link::InitRS232(1); // reads the sensor's parameters into the panel
+        SetCtrlVal(app::panel, id::ParaVisible, 0);
+        view::ParaInVis();
+    }
+    void TearDown() override {
+        CloseCom(link::com);
+        sim.reset();
+        unsetenv("VARNIK_COM1");
+        TeachTest::TearDown();
+    }
+    int Measurements() const {
+        int n = 0;
+        for (const sim::Request &r : sim->Requests())
+            n += r.bytes[3] == 5;
+        return n;
+    }
+    // Presses GO; during the stream `during` runs once after `at` measurements;
+    // STOP follows `after` measurements later, unless polling ended before.
+    void Stream(int at, const std::function<void()> &during, int after) {
+        sim->ClearRequests();
+        int doneAt = -1;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const int n = Measurements();
+            if (doneAt < 0 && n >= at) {
+                doneAt = n;
+                during();
+            } else if (doneAt >= 0 && n >= doneAt + after) {
+                Click(id::ButtonStop);
+            }
+        });
+        timer.start(0);
+        Click(id::ButtonGo);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::PtyServer> sim;
+};
+
+TEST_F(SensorTeachTest, TaughtRowIsTheColourTheSensorFindsAfterSend) {
+    teach::ResetTable(); // the factory row 0 no longer matches
+    SetCtrlVal(app::panel, id::EditMaxcolNo, 4);
+    SetCtrlVal(app::panel, id::EditPmod, 0);
+    SetCtrlVal(app::panel, id::Evalmode, 0);
+    SetCtrlVal(app::panel, id::EditNo, 3);
+    SetCtrlVal(app::panel, id::RadioInc, 1);
+    Row taught{};
+    int teachAt = 0;
+    Stream(
+        3,
+        [&] {
+            teachAt = Measurements();
+            taught = {link::dataX, link::dataY, 100, link::dataINT, 100};
+            Click(id::ButtonTeachDataTo);
+        },
+        3);
+    EXPECT_GT(Measurements(), teachAt); // teach-in left polling running
+    EXPECT_EQ(CellRow(3), taught);
+    EXPECT_EQ(Value(id::EditNo), 4);
+    EXPECT_EQ(CellRow(2), (Row{1, 1, 1, 1, 1}));
+
+    sim->ClearRequests();
+    Click(id::ButtonSend);
+    ASSERT_TRUE(sim->WaitRequests(1, 2.0));
+    sim->WithSensor([&](sim::Sensor &s) {
+        EXPECT_EQ(s.ram[6], 4); // MAXCOL-No.
+        for (int w = 0; w < 5; ++w)
+            EXPECT_EQ(s.ram[TableStart + 15 + w], taught[w]);
+    });
+
+    Stream(
+        1, [] {}, 2);
+    EXPECT_EQ(link::dataCOL, 3);
+    EXPECT_EQ(Value(id::DispCOL), 3);
+    EXPECT_TRUE(popups.messages.empty());
+}
+
+// Every drawing ends the stream at once; teach-in and reset let it run on.
+TEST_F(SensorTeachTest, DrawingsEndPollingTeachInDoesNot) {
+    const struct {
+        int button;
+        bool ends;
+    } cases[] = {
+        {id::ButtonApplyFromAll, true}, {id::ButtonZoom, true},        {id::AutoAdjust, true},
+        {id::ButtonTeachDataTo, false}, {id::ButtonResetTable, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        int pressedAt = 0;
+        Stream(
+            2,
+            [&] {
+                pressedAt = Measurements();
+                Click(c.button);
+            },
+            3);
+        EXPECT_EQ(link::poll, 0);
+        if (c.ends)
+            EXPECT_EQ(Measurements(), pressedAt);
+        else
+            EXPECT_GE(Measurements(), pressedAt + 3);
+    }
+    EXPECT_TRUE(popups.messages.empty());
+}
+
+} // namespace
