@@ -154,6 +154,27 @@ TEST_F(CirclesTest, ZoomWindowFollowsTheCrossInsideThePlane) {
     }
 }
 
+TEST_F(CirclesTest, ArrowKeysMoveTheWindowWithTheCross) {
+    Click(id::ButtonZoom);
+    SetGraphCursor(app::panel, id::GraphData2, 1, 1000, 3000);
+    QWidget *graph = CtrlWidget(app::panel, id::GraphData2);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right}) {
+        double x0 = 0, y0 = 0;
+        Cursor(&x0, &y0);
+        QTest::keyClick(graph, key);
+        double x = 0, y = 0, min = 0, max = 0;
+        Cursor(&x, &y);
+        EXPECT_TRUE(key == Qt::Key_Right ? x > x0 && y == y0 : x == x0 && y < y0);
+        Range(XAxis, &min, &max);
+        EXPECT_DOUBLE_EQ(min, x - 200);
+        EXPECT_DOUBLE_EQ(max, x + 200);
+        Range(YAxis, &min, &max);
+        EXPECT_DOUBLE_EQ(min, y - 200);
+        EXPECT_DOUBLE_EQ(max, y + 200);
+        EXPECT_EQ(Plots(id::GraphData2).size(), 46u);
+    }
+}
+
 TEST_F(CirclesTest, GraphCallbackMovesOnlyOnCursorMoves) {
     SetGraphCursor(app::panel, id::GraphData2, 1, 100, 100);
     for (int event : {EventCommit, 3, 4}) {
