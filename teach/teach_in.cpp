@@ -50,17 +50,16 @@ void TeachContrast() {
     SetCell(0, Y, v - ContrastHalfWindow); // LL
 }
 
-void TeachXY(int row) {
+// The live point with a circle of radius cto around it.
+void TeachPoint(int row, int cto) {
     SetCell(row, X, link::dataX);
     SetCell(row, Y, link::dataY);
-    SetCell(row, CTO, 40);
+    SetCell(row, CTO, cto);
 }
 
 // STAT power gives the intensity a wider band than DYN power.
 void TeachColour(int row) {
-    SetCell(row, X, link::dataX);
-    SetCell(row, Y, link::dataY);
-    SetCell(row, CTO, 100);
+    TeachPoint(row, 100);
     SetCell(row, INT, link::dataINT);
     SetCell(row, ITO, link::pmod == 0 ? 100 : 20);
 }
@@ -82,7 +81,7 @@ void TeachDataTo() {
     case ContrastR:
     case ContrastG:
     case ContrastB: TeachContrast(); return;
-    case XYMode: TeachXY(row); break;
+    case XYMode: TeachPoint(row, 40); break;
     default: TeachColour(row); break;
     }
     AdvanceRow(row);
