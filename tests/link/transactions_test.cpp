@@ -3,6 +3,7 @@
 #include "app/help_texts.h"
 #include "app/panel_ids.h"
 #include "app/rte/panel.h"
+#include "app/rte/registry.h"
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
 #include "app/startup.h"
@@ -354,6 +355,25 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
     EXPECT_EQ(OpenComConfig(3, linkPath.c_str(), 19200, 0, 8, 1, 1024, 1024), 0);
     CloseCom(3);
     unsetenv("VARNIK_COM2");
+}
+
+TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
+    const std::pair<int, const char *> cases[] = {
+        {id::EditConnect, app::InfoEditConnect}, {id::ButtonSend, app::InfoButtonSend},
+        {id::ButtonGet, app::InfoButtonGet},     {id::ButtonGo, app::InfoButtonGo},
+        {id::ButtonStop, app::InfoButtonStop},   {id::SelectRAM, app::InfoSelectMEM},
+        {id::SelectEEPROM, app::InfoSelectMEM},  {id::SelectFILE, app::InfoSelectMEM},
+    };
+    for (const auto &[control, text] : cases) {
+        popups.messages.clear();
+        detail::RaiseCtrlEvent(app::panel, control, EventRightClick);
+        ASSERT_EQ(popups.messages.size(), 1u) << control;
+        EXPECT_EQ(popups.messages[0].title, "Info");
+        EXPECT_EQ(popups.messages[0].text, text);
+    }
+    EXPECT_EQ(target, RAM);
+    EXPECT_EQ(Status(), "InitVars");
+    EXPECT_TRUE(sim->Requests().empty());
 }
 
 } // namespace

@@ -1,0 +1,172 @@
+// The virtual sensor: its colour evaluation, its measurements, its memory, and
+// the program varnik-sim with its options.
+#include "app/panel_ids.h"
+#include "app/rte/panel.h"
+#include "app/rte/serial.h"
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/transactions.h"
+#include "sim/sensor.h"
+#include "tests/link/sim_fixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+using namespace varnik;
+using sim::Image;
+
+namespace {
+
+// An image with teach rows given as {X, Y, CTO, INT, ITO}.
+Image TeachImage(uint16_t intlim, uint16_t maxcolno,
+                 std::initializer_list<std::array<uint16_t, 5>> rows) {
+    Image image{};
+    image[5] = intlim;
+    image[6] = maxcolno;
+    int r = 0;
+    for (const auto &row : rows)
+        std::copy(row.begin(), row.end(), &image[15 + 5 * r++]);
+    return image;
+}
+
+TEST(SimSensor, ColourNumberIsTheFirstActiveRowHoldingPointAndIntensity) {
+    struct Case {
+        const char *what;
+        Image image;
+        uint16_t x, y, intensity;
+        uint16_t colour;
+    };
+    const std::array<uint16_t, 5> row0 = {1000, 1000, 100, 1000, 100};
+    const std::array<uint16_t, 5> wide = {1000, 1000, 500, 1000, 500};
+    const Case cases[] = {
+        {"centre", TeachImage(0, 1, {row0}), 1000, 1000, 1000, 0},
+        {"on the circle", TeachImage(0, 1, {row0}), 1060, 1080, 1000, 0},
+        {"just outside", TeachImage(0, 1, {row0}), 1061, 1080, 1000, sim::NoColour},
+        {"band low edge", TeachImage(0, 1, {row0}), 1000, 1000, 900, 0},
+        {"band high edge", TeachImage(0, 1, {row0}), 1000, 1000, 1100, 0},
+        {"above the band", TeachImage(0, 1, {row0}), 1000, 1000, 1101, sim::NoColour},
+        {"below the limit", TeachImage(1001, 1, {row0}), 1000, 1000, 1000, sim::NoColour},
+        {"at the limit", TeachImage(1000, 1, {row0}), 1000, 1000, 1000, 0},
+        {"inactive row", TeachImage(0, 1, {{0, 0, 0, 0, 0}, row0}), 1000, 1000, 1000,
+         sim::NoColour},
+        {"first of two", TeachImage(0, 2, {{0, 0, 0, 0, 0}, row0, wide}), 1000, 1000, 1000, 1},
+        {"no rows", TeachImage(0, 0, {row0}), 1000, 1000, 1000, sim::NoColour},
+        {"MAXCOL-No. above 15", TeachImage(0, 60000, {row0}), 1000, 1000, 1000, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sim::Classify(c.image, c.x, c.y, c.intensity), c.colour) << c.what;
+}
+
+TEST(SimSensor, MeasurementFollowsTheFormulasAndTheSeed) {
+    sim::Sensor a(5), b(5), c(6);
+    bool differs = false;
+    for (int i = 0; i < 50; ++i) {
+        const sim::Measurement m = a.Measure(), n = b.Measure(), o = c.Measure();
+        const uint32_t sum = uint32_t{m.red} + m.green + m.blue;
+        ASSERT_GT(sum, 0u);
+        EXPECT_EQ(m.x, m.red * 4095u / sum);
+        EXPECT_EQ(m.y, m.green * 4095u / sum);
+        EXPECT_EQ(m.intensity, sum / 3);
+        EXPECT_EQ(m.colour, sim::Classify(a.ram, m.x, m.y, m.intensity));
+        EXPECT_EQ(std::tie(m.red, m.green, m.blue), std::tie(n.red, n.green, n.blue));
+        differs |= m.red != o.red;
+    }
+    EXPECT_TRUE(differs) << "another seed, other noise";
+
+    a.ram[0] = 0; // no transmitter power: no light, no colour
+    const sim::Measurement dark = a.Measure();
+    EXPECT_EQ(dark.red + dark.green + dark.blue + dark.x + dark.y, 0);
+    EXPECT_EQ(dark.colour, sim::NoColour);
+}
+
+TEST(SimSensor, OrdersStoreAndReadRamAndEepromKeptInAFile) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("eeprom.dat").toStdString();
+    sim::Sensor s;
+    ASSERT_TRUE(s.UseEepromFile(file));
+    uint16_t image[90];
+    for (int i = 0; i < 90; ++i)
+        image[i] = static_cast<uint16_t>(i * 700);
+    const auto frame = [&](uint8_t code) { return linktest::ExpectedFrame(code, image); };
+    EXPECT_TRUE(s.Answer(frame(1).data()).empty());
+    EXPECT_EQ(s.ram[89], 89 * 700);
+    EXPECT_NE(s.eeprom[89], 89 * 700);
+    const std::vector<uint8_t> readRam = frame(3);
+    EXPECT_EQ(s.Answer(readRam.data()), std::vector<uint8_t>(readRam.begin() + 4, readRam.end()));
+    EXPECT_TRUE(s.Answer(frame(2).data()).empty());
+    EXPECT_EQ(s.Answer(frame(4).data()).size(), 180u);
+    EXPECT_EQ(s.Answer(frame(5).data()).size(), 14u);
+    EXPECT_EQ(s.Answer(frame(7).data()).size(), 96u);
+    EXPECT_TRUE(s.Answer(frame(6).data()).empty()) << "no code 6";
+
+    sim::Sensor next;
+    ASSERT_TRUE(next.UseEepromFile(file));
+    EXPECT_EQ(next.eeprom, s.eeprom);
+    EXPECT_EQ(next.ram, s.eeprom) << "RAM starts from EEPROM";
+    std::ofstream(file) << "1 2 x";
+    EXPECT_FALSE(sim::Sensor().UseEepromFile(file));
+}
+
+class SimProgramTest : public linktest::SimTest {
+  protected:
+    // Starts varnik-sim with these options and waits for its device path.
+    std::string Start(QStringList options) {
+        sim.reset();
+        options << "--link" << QString::fromStdString(linkPath);
+        program.start(QCoreApplication::applicationDirPath() + "/varnik-sim", options);
+        EXPECT_TRUE(program.waitForReadyRead(5000));
+        return program.readLine().trimmed().toStdString();
+    }
+    void Stop() {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(5000));
+    }
+    void TearDown() override {
+        app::rte::CloseCom(link::com);
+        if (program.state() != QProcess::NotRunning) Stop();
+        SimTest::TearDown();
+    }
+    QProcess program;
+};
+
+TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
+    const QString eeprom = dir.filePath("eeprom.dat");
+    const std::string device =
+        Start({"--ident", "BENCH SENSOR 7", "--eeprom", eeprom, "--seed", "3"});
+    EXPECT_EQ(device.rfind("/dev/pts/", 0), 0u);
+    EXPECT_EQ(std::filesystem::read_symlink(linkPath).string(), device);
+    link::InitRS232(1);
+    EXPECT_EQ(Status(), "BENCH SENSOR 7");
+    link::target = link::EEPROM;
+    app::rte::SetCtrlVal(app::panel, app::id::SlidePower, 654);
+    link::SendPara();
+    app::rte::CloseCom(1);
+    Stop();
+    EXPECT_FALSE(std::filesystem::is_symlink(linkPath)) << "the link goes with the program";
+
+    // The EEPROM survived; a parameter read with order 3 gets no reply.
+    Start({"--eeprom", eeprom, "--fault", "no-reply", "--fault-order", "3"});
+    link::target = link::EEPROM;
+    link::InitRS232(1);
+    EXPECT_EQ(link::power, 654);
+    EXPECT_EQ(Timeouts(), 0);
+    link::target = link::RAM;
+    link::GetPara();
+    EXPECT_EQ(Timeouts(), 1);
+}
+
+TEST_F(SimProgramTest, RefusesUnknownOptions) {
+    for (const QStringList &args : {QStringList{"--fault", "sometimes"}, QStringList{"--seed", "x"},
+                                    QStringList{"--link"}, QStringList{"--bogus", "1"}}) {
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/varnik-sim", args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().startsWith("usage: varnik-sim"));
+    }
+}
+
+} // namespace
