@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
@@ -72,6 +73,14 @@ void FillTable(QTableWidget *table) {
             table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r)));
 }
 
+// A ring's items carry the values listed in its "itemValues" property, in
+// item order; items without one keep their index as value.
+void ApplyItemValues(QComboBox *ring) {
+    const QStringList values = ring->property("itemValues").toString().split(',');
+    for (int i = 0; i < ring->count(); ++i)
+        ring->setItemData(i, i < values.size() ? values[i].trimmed().toInt() : i);
+}
+
 // Registers every widget that carries a control id; false when a callback
 // name is unknown.
 bool RegisterControls(int handle, Panel &p) {
@@ -92,6 +101,7 @@ bool RegisterControls(int handle, Panel &p) {
             c.callback = it->second.control;
         }
         if (auto *table = qobject_cast<QTableWidget *>(w)) FillTable(table);
+        if (auto *ring = qobject_cast<QComboBox *>(w)) ApplyItemValues(ring);
         p.controls[id.toInt()] = c;
         ConnectEvents(handle, id.toInt(), w);
     }
