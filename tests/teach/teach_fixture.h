@@ -8,7 +8,6 @@
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
-#include <QComboBox>
 #include <QTest>
 #include <array>
 
@@ -18,19 +17,6 @@ using Row = std::array<int, varnik::teach::TableColumns>;
 
 class TeachTest : public testenv::PanelTest {
   protected:
-    // The panel loader does not give ring items the values the panel file
-    // names; EditPmod and Evalmode number their items from 0, so the teach
-    // tests give each item its index.
-    void SetUp() override {
-        testenv::PanelTest::SetUp();
-        for (int ring : {varnik::app::id::EditPmod, varnik::app::id::Evalmode}) {
-            auto *c =
-                qobject_cast<QComboBox *>(varnik::app::rte::CtrlWidget(varnik::app::panel, ring));
-            ASSERT_NE(c, nullptr);
-            for (int i = 0; i < c->count(); ++i)
-                if (!c->itemData(i).isValid()) c->setItemData(i, i);
-        }
-    }
     static int Cell(int row, int word) {
         uint16_t v = 0;
         varnik::app::rte::GetTableCellVal(varnik::app::panel, varnik::app::id::TeachTable,
