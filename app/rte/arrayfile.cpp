@@ -63,6 +63,23 @@ bool WriteAll(int fd, const std::string &text) {
     return true;
 }
 
+// Writes the text into a temporary file beside the old one and renames it over
+// the old one only when complete. 0, or the errno of what failed.
+int ReplaceFile(const char *fileName, const std::string &text,
+                const std::filesystem::file_status &old) {
+    const std::filesystem::path target(fileName);
+    std::string temp = target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errno;
+    const mode_t mode =
+        std::filesystem::exists(old) ? static_cast<mode_t>(old.permissions()) : NewFileMode();
+    int fault = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && fault == 0) fault = errno;
+    if (fault == 0 && std::rename(temp.c_str(), fileName) != 0) fault = errno;
+    if (fault != 0) ::unlink(temp.c_str());
+    return fault;
+}
+
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == '\n';
 }
@@ -126,10 +143,9 @@ int FileToArray(const char *fileName, uint16_t *array, int count, std::string *e
 
 int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fieldWidth,
                 std::string *error) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status status = fs::status(fileName, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return Fail(error, "this is not a regular file");
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -137,22 +153,8 @@ int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fiel
         text += std::string(std::max(fieldWidth - static_cast<int>(value.size()), 0), ' ');
         text += value + '\n';
     }
-    // The new content goes into a temporary file beside the old one; only a
-    // complete file replaces it.
-    const fs::path target(fileName);
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Fail(error, std::string("cannot write the file: ") + std::strerror(errno));
-    const auto mode =
-        fs::exists(status) ? static_cast<mode_t>(status.permissions()) : NewFileMode();
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    int fault = errno;
-    if (::close(fd) != 0 && ok) ok = false, fault = errno;
-    if (ok && std::rename(temp.c_str(), fileName) != 0) ok = false, fault = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    if (const int fault = ReplaceFile(fileName, text, status); fault != 0)
         return Fail(error, std::string("cannot write the file: ") + std::strerror(fault));
-    }
     return 0;
 }
 
