@@ -20,8 +20,9 @@ std::string FindDataFile(const std::string &name) {
     if (name.empty()) return {};
     const QString bare = QString::fromStdString(name);
     if (bare.contains('/')) return QFileInfo(bare).isFile() ? name : std::string();
+    const QString programDir = QCoreApplication::applicationDirPath();
     for (const QString &dir :
-         {QCoreApplication::applicationDirPath(), QStringLiteral(VARNIK_DATADIR)}) {
+         {programDir, programDir + "/" VARNIK_DATADIR_FROM_BIN, QStringLiteral(VARNIK_DATADIR)}) {
         const QFileInfo candidate(dir + '/' + bare);
         if (candidate.isFile()) return candidate.filePath().toStdString();
     }
