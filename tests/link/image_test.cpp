@@ -1,7 +1,7 @@
 // The frame codec: words to bytes and back, the image layout, the identification text.
 #include "link/image.h"
 #include "teach/teach_table.h"
-#include "tests/link/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <cstring>
@@ -28,7 +28,7 @@ TEST_F(ImageTest, FrameCarriesSyncOrderAndEveryImageWordBigEndian) {
         pp[c.word] = c.value;
         std::memset(szWriteBuf, 0x77, sizeof szWriteBuf);
         FillTxBuf(c.code);
-        const auto expected = linktest::ExpectedFrame(c.code, pp);
+        const auto expected = testenv::ExpectedFrame(c.code, pp);
         EXPECT_EQ(0, std::memcmp(szWriteBuf, expected.data(), expected.size()));
         EXPECT_EQ(0x77, szWriteBuf[FrameBytes]) << "the frame is 184 bytes";
     }

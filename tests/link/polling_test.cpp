@@ -8,7 +8,7 @@
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
-#include "tests/link/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,12 +18,12 @@
 using namespace varnik;
 using namespace varnik::link;
 using namespace varnik::app::rte;
-using linktest::ExpectedFrame;
+using testenv::ExpectedFrame;
 namespace id = app::id;
 
 namespace {
 
-class PollingTest : public linktest::SimTest {
+class PollingTest : public testenv::WithSim<> {
   protected:
     static void After(int milliseconds, std::function<void()> action) {
         QTimer::singleShot(milliseconds, std::move(action));
@@ -41,7 +41,7 @@ class PollingTest : public linktest::SimTest {
         EXPECT_EQ(x, dataX);
         EXPECT_EQ(y, dataY);
     }
-    std::vector<sim::Request> Measurements() const {
+    std::vector<sim::Request> Cycles() const {
         std::vector<sim::Request> out;
         for (const sim::Request &r : sim->Requests())
             if (r.bytes[3] == 5) out.push_back(r);
@@ -60,7 +60,7 @@ TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     Commit(id::ButtonGo);
     EXPECT_EQ(poll, 0);
 
-    const std::vector<sim::Request> cycles = Measurements();
+    const std::vector<sim::Request> cycles = Cycles();
     ASSERT_GE(cycles.size(), 2u);
     EXPECT_GE(cycles[0].time, sendBegan + 0.3) << "GO waits out the pacing delay";
     for (const sim::Request &r : cycles)
@@ -78,7 +78,7 @@ TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     EXPECT_EQ(plots[0].ys.back(), 0);
 
     testenv::Settle(200);
-    EXPECT_EQ(Measurements().size(), cycles.size()) << "no request after STOP";
+    EXPECT_EQ(Cycles().size(), cycles.size()) << "no request after STOP";
 }
 
 TEST_F(PollingTest, StopDuringACycleLetsThatCycleFinish) {
@@ -89,7 +89,7 @@ TEST_F(PollingTest, StopDuringACycleLetsThatCycleFinish) {
     transbeg = 0; // no pacing
     After(30, [] { Commit(id::ButtonStop); });
     Commit(id::ButtonGo);
-    const std::vector<sim::Request> cycles = Measurements();
+    const std::vector<sim::Request> cycles = Cycles();
     ASSERT_EQ(cycles.size(), 1u);
     ExpectShown(cycles[0]);
     EXPECT_EQ(Timeouts(), 0);
@@ -109,18 +109,18 @@ TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
     outerRunning = false;
     EXPECT_TRUE(innerReturned);
     EXPECT_EQ(poll, 0);
-    const size_t cycles = Measurements().size();
+    const size_t cycles = Cycles().size();
     EXPECT_GE(cycles, 2u);
     EXPECT_EQ(GetGraphPlots(app::panel, id::GraphData1).size(), 1u);
     testenv::Settle(200);
-    EXPECT_EQ(Measurements().size(), cycles);
+    EXPECT_EQ(Cycles().size(), cycles);
 }
 
 TEST_F(PollingTest, WrongSizedReplyEndsPollingAndKeepsTheLastGoodValues) {
     InitRS232(1);
     sim->SetFault({sim::Fault::ExtraByte, 5, 3}); // the third reply has 15 bytes
     Commit(id::ButtonGo);
-    const std::vector<sim::Request> cycles = Measurements();
+    const std::vector<sim::Request> cycles = Cycles();
     ASSERT_EQ(cycles.size(), 3u);
     ExpectShown(cycles[1]);
     EXPECT_EQ(Status(), "TIMEOUT");
@@ -132,7 +132,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingSaveToFileDoesNot) {
     InitRS232(1);
     After(200, [] { Commit(id::ButtonSend); });
     Commit(id::ButtonGo);
-    ASSERT_TRUE(sim->WaitRequests(Measurements().size() + 3, 2.0));
+    ASSERT_TRUE(sim->WaitRequests(Cycles().size() + 3, 2.0));
     EXPECT_EQ(Orders().back(), 1) << "the SEND frame came last";
 
     sim->ClearRequests();
@@ -148,14 +148,14 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingSaveToFileDoesNot) {
     Commit(id::ButtonGo);
     EXPECT_TRUE(std::filesystem::exists(file));
     ASSERT_GT(savedAt, 0);
-    EXPECT_GT(Measurements().back().time, savedAt) << "polling went on after the save";
+    EXPECT_GT(Cycles().back().time, savedAt) << "polling went on after the save";
 }
 
 TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
     InitRS232(1);
     sim->SetFault({sim::Fault::HangUp, 5, 2});
     Commit(id::ButtonGo);
-    EXPECT_EQ(Measurements().size(), 2u);
+    EXPECT_EQ(Cycles().size(), 2u);
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
 
@@ -165,7 +165,7 @@ TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
     Commit(id::EditConnect);
     After(300, [] { Commit(id::ButtonStop); });
     Commit(id::ButtonGo);
-    EXPECT_GE(Measurements().size(), 2u);
+    EXPECT_GE(Cycles().size(), 2u);
     EXPECT_EQ(Timeouts(), 1);
 }
 

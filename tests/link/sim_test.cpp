@@ -7,7 +7,7 @@
 #include "link/image.h"
 #include "link/transactions.h"
 #include "sim/sensor.h"
-#include "tests/link/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -90,7 +90,7 @@ TEST(SimSensor, OrdersStoreAndReadRamAndEepromKeptInAFile) {
     uint16_t image[90];
     for (int i = 0; i < 90; ++i)
         image[i] = static_cast<uint16_t>(i * 700);
-    const auto frame = [&](uint8_t code) { return linktest::ExpectedFrame(code, image); };
+    const auto frame = [&](uint8_t code) { return testenv::ExpectedFrame(code, image); };
     EXPECT_TRUE(s.Answer(frame(1).data()).empty());
     EXPECT_EQ(s.ram[89], 89 * 700);
     EXPECT_NE(s.eeprom[89], 89 * 700);
@@ -110,7 +110,7 @@ TEST(SimSensor, OrdersStoreAndReadRamAndEepromKeptInAFile) {
     EXPECT_FALSE(sim::Sensor().UseEepromFile(file));
 }
 
-class SimProgramTest : public linktest::SimTest {
+class SimProgramTest : public testenv::WithSim<> {
   protected:
     // Starts varnik-sim with these options and waits for its device path.
     std::string Start(QStringList options) {
@@ -127,7 +127,7 @@ class SimProgramTest : public linktest::SimTest {
     void TearDown() override {
         app::rte::CloseCom(link::com);
         if (program.state() != QProcess::NotRunning) Stop();
-        SimTest::TearDown();
+        WithSim::TearDown();
     }
     QProcess program;
 };

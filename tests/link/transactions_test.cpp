@@ -11,7 +11,7 @@
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "teach/teach_table.h"
-#include "tests/link/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
 #include <QTest>
 #include <fstream>
@@ -19,15 +19,15 @@
 using namespace varnik;
 using namespace varnik::link;
 using namespace varnik::app::rte;
-using linktest::ExpectedFrame;
-using linktest::FrameImage;
+using testenv::ExpectedFrame;
+using testenv::FrameImage;
 namespace id = app::id;
 
 namespace {
 
 const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
 
-class TransactionTest : public linktest::SimTest {
+class TransactionTest : public testenv::WithSim<> {
   protected:
     sim::Image SimRam() {
         sim::Image ram{};

@@ -4,16 +4,13 @@
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
-#include "sim/pty_server.h"
 #include "teach/teach_in.h"
+#include "tests/support/sim_fixture.h"
 #include "tests/teach/teach_fixture.h"
 #include "view/groups.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 
 using namespace varnik;
 using namespace varnik::app::rte;
@@ -24,31 +21,13 @@ namespace {
 
 constexpr int TableStart = 15; // image word of row 0, X
 
-class SensorTeachTest : public teachtest::TeachTest {
+class SensorTeachTest : public testenv::WithSim<teachtest::TeachTest> {
   protected:
     void SetUp() override {
-        TeachTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        const std::string linkPath = dir.filePath("com1").toStdString();
-        setenv("VARNIK_COM1", linkPath.c_str(), 1);
-        sim::PtyServer::Options options;
-        options.linkPath = linkPath;
-        sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
+        WithSim::SetUp();
         link::InitRS232(1); // reads the sensor's parameters into the panel
         SetCtrlVal(app::panel, id::ParaVisible, 0);
         view::ParaInVis();
-    }
-    void TearDown() override {
-        CloseCom(link::com);
-        sim.reset();
-        unsetenv("VARNIK_COM1");
-        TeachTest::TearDown();
-    }
-    int Measurements() const {
-        int n = 0;
-        for (const sim::Request &r : sim->Requests())
-            n += r.bytes[3] == 5;
-        return n;
     }
     // Presses GO; during the stream `during` runs once after `at` measurements;
     // STOP follows `after` measurements later, unless polling ended before.
@@ -68,9 +47,6 @@ class SensorTeachTest : public teachtest::TeachTest {
         timer.start(0);
         Click(id::ButtonGo);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<sim::PtyServer> sim;
 };
 
 TEST_F(SensorTeachTest, TaughtRowIsTheColourTheSensorFindsAfterSend) {

@@ -5,15 +5,12 @@
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
-#include "sim/pty_server.h"
+#include "tests/support/sim_fixture.h"
 #include "tests/view/view_fixture.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
-#include <cstdlib>
-#include <memory>
 
 using namespace varnik;
 
@@ -26,24 +23,13 @@ namespace rte = app::rte;
 constexpr int TableStart = 15; // image word of row 0, X
 
 // Port 1 leads to a virtual sensor on a pseudo-terminal.
-class SensorTest : public ViewTest {
+class SensorTest : public testenv::WithSim<ViewTest> {
   protected:
+    using ViewTest::Commit;
     void SetUp() override {
-        ViewTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        const std::string linkPath = dir.filePath("com1").toStdString();
-        setenv("VARNIK_COM1", linkPath.c_str(), 1);
-        sim::PtyServer::Options options;
-        options.linkPath = linkPath;
-        sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
+        WithSim::SetUp();
         link::InitRS232(1);
         popups.messages.clear();
-    }
-    void TearDown() override {
-        rte::CloseCom(link::com);
-        sim.reset();
-        unsetenv("VARNIK_COM1");
-        ViewTest::TearDown();
     }
     // The sensor's RAM: settings, then row 0 of the teach table.
     void SetSensorRam(const std::array<uint16_t, 9> &settings,
@@ -52,12 +38,6 @@ class SensorTest : public ViewTest {
             std::copy(settings.begin(), settings.end(), s.ram.begin());
             std::copy(row0.begin(), row0.end(), s.ram.begin() + TableStart);
         });
-    }
-    int Measurements() const {
-        int n = 0;
-        for (const sim::Request &r : sim->Requests())
-            n += r.bytes[3] == 5;
-        return n;
     }
     // Presses GO, and STOP once `cycles` measurements were requested.
     void Stream(int cycles) {
@@ -74,9 +54,6 @@ class SensorTest : public ViewTest {
         Set(id::SelectSource, value);
         Commit(view::CBF_SelectSource, id::SelectSource);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<sim::PtyServer> sim;
 };
 
 TEST_F(SensorTest, GetShowsAContrastModeWithItsForcedSettings) {

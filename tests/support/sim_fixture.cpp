@@ -1,6 +1,5 @@
-#include "tests/link/sim_fixture.h"
+#include "tests/support/sim_fixture.h"
 
-#include "app/help_texts.h"
 #include "app/panel_ids.h"
 #include "app/rte/panel.h"
 #include "app/rte/registry.h"
@@ -12,7 +11,7 @@
 
 using namespace varnik;
 
-namespace linktest {
+namespace testenv {
 
 std::vector<uint8_t> ExpectedFrame(uint8_t code, const uint16_t *image) {
     std::vector<uint8_t> frame = {0x00, 0x55, 0x00, code};
@@ -30,46 +29,46 @@ std::vector<uint16_t> FrameImage(const std::vector<uint8_t> &frame) {
     return words;
 }
 
-void SimTest::SetUp() {
-    PanelTest::SetUp();
-    ASSERT_TRUE(dir.isValid());
+void SimPort::OpenSimPort() {
     linkPath = dir.filePath("com1").toStdString();
     setenv("VARNIK_COM1", linkPath.c_str(), 1);
     StartSim();
 }
 
-void SimTest::TearDown() {
+void SimPort::CloseSimPort() {
     app::rte::CloseCom(link::com);
     sim.reset();
     unsetenv("VARNIK_COM1");
-    PanelTest::TearDown();
 }
 
-void SimTest::StartSim(sim::PtyServer::Options options) {
+void SimPort::StartSim(sim::PtyServer::Options options) {
     sim.reset();
     options.linkPath = linkPath;
     sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
 }
 
-std::string SimTest::Status() const {
-    std::string status;
-    app::rte::GetCtrlVal(app::panel, app::id::DispStatus, &status);
-    return status;
-}
-
-int SimTest::Timeouts() const {
-    return popups.count(app::WarningTitle, app::InfoTimeout);
-}
-
-void SimTest::Commit(int control) {
-    app::rte::detail::RaiseCtrlEvent(app::panel, control, app::rte::EventCommit);
-}
-
-std::vector<int> SimTest::Orders() const {
+std::vector<int> SimPort::Orders() const {
     std::vector<int> orders;
     for (const sim::Request &r : sim->Requests())
         orders.push_back(r.bytes[3]);
     return orders;
 }
 
-} // namespace linktest
+int SimPort::Measurements() const {
+    int n = 0;
+    for (const sim::Request &r : sim->Requests())
+        n += r.bytes[3] == 5;
+    return n;
+}
+
+std::string SimPort::Status() {
+    std::string status;
+    app::rte::GetCtrlVal(app::panel, app::id::DispStatus, &status);
+    return status;
+}
+
+void SimPort::Commit(int control) {
+    app::rte::detail::RaiseCtrlEvent(app::panel, control, app::rte::EventCommit);
+}
+
+} // namespace testenv

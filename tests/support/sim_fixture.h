@@ -1,0 +1,63 @@
+// A virtual sensor on a pseudo-terminal that port 1 stands for, for any panel
+// fixture: WithSim<PanelTest>, WithSim<ViewTest>, ...
+#pragma once
+
+#include "app/help_texts.h"
+#include "sim/pty_server.h"
+#include "tests/support/test_env.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+// The request frame a sensor must see: sync 85, the order code, the image.
+std::vector<uint8_t> ExpectedFrame(uint8_t code, const uint16_t *image);
+
+// The words of a frame's image.
+std::vector<uint16_t> FrameImage(const std::vector<uint8_t> &frame);
+
+// Port 1 is a symbolic link in a temporary folder, which the virtual sensor
+// keeps pointing at its terminal (also after a hang-up).
+class SimPort {
+  public:
+    // Maps port 1 to the link and starts the sensor.
+    void OpenSimPort();
+    // Closes the program's port, stops the sensor and drops the mapping.
+    void CloseSimPort();
+    // Starts (or restarts) the sensor; the options' link is filled in.
+    void StartSim(varnik::sim::PtyServer::Options options = {});
+    // The order codes of the requests the sensor has seen so far.
+    std::vector<int> Orders() const;
+    // The measurement requests (order 5) the sensor has seen so far.
+    int Measurements() const;
+    static std::string Status();
+    // Clicks a control's commit as the operator would.
+    static void Commit(int control);
+
+    QTemporaryDir dir;
+    std::string linkPath;
+    std::unique_ptr<varnik::sim::PtyServer> sim;
+};
+
+template <class Fixture = PanelTest> class WithSim : public Fixture, public SimPort {
+  protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        OpenSimPort();
+    }
+    void TearDown() override {
+        CloseSimPort();
+        Fixture::TearDown();
+    }
+    // Timeout warnings raised so far.
+    int Timeouts() const {
+        return this->popups.count(varnik::app::WarningTitle, varnik::app::InfoTimeout);
+    }
+};
+
+} // namespace testenv
