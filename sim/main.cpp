@@ -20,7 +20,8 @@ const char Usage[] =
     "  --line-rate        pace every byte at 19200 baud\n"
     "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
     "  --fault-order CODE inject the fault only on requests with this order code\n"
-    "  --fault-every N    inject the fault on every Nth such request\n";
+    "  --fault-every N    inject the fault on every Nth such request\n"
+    "  --fault-delay MS   how late a delayed reply comes (default 2500)\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -60,6 +61,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->fault.order = static_cast<int>(n);
         else if (opt == "--fault-every" && ParseNumber(arg, 1, 1000000, &n))
             s->fault.every = static_cast<int>(n);
+        else if (opt == "--fault-delay" && ParseNumber(arg, 0, 60000, &n))
+            s->fault.delay = std::chrono::milliseconds(n);
         else
             return false;
     }
@@ -80,6 +83,7 @@ int main(int argc, char **argv) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;
     }
+    settings.server.record = false; // nobody asks, and a long run would fill the memory
     settings.server.onOpen = [](const std::string &path) { std::cout << path << std::endl; };
 
     // SIGINT and SIGTERM end the program; the server's thread never sees them.

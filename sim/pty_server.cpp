@@ -16,7 +16,7 @@ namespace {
 
 // One byte on the line at 19200 baud: start bit, 8 data bits, stop bit.
 constexpr std::chrono::nanoseconds ByteTime(10'000'000'000LL / 19200);
-constexpr std::chrono::milliseconds LateByteGap(100), ReplyDelay(2500), StaleFrame(1000);
+constexpr std::chrono::milliseconds LateByteGap(100), StaleFrame(1000), Unplugged(10);
 constexpr uint8_t FillerByte = 0xEE;
 
 double Seconds(std::chrono::steady_clock::time_point t) {
@@ -154,10 +154,40 @@ bool PtyServer::SleepUntil(Clock::time_point t) {
     return !changed_.wait_until(lock, t, [&] { return stop_; });
 }
 
+void PtyServer::SetPlugged(bool plugged) {
+    std::unique_lock lock(mutex_);
+    plugged_ = plugged;
+    plugApplied_ = false;
+    changed_.wait(lock, [&] { return plugApplied_ || stop_; });
+}
+
+void PtyServer::FollowPlug() {
+    bool plugged = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (plugApplied_) return;
+        plugged = plugged_;
+    }
+    if (plugged && master_ < 0) OpenTerminal();
+    if (!plugged && master_ >= 0) {
+        CloseTerminal();
+        if (!options_.linkPath.empty()) ::unlink(options_.linkPath.c_str());
+    }
+    {
+        std::lock_guard lock(mutex_);
+        plugApplied_ = true;
+    }
+    changed_.notify_all();
+}
+
 void PtyServer::Serve() {
     // Waiting only until the next check of the stop flag.
     while (SleepUntil(Clock::now())) {
-        if (master_ < 0) return;
+        FollowPlug();
+        if (master_ < 0) {
+            SleepUntil(Clock::now() + Unplugged);
+            continue;
+        }
         pollfd p{master_, POLLIN, 0};
         uint8_t buf[512];
         if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
@@ -197,17 +227,20 @@ Fault PtyServer::FaultFor(int order) {
 void PtyServer::Handle(const std::vector<uint8_t> &frame) {
     std::vector<uint8_t> reply;
     Fault fault;
+    std::chrono::milliseconds delay;
     {
         std::lock_guard lock(mutex_);
         reply = sensor_.Answer(frame.data());
         fault = FaultFor(frame[3]);
-        requests_.push_back({frame, Seconds(Clock::now()), reply});
+        delay = plan_.delay;
+        if (options_.record) requests_.push_back({frame, Seconds(Clock::now()), reply});
     }
     changed_.notify_all();
-    SendReply(std::move(reply), fault);
+    SendReply(std::move(reply), fault, delay);
 }
 
-void PtyServer::SendReply(std::vector<uint8_t> reply, Fault fault) {
+void PtyServer::SendReply(std::vector<uint8_t> reply, Fault fault,
+                          std::chrono::milliseconds delay) {
     switch (fault) {
     case Fault::None: Send(reply); break;
     case Fault::NoReply: break;
@@ -224,7 +257,7 @@ void PtyServer::SendReply(std::vector<uint8_t> reply, Fault fault) {
         if (SleepUntil(Clock::now() + LateByteGap)) Send({FillerByte});
         break;
     case Fault::Delayed:
-        if (SleepUntil(Clock::now() + ReplyDelay)) Send(reply);
+        if (SleepUntil(Clock::now() + delay)) Send(reply);
         break;
     case Fault::Garbage:
         for (uint8_t &b : reply)

@@ -20,7 +20,7 @@ enum class Fault {
     ShortReply, // the last byte is missing
     ExtraByte,  // one byte too many, sent with the reply
     LateByte,   // the reply, then one more byte 0.1 s later
-    Delayed,    // the reply comes 2.5 s late
+    Delayed,    // the reply comes FaultPlan::delay late
     Garbage,    // random bytes of the right length
     HangUp,     // half the reply, then the terminal disappears
 };
@@ -31,6 +31,7 @@ struct FaultPlan {
     Fault fault = Fault::None;
     int order = 0;
     int every = 1;
+    std::chrono::milliseconds delay{2500}; // of a Delayed reply
 };
 
 // The name of a fault on the command line ("no-reply", ...); false when unknown.
@@ -47,6 +48,7 @@ class PtyServer {
     struct Options {
         std::string linkPath;  // kept as a symbolic link to the current terminal
         bool lineRate = false; // pace every byte at 19200 baud, 10 bits a byte
+        bool record = true;    // keep every request for Requests()
         std::function<void(const std::string &)> onOpen; // each new terminal's path
     };
 
@@ -65,6 +67,10 @@ class PtyServer {
     bool WaitRequests(size_t n, double seconds) const;
     // Works on the sensor while the server holds still.
     void WithSensor(const std::function<void(Sensor &)> &work);
+    // Unplugging hangs the terminal up and removes the link, as a USB adapter
+    // that is pulled out; plugging in opens a new terminal and links it.
+    // Returns once done.
+    void SetPlugged(bool plugged);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -72,9 +78,10 @@ class PtyServer {
     bool OpenTerminal(); // false when no terminal can be had
     void CloseTerminal();
     void Serve();
+    void FollowPlug();
     void TakeBytes(const uint8_t *data, size_t n);
     void Handle(const std::vector<uint8_t> &frame);
-    void SendReply(std::vector<uint8_t> reply, Fault fault);
+    void SendReply(std::vector<uint8_t> reply, Fault fault, std::chrono::milliseconds delay);
     void Send(const std::vector<uint8_t> &bytes);
     void HangUp(const std::vector<uint8_t> &reply);
     // Sleeps until t; false when the server is stopping.
@@ -87,6 +94,8 @@ class PtyServer {
     Sensor sensor_;
     FaultPlan plan_;
     int matched_ = 0;
+    bool plugged_ = true;
+    bool plugApplied_ = true;
     std::vector<Request> requests_;
     std::vector<uint8_t> pending_;
     Clock::time_point pendingSince_;
