@@ -31,6 +31,8 @@ const char *PortErrorText(int16_t result) {
 void InitRS232(int port) {
     poll = 0;
     ret = static_cast<int16_t>(OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024));
+    // Why the port failed and what to do, beside its short status text.
+    SetCtrlAttribute(app::panel, id::DispStatus, AttrTooltipText, ComOpenFailureText().c_str());
     if (ret < 0) {
         std::strncpy(szStatus, PortErrorText(ret), sizeof szStatus - 1);
         SetCtrlVal(app::panel, id::DispStatus, szStatus);

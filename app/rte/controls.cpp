@@ -183,10 +183,14 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
 int SetCtrlAttribute(int panel, int control, int attr, const char *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
+    const QString text = QString::fromUtf8(value);
+    if (attr == AttrTooltipText) {
+        c->widget->setToolTip(text);
+        return 0;
+    }
     if (attr != AttrTextFont) return ErrBadAttribute;
     QFont font = c->widget->font();
-    const QString family = QString::fromUtf8(value);
-    font.setFamily(family == "NIApp" ? QApplication::font().family() : family);
+    font.setFamily(text == "NIApp" ? QApplication::font().family() : text);
     c->widget->setFont(font);
     return 0;
 }
@@ -219,8 +223,12 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
 int GetCtrlAttribute(int panel, int control, int attr, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
-    if (attr != AttrTextFont) return ErrBadAttribute;
-    *value = c->widget->font().family().toStdString();
+    if (attr == AttrTooltipText)
+        *value = c->widget->toolTip().toStdString();
+    else if (attr == AttrTextFont)
+        *value = c->widget->font().family().toStdString();
+    else
+        return ErrBadAttribute;
     return 0;
 }
 

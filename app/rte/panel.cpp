@@ -1,5 +1,6 @@
 // Panels: loading from a panel file, showing, discarding, and the event loop.
 #include "app/rte/graph.h"
+#include "app/rte/port_ring.h"
 #include "app/rte/registry.h"
 #include "app/rte/utility.h"
 
@@ -28,15 +29,15 @@ int quitCode = 0;
 std::unique_ptr<QApplication> ownApplication;
 int starts = 0; // InitCVIRTEEx calls not yet ended by CloseCVIRTE
 
-// Creates our graph classes where the panel file names them.
+// Creates our graph classes and the port ring where the panel file names them.
 class PanelLoader : public QUiLoader {
   public:
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
-        if (QWidget *w = CreateGraphWidget(className, parent)) {
-            w->setObjectName(name);
-            return w;
-        }
-        return QUiLoader::createWidget(className, parent, name);
+        QWidget *w = CreateGraphWidget(className, parent);
+        if (!w && className == "PortRing") w = new PortRing(parent);
+        if (!w) return QUiLoader::createWidget(className, parent, name);
+        w->setObjectName(name);
+        return w;
     }
 };
 

@@ -45,6 +45,7 @@ enum Attr : int {
     AttrLabelColor,             // table rows: the row label's colour
     AttrLabelText,              // table columns: the column label
     AttrTraceVisible,           // strip chart traces
+    AttrTooltipText,            // text shown while the pointer rests on the control
     AttrPointsPerScreen = 1171, // strip chart: points shown across the width
 };
 inline constexpr int Transparent = 0x1000000;

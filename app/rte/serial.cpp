@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 namespace varnik::app::rte {
@@ -32,6 +33,12 @@ bool Configure(QSerialPort &device, long baudRate, int parity, int dataBits, int
            device.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+// Explains the failure for ComOpenFailureText and returns its result.
+int Refused(int result, int port, const std::string &device, int error) {
+    detail::NoteOpenFailure(port, device, error);
+    return result;
+}
+
 } // namespace
 
 namespace detail {
@@ -45,11 +52,12 @@ ComPort *FindPort(int port) {
 
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
-    if (port < 1) return ErrInvalidPort;
+    if (port < 1) return Refused(ErrInvalidPort, port, {}, 0); // its text says it all
     CloseCom(port);
     const std::string name =
         deviceName && *deviceName ? std::string(deviceName) : ComPortDevice(port);
-    if (!QFileInfo::exists(QString::fromStdString(name))) return ErrNoSerialPort;
+    if (!QFileInfo::exists(QString::fromStdString(name)))
+        return Refused(ErrNoSerialPort, port, name, ENOENT);
 
     detail::ComPort com;
     com.device = std::make_unique<QSerialPort>();
@@ -60,10 +68,17 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     device.setReadBufferSize(com.inputQueue);
     // Qt opens exclusively: a lock file, and TIOCEXCL on the terminal.
     if (!device.open(QIODevice::ReadWrite)) {
-        return device.error() == QSerialPort::DeviceNotFoundError ? ErrNoSerialPort : ErrCannotOpen;
+        // Qt keeps the system's error code to itself; a second try tells it.
+        // A device that opens for us is locked by the program that holds it.
+        const int error = detail::ProbeOpen(name);
+        const bool missing = device.error() == QSerialPort::DeviceNotFoundError;
+        return Refused(missing ? ErrNoSerialPort : ErrCannotOpen, port, name,
+                       error ? error : EBUSY);
     }
-    if (!Configure(device, baudRate, parity, dataBits, stopBits)) return ErrUnknownSystem;
+    if (!Configure(device, baudRate, parity, dataBits, stopBits))
+        return Refused(ErrUnknownSystem, port, name, EINVAL);
     ports[port] = std::move(com);
+    detail::NoteOpenFailure(port, name, 0);
     return 0;
 }
 

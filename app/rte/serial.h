@@ -7,7 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 class QSerialPort;
 
@@ -46,6 +49,15 @@ int WaitComInput(int port, int known, double seconds);
 // The device that port n stands for, by the rule above.
 std::string ComPortDevice(int port);
 
+// A label for each port number: "COM<n>  <device>  <adapter>", with the
+// adapter's description where the system knows it, "(not found)" for a device
+// that does not exist.
+std::vector<std::string> ComPortLabels(std::span<const int> ports);
+
+// Why the last OpenComConfig failed, in plain words, with what to do about it;
+// empty after a successful opening.
+std::string ComOpenFailureText();
+
 namespace detail {
 struct ComPort {
     std::unique_ptr<QSerialPort> device;
@@ -56,6 +68,42 @@ struct ComPort {
 ComPort *FindPort(int port);
 // Moves the bytes the device holds into the input queue, up to its size.
 void PullInput(ComPort &port);
+
+// The ports file that maps port numbers to devices.
+std::string PortsFilePath();
+
+// A process that has a device open.
+struct DeviceHolder {
+    pid_t pid;
+    std::string name;
+};
+
+// What the explanation of a failed opening is made of.
+struct OpenFailure {
+    int port = 0;
+    std::string device;     // as mapped
+    std::string linkTarget; // where the device leads when it is a link
+    int error = 0;          // errno of the opening
+    // Permission problems: the device's group and mode, and the operator's
+    // membership in this session and after the next login.
+    std::string group;
+    unsigned mode = 0;
+    bool inGroupNow = false;
+    bool inGroupAfterLogin = false;
+    std::vector<DeviceHolder> holders; // busy devices
+    std::string portsFile;
+};
+
+// Gathers what the system tells about the device of a failed opening.
+OpenFailure DiagnoseOpenFailure(int port, const std::string &device, int error);
+std::string ExplainOpenFailure(const OpenFailure &failure);
+// Explains a failed opening for ComOpenFailureText; error 0 (success) clears it.
+void NoteOpenFailure(int port, const std::string &device, int error);
+// The processes that have the device (after following links) open.
+std::vector<DeviceHolder> DeviceHolders(const std::string &device);
+// The errno with which the device refuses to open now, ENOTTY when it is no
+// terminal, 0 when it opens.
+int ProbeOpen(const std::string &device);
 } // namespace detail
 
 } // namespace varnik::app::rte

@@ -14,17 +14,10 @@ std::string Trimmed(const std::string &s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string PortsFilePath() {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::string(config) + "/varnik-scope/ports.conf";
-    const char *home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/varnik-scope/ports.conf";
-}
-
 // The device of the line "<name>=<device>" in the ports file; empty when there
 // is none. Lines starting with '#' are comments.
 std::string PortsFileEntry(const std::string &name) {
-    std::ifstream in(PortsFilePath());
+    std::ifstream in(detail::PortsFilePath());
     std::string line;
     while (std::getline(in, line)) {
         const std::string entry = Trimmed(line);
@@ -37,6 +30,13 @@ std::string PortsFileEntry(const std::string &name) {
 }
 
 } // namespace
+
+std::string detail::PortsFilePath() {
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/varnik-scope/ports.conf";
+    const char *home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/varnik-scope/ports.conf";
+}
 
 std::string ComPortDevice(int port) {
     const std::string name = "COM" + std::to_string(port);
