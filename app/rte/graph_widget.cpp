@@ -62,7 +62,8 @@ void GraphWidget::Invalidate() {
 }
 
 // Frame and plots go into a pixmap that is redrawn only when they change, so a
-// cursor move costs one copy of the pixmap and the cross.
+// cursor move costs one copy of the pixmap and the cross. The colour plane is
+// worked out again only when the size or the axis ranges change.
 void GraphWidget::RenderPlots() {
     const qreal ratio = devicePixelRatioF();
     if (plotCache_.size() != size() * ratio) { // the frame below covers every pixel
@@ -71,7 +72,11 @@ void GraphWidget::RenderPlots() {
     }
     QPainter p(&plotCache_);
     const AxisMap map = Map();
-    detail::DrawFrame(p, *this, map, true);
+    if (plane_.isNull() || !(map == planeMap_)) {
+        plane_ = detail::ColourPlane(map);
+        planeMap_ = map;
+    }
+    detail::DrawFrame(p, *this, map, true, plane_);
     p.setClipRect(map.Area());
     for (const Plot &plot : plots_)
         DrawPlot(p, map, plot.info);

@@ -1,5 +1,6 @@
-// The graph control: an X/Y plane with manual axis ranges, line and arc plots
-// and cursor 1, which the operator moves with the mouse and the arrow keys.
+// The graph control: the X/Y colour plane, painted in the colours its points
+// stand for, with manual axis ranges, line and arc plots over it and cursor 1,
+// which the operator moves with the mouse and the arrow keys.
 #pragma once
 
 #include "app/rte/graph.h"
@@ -56,6 +57,8 @@ class GraphWidget : public QWidget {
     QPointF cursor_{2047.5, 2047.5};
     QPixmap plotCache_; // frame and plots; the cursor is drawn over it
     bool cacheValid_ = false;
+    QImage plane_; // the colour plane under the plots, for planeMap_
+    detail::AxisMap planeMap_;
 };
 
 } // namespace varnik::app::rte

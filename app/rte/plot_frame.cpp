@@ -61,10 +61,14 @@ QRect PlotArea(const QWidget &widget) {
                  widget.height() - TopMargin - bottom);
 }
 
-void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels) {
+void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels,
+               const QImage &background) {
     const QRect area = map.Area();
     p.fillRect(widget.rect(), widget.palette().window());
-    p.fillRect(area, Qt::white);
+    if (background.isNull())
+        p.fillRect(area, Qt::white);
+    else
+        p.drawImage(area.topLeft(), background);
     const QFontMetrics fm = widget.fontMetrics();
     const int xCount = std::max(area.width() / 70, 2);
     const int yCount = std::max(area.height() / 40, 2);

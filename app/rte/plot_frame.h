@@ -3,6 +3,7 @@
 // tick labels.
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QRect>
 
@@ -14,6 +15,7 @@ namespace varnik::app::rte::detail {
 struct AxisRange {
     double min = 0.0;
     double max = 4095.0;
+    bool operator==(const AxisRange &) const = default;
 };
 
 // Axis units to widget pixels and back. The axis minimum lies on the first
@@ -30,6 +32,7 @@ class AxisMap {
     QRect Area() const { return area_; }
     AxisRange X() const { return x_; }
     AxisRange Y() const { return y_; }
+    bool operator==(const AxisMap &) const = default;
 
   private:
     QRect area_;
@@ -40,8 +43,20 @@ class AxisMap {
 // the left and the X labels below.
 QRect PlotArea(const QWidget &widget);
 
-// Widget background, white plot area, grid, frame and tick labels. Without
-// X labels the X axis gets ten grid divisions.
-void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels);
+// Widget background, plot area (white, or the background image when there
+// is one), grid, frame and tick labels. Without X labels the X axis gets ten
+// grid divisions.
+void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels,
+               const QImage &background = {});
+
+// The colour the point (x, y) of the colour plane stands for: x is the red
+// share, y the green share and the rest the blue share of 4095, all at one
+// light brightness (HSL lightness PlaneLightness).
+QRgb PlaneColour(double x, double y);
+inline constexpr double PlaneLightness = 0.85;
+
+// The plot area painted point by point in the plane's colours where
+// X + Y <= 4095 (and X, Y >= 0), white elsewhere.
+QImage ColourPlane(const AxisMap &map);
 
 } // namespace varnik::app::rte::detail

@@ -64,6 +64,11 @@ class ChartTest : public testenv::PanelTest {
         return false;
     }
     static int Pixel(const QImage &image, QPoint at) { return image.pixel(at) & 0xFFFFFF; }
+    // The colour plane's colour at a pixel of the plot area.
+    static int PlaneAt(const rte::detail::AxisMap &map, QPoint at) {
+        const QPointF axis = map.ToAxis(at);
+        return static_cast<int>(rte::detail::PlaneColour(axis.x(), axis.y()) & 0xFFFFFF);
+    }
 };
 
 } // namespace charttest

@@ -140,7 +140,8 @@ TEST_F(GraphTest, ArcsAreDrawnInTheirBoxAndClippedAtThePlotArea) {
     EXPECT_TRUE(ColourNear(image, map.ToPixel(200, 50), Red));  // right end
     EXPECT_TRUE(
         ColourNear(image, map.ToPixel(100 + 100 / std::sqrt(2), 50 + 100 / std::sqrt(2)), Red));
-    EXPECT_EQ(Pixel(image, map.ToPixel(120, 70).toPoint()), White); // transparent inside
+    const QPoint inside = map.ToPixel(120, 70).toPoint(); // transparent: the plane shows
+    EXPECT_EQ(Pixel(image, inside), PlaneAt(map, inside));
     EXPECT_EQ(Pixel(image, map.ToPixel(340, 340).toPoint()), Blue); // filled inside
     // The quarter arc from 0 to 90 degrees: its right and top ends, not its left end.
     EXPECT_TRUE(ColourNear(image, map.ToPixel(300, 260), Red));
