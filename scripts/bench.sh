@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds a Release build into build-release and prints the figures of the
+# benchmarks as one table, each with its goal: live polling against the
+# virtual sensor (1-5), then the colour teach and the graphs (6), then the
+# display work of one cycle.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=offscreen
+BUILD_DIR=build-release BUILD_TYPE=Release bash scripts/build.sh -DVARNIK_TESTS=OFF
+bin=build-release/bin
+
+# Prefixes every line of a bench's output with the figure number, and the goal.
+rows() {
+    local figure=$1 goal=$2
+    while IFS= read -r line; do
+        printf '%-2s %-82s %s\n' "$figure" "$line" "$goal"
+    done
+}
+
+echo "VARNIK-Scope figures: Release build, offscreen, virtual sensor on a pseudo-terminal"
+echo
+"$bin/bench_link" 2>/dev/null
+"$bin/bench_teach" 2>/dev/null | rows 6 "reported (no goal set)"
+"$bin/bench_graph" 2>/dev/null | rows 6 "reported (no goal set)"
+echo
+echo "Display work of one polling cycle (part of figures 3 and 4):"
+"$bin/bench_view" 2>/dev/null
