@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots of the real window: the program runs against
+# the virtual sensor on a virtual X server, is operated with xdotool like a
+# person would, and each view is saved under docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools=(xvfb xdotool imagemagick)
+missing=()
+for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build_dir=${BUILD_DIR:-build}
+BUILD_DIR=$build_dir bash scripts/build.sh
+out=docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The sensor's memory: factory settings with six evaluated colours taught,
+# the first of them the colour the virtual sensor measures.
+{
+    printf '%s\n' 500 0 4 0 10 100 6 1 1 0 0 0 0 0 0
+    printf '%s\n' 1279 1876 150 800 200  2600 900 180 1500 300  800 2500 160 1200 250 \
+        1500 1300 200 2000 400  900 1000 140 600 150  2200 1600 120 1800 300
+    for _ in $(seq 45); do echo 0; done
+} >"$work/eeprom.dat"
+
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$build_dir/bin/varnik-sim" --link "$work/varnik-com1" --eeprom "$work/eeprom.dat" --seed 7 >/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$work/varnik-com1" ] && break; sleep 0.1; done
+VARNIK_COM1="$work/varnik-com1" XDG_CONFIG_HOME="$work/config" "$build_dir/bin/varnik-scope" &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name "VARNIK-Scope")
+sleep 3 # identification and parameter read
+
+# Window coordinates of the panel file's controls.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-0.5}"; }
+key() { xdotool mousemove --window "$window" 640 140 key "$@"; sleep 0.5; }
+shot() { import -window "$window" "$out/$1.png"; }
+shot_with_popup() { # the ring's list is a window of its own
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
+}
+ring() { # opens a ring and moves its selection by the given keys
+    click "$1" "$2"
+    for k in "${@:3}"; do xdotool key "$k"; sleep 0.1; done
+}
+
+key F11 # GO
+sleep 2
+key F12 # STOP
+shot parameter-group
+
+ring 95 97
+sleep 0.5
+shot_with_popup ports
+xdotool key Escape
+sleep 0.5
+
+ring 905 97 Down Down Down Down Down Return # SOURCE: INT with its band
+key F11
+sleep 12
+key F12
+shot strip-chart
+ring 905 97 Up Up Up Up Up Return # back to X/Y
+
+click 1010 97            # ParaVisible off: the teach group
+click 1175 662 1         # APPLY FROM ALL
+shot teach-group
+
+click 995 707 1          # ZOOM
+click 231 470 1          # the cross onto the first colour
+shot zoom
+
+for p in "$out"/*.png; do
+    mogrify -strip "$p"
+done
+echo "screenshots in $out"
