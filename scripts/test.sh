@@ -12,3 +12,4 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DVARNIK_SANITIZE=ON
 ctest --test-dir build-asan --output-on-failure -j2
+FUZZ_SECONDS=10 bash scripts/fuzz.sh

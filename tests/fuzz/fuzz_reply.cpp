@@ -1,0 +1,129 @@
+// Replies of any length and content through the program's own exchanges: the
+// connection check (identification text), GET (parameter reply) and one cycle
+// of GO (measurement reply), against a pseudo-terminal whose far end answers
+// the exchange under test with the input and every other request with a good
+// reply of zeros.
+//
+// Input: byte 0 picks the exchange, the rest is the reply. Replies shorter
+// than the exchange expects only wait out the 2.0 s limit and are skipped.
+#include "app/help_texts.h"
+#include "app/rte/serial.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "tests/fuzz/fuzz_env.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace varnik;
+
+namespace {
+
+constexpr size_t FrameBytes = 184;
+constexpr size_t MaxReply = 2048; // twice the input queue, and within the terminal's buffer
+
+struct Exchange {
+    uint8_t order;
+    size_t expected;
+    void (*run)();
+};
+
+void OneCycle() {
+    QTimer::singleShot(0, [] { link::poll = 0; }); // ends GO after its first cycle
+    link::GetData();
+}
+
+const Exchange exchanges[] = {
+    {7, 96, link::CheckComLine},
+    {3, 180, link::GetPara},
+    {5, 14, OneCycle},
+};
+
+std::mutex mutex;
+uint8_t fuzzedOrder = 0;
+std::vector<uint8_t> fuzzedReply;
+int master = -1;
+
+std::vector<uint8_t> ReplyTo(uint8_t order) {
+    std::lock_guard lock(mutex);
+    if (order == fuzzedOrder) return fuzzedReply;
+    for (const Exchange &e : exchanges)
+        if (e.order == order) return std::vector<uint8_t>(e.expected, 0);
+    return {};
+}
+
+// The far end: reads whole request frames and answers each.
+void Answer() {
+    std::vector<uint8_t> pending;
+    for (;;) {
+        uint8_t buf[512];
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, -1) <= 0) continue;
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) continue;
+        pending.insert(pending.end(), buf, buf + n);
+        while (pending.size() >= FrameBytes) {
+            const std::vector<uint8_t> reply = ReplyTo(pending[3]);
+            pending.erase(pending.begin(), pending.begin() + FrameBytes);
+            // What does not fit into the terminal now is dropped.
+            if (!reply.empty() && ::write(master, reply.data(), reply.size()) < 0) {
+            }
+        }
+    }
+}
+
+bool OpenTerminal(std::string *slave) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    *slave = ptsname(master);
+    const int fd = ::open(slave->c_str(), O_RDWR | O_NOCTTY);
+    termios tio{};
+    if (fd < 0 || tcgetattr(fd, &tio) != 0) return false;
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    return true; // fd stays open so the terminal outlives the program's closing it
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzzenv::StartProgram();
+    std::string slave;
+    if (!OpenTerminal(&slave)) std::abort();
+    if (app::rte::OpenComConfig(1, slave.c_str(), 19200, 0, 8, 1, 1024, 1024) != 0) std::abort();
+    link::com = 1;
+    std::thread(Answer).detach();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1 || size - 1 > MaxReply) return 0;
+    const Exchange &e = exchanges[data[0] % std::size(exchanges)];
+    if (size - 1 < e.expected) return 0;
+    {
+        std::lock_guard lock(mutex);
+        fuzzedOrder = e.order;
+        fuzzedReply.assign(data + 1, data + size);
+    }
+    app::rte::FlushInQ(link::com);
+    fuzzenv::popups.texts.clear();
+    e.run();
+    const auto timeouts = std::count(fuzzenv::popups.texts.begin(), fuzzenv::popups.texts.end(),
+                                     std::string(app::InfoTimeout));
+    // A reply of exactly the expected length is good, whatever it holds; a
+    // longer one may fail, with one warning.
+    if (link::nBytesR > app::rte::MaxQueueBytes || timeouts > 1 ||
+        (size - 1 == e.expected && timeouts > 0))
+        std::abort();
+    return 0;
+}
