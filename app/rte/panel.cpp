@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QIcon>
 #include <QStyleFactory>
 #include <QTableWidget>
@@ -59,8 +60,11 @@ class CloseFilter : public QObject {
 };
 
 // Every table cell holds a number; cells the panel file leaves empty hold 0.
+// All rows and columns share the table's area, so the whole table is in view.
 void FillTable(QTableWidget *table) {
     MakeU16Table(table);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r < table->rowCount(); ++r)
         for (int c = 0; c < table->columnCount(); ++c)
             if (!table->item(r, c)) {
