@@ -75,6 +75,7 @@ void Settle(int milliseconds) {
 struct Soak {
     sim::PtyServer *sensor;
     int faultEvery;
+    double end; // Timer reading when polling is to stop
     long cycles = 0, sinceFault = 0;
     int injected = 0, mustFail = 0;
     int kind = -1; // the fault planned for the next cycle, or -1
@@ -83,6 +84,7 @@ struct Soak {
 
     // Runs in GO's event processing once a cycle.
     void AfterCycle() {
+        if (Timer() >= end) link::poll = 0;
         if (link::tstart == lastStart) return; // no new cycle since the last turn
         lastStart = link::tstart;
         ++cycles;
@@ -128,15 +130,14 @@ int main(int argc, char **argv) {
     DisplayPanel(app::panel);
     link::InitRS232(link::com);
 
-    Soak soak{&sensor, faultEvery};
+    const double start = Timer(), end = start + 60 * minutes;
+    Soak soak{&sensor, faultEvery, end};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { soak.AfterCycle(); });
     tick.start(0);
     double startMB = 0;
-    const double start = Timer(), end = start + 60 * minutes;
     double nextReport = start + 60;
     while (Timer() < end) {
-        QTimer::singleShot(1000 * (end - Timer()), [] { link::poll = 0; });
         link::CBF_ButtonGo(app::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
         if (startMB == 0 && soak.cycles >= 1000) startMB = ResidentMB();
         if (Timer() >= end) break;
