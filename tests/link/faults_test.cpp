@@ -64,11 +64,8 @@ std::vector<long> Everything() {
         all.push_back(v);
     }
     for (int row = 1; row <= teach::TableRows; ++row) {
-        for (int column = 1; column <= teach::TableColumns; ++column) {
-            uint16_t v = 0;
-            GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &v);
-            all.push_back(v);
-        }
+        for (int column = 1; column <= teach::TableColumns; ++column)
+            all.push_back(testenv::CellValue(column, row));
     }
     return all;
 }
@@ -348,13 +345,6 @@ class FileFaultTest : public testenv::PanelTest {
         SetTableCellVal(app::panel, id::TeachTable, MakePoint(2, 4), 1111);
     }
     std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
-    static std::string Read(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void Write(const std::string &path, const std::string &text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
     static std::string GoodSet() {
         std::string text;
         for (int i = 0; i < ImageWords; ++i)
@@ -431,7 +421,7 @@ TEST_F(FileFaultTest, RefusedFileChangesNeitherImageNorVariablesNorPanel) {
         SCOPED_TRACE(c.name);
         popups.messages.clear();
         const std::string path = Path(c.name);
-        Write(path, c.content);
+        testenv::WriteFile(path, c.content);
         if (c.unreadable) ::chmod(path.c_str(), 0);
         popups.fileAnswers.push_back(path);
         {
@@ -464,7 +454,7 @@ TEST_F(FileFaultTest, SaveOntoAFullOrReadOnlyDiskKeepsTheOldFile) {
         if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
         const std::string file = mountPoint.filePath("init.dat").toStdString();
         const std::string old = GoodSet();
-        Write(file, old);
+        testenv::WriteFile(file, old);
         if (c.readOnly)
             ASSERT_TRUE(disk.MakeReadOnly());
         else
@@ -473,7 +463,7 @@ TEST_F(FileFaultTest, SaveOntoAFullOrReadOnlyDiskKeepsTheOldFile) {
         SendParaToFile();
         ExpectWarning("PARAMETER FILE NOT SAVED", file,
                       std::string("cannot write the file: ") + c.reason);
-        EXPECT_EQ(Read(file), old);
+        EXPECT_EQ(testenv::ReadFile(file), old);
         const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(left.size(), c.readOnly ? 1 : 2)
             << "no temporary file is left: " << left.join(' ').toStdString();

@@ -32,13 +32,6 @@ class ParaFileTest : public testenv::PanelTest {
         target = DATFILE;
     }
     std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
-    static std::string Read(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void Write(const std::string &path, const std::string &text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
     // 90 numbers starting at `first`, one a line.
     static std::string Numbers(int count, int first = 0, const char *sep = "\n") {
         std::string text;
@@ -47,16 +40,6 @@ class ParaFileTest : public testenv::PanelTest {
         return text;
     }
     static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
-    static uint16_t PanelValue(int control) {
-        uint16_t v = 0;
-        GetCtrlVal(app::panel, control, &v);
-        return v;
-    }
-    static uint16_t Cell(int column, int row) {
-        uint16_t v = 0;
-        GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &v);
-        return v;
-    }
     void Save(const std::string &path) {
         popups.fileAnswers.push_back(path);
         SendParaToFile();
@@ -92,7 +75,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_TRUE(r.allowCancel);
     EXPECT_TRUE(r.allowMakeDir);
 
-    const std::string text = Read(file);
+    const std::string text = testenv::ReadFile(file);
     EXPECT_EQ(text.substr(0, 12), "  765\n    0\n") << "one value a line, in a field of 5";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 90);
     EXPECT_NE(text.find("\n65535\n"), std::string::npos);
@@ -111,16 +94,16 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(Image(), saved);
     EXPECT_EQ(power, 765);
     EXPECT_EQ(teach::ctt[2][teach::INT], 1234);
-    EXPECT_EQ(PanelValue(id::SlidePower), 765);
-    EXPECT_EQ(Cell(4, 3), 1234);
-    EXPECT_EQ(Cell(5, 15), 65535);
+    EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 765);
+    EXPECT_EQ(testenv::CellValue(4, 3), 1234);
+    EXPECT_EQ(testenv::CellValue(5, 15), 65535);
     EXPECT_TRUE(popups.messages.empty());
 }
 
 TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {
     // maxcolno 6 with outmode 0 calls for the maxcol warning.
     std::string text = "500 0 4 0 10 100 6 0 1\n" + Numbers(81, 1);
-    Write(Path("wide.dat"), text);
+    testenv::WriteFile(Path("wide.dat"), text);
     Load(Path("wide.dat"));
     EXPECT_EQ(popups.count(app::WarningTitle, app::InfoMaxColNo), 1);
     EXPECT_EQ(maxcolno, 6);
@@ -153,7 +136,7 @@ TEST_F(ParaFileTest, AnyBlanksTabsCommasAndLineEndsSeparateTheNumbers) {
     for (const auto &[what, text] : cases) {
         SCOPED_TRACE(what);
         std::fill(std::begin(pp), std::end(pp), 0);
-        Write(Path("ok.dat"), text);
+        testenv::WriteFile(Path("ok.dat"), text);
         Load(Path("ok.dat"));
         EXPECT_EQ(Image(), expected);
         for (const testenv::Popup &p : popups.messages)
@@ -194,7 +177,7 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
         SCOPED_TRACE(c.name);
         popups.messages.clear();
         const std::string path = Path(c.name);
-        if (c.content) Write(path, c.content);
+        if (c.content) testenv::WriteFile(path, c.content);
         Load(path);
         ASSERT_EQ(popups.messages.size(), 1u);
         EXPECT_EQ(popups.messages[0].title, "INFO");
@@ -202,7 +185,7 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
                   " ATTENTION! \n \n PARAMETER FILE NOT LOADED \n " + path + " \n " + c.reason);
         EXPECT_EQ(Image(), std::vector<uint16_t>(90, 3));
         EXPECT_EQ(power, powerBefore);
-        EXPECT_EQ(PanelValue(id::SlidePower), 555);
+        EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 555);
     }
 
     popups.messages.clear();
@@ -224,7 +207,7 @@ TEST_F(ParaFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     // A disk that fills up halfway through the save.
     const std::string file = Path("init.dat");
     const std::string old = Numbers(90, 1000);
-    Write(file, old);
+    testenv::WriteFile(file, old);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
@@ -237,7 +220,7 @@ TEST_F(ParaFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     ASSERT_EQ(popups.messages.size(), 2u);
     EXPECT_NE(popups.messages[1].text.find("PARAMETER FILE NOT SAVED \n " + file),
               std::string::npos);
-    EXPECT_EQ(Read(file), old);
+    EXPECT_EQ(testenv::ReadFile(file), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"init.dat"})
         << "no temporary file is left behind";
 }

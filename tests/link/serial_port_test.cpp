@@ -1,6 +1,7 @@
 // The serial port layer against real pseudo-terminals.
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
+#include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -35,14 +36,7 @@ struct RawPty {
     }
 };
 
-// Sets an environment variable for the life of the object.
-struct ScopedEnv {
-    std::string name;
-    ScopedEnv(std::string n, const std::string &value) : name(std::move(n)) {
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnv() { unsetenv(name.c_str()); }
-};
+using testenv::ScopedEnv;
 
 int Open(int port) {
     return OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024);

@@ -40,16 +40,6 @@ class TransactionTest : public testenv::WithSim<> {
         return eeprom;
     }
     static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
-    static uint16_t PanelValue(int control) {
-        uint16_t v = 0;
-        GetCtrlVal(app::panel, control, &v);
-        return v;
-    }
-    static uint16_t Cell(int column, int row) {
-        uint16_t v = 0;
-        GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &v);
-        return v;
-    }
     static void Toggle(int control) {
         QTest::mouseClick(CtrlWidget(app::panel, control), Qt::LeftButton);
     }
@@ -77,10 +67,10 @@ TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
     EXPECT_EQ(Image(), std::vector<uint16_t>(ram.begin(), ram.end()));
     EXPECT_EQ(power, 500);
     EXPECT_EQ(teach::ctt[0][teach::X], 1279);
-    EXPECT_EQ(PanelValue(id::SlidePower), 500);
-    EXPECT_EQ(PanelValue(id::EditAverage), 4);
-    EXPECT_EQ(Cell(1, 1), 1279);
-    EXPECT_EQ(Cell(5, 1), 200);
+    EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 500);
+    EXPECT_EQ(testenv::CtrlValue(id::EditAverage), 4);
+    EXPECT_EQ(testenv::CellValue(1, 1), 1279);
+    EXPECT_EQ(testenv::CellValue(5, 1), 200);
     EXPECT_EQ(order, 3);
 }
 
@@ -138,9 +128,9 @@ TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
         EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(c.order, sent.data()));
         EXPECT_EQ(pp[0], c.power);
         EXPECT_EQ(power, c.power);
-        EXPECT_EQ(PanelValue(id::SlidePower), c.power);
+        EXPECT_EQ(testenv::CtrlValue(id::SlidePower), c.power);
         const sim::Image source = c.order == 3 ? SimRam() : SimEeprom();
-        EXPECT_EQ(Cell(5, 15), source[89]);
+        EXPECT_EQ(testenv::CellValue(5, 15), source[89]);
     }
     EXPECT_EQ(Timeouts(), 0);
 }
@@ -152,7 +142,7 @@ TEST_F(TransactionTest, ReconnectWithFileSelectedReadsTheSensorsRam) {
     SetCtrlVal(app::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
-    EXPECT_EQ(PanelValue(id::SlidePower), 432);
+    EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 432);
     EXPECT_EQ(Status(), SimIdent);
     EXPECT_EQ(target, DATFILE) << "the toggles stay on FILE";
 }
@@ -202,7 +192,7 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
         EXPECT_EQ(Status(), c.good ? "before" : "TIMEOUT");
         EXPECT_EQ(Orders(), std::vector<int>{c.order})
             << "a failed identification reads no parameters";
-        EXPECT_EQ(PanelValue(id::SlidePower), c.good ? 500 : 999);
+        EXPECT_EQ(testenv::CtrlValue(id::SlidePower), c.good ? 500 : 999);
         if (c.good) {
             EXPECT_EQ(nBytesR, 180);
             // The late byte waits in the queue until the next flush.
@@ -229,7 +219,7 @@ TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     EXPECT_EQ(popups.messages[0].text, app::InfoTimeout);
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(power, powerBefore);
-    EXPECT_EQ(PanelValue(id::SlidePower), 999);
+    EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 999);
     EXPECT_EQ(poll, 0);
 
     sim->ClearRequests();

@@ -44,14 +44,7 @@ struct Pty {
     ~Pty() { close(master); }
 };
 
-// Sets an environment variable for the life of the object.
-struct ScopedEnv {
-    std::string name;
-    ScopedEnv(std::string n, const std::string &value) : name(std::move(n)) {
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnv() { unsetenv(name.c_str()); }
-};
+using testenv::ScopedEnv;
 
 int Open(int port) {
     return rte::OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024);

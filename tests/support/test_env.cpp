@@ -1,5 +1,6 @@
 #include "tests/support/test_env.h"
 
+#include "app/panel_ids.h"
 #include "app/routing.h"
 #include "app/rte/panel.h"
 #include "app/startup.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <cstdlib>
+#include <fstream>
 
 using namespace varnik;
 
@@ -69,6 +72,41 @@ void Settle(int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents);
         QApplication::sendPostedEvents();
     } while (t.elapsed() < milliseconds);
+}
+
+uint16_t CtrlValue(int control) {
+    uint16_t v = 0;
+    app::rte::GetCtrlVal(app::panel, control, &v);
+    return v;
+}
+
+uint16_t CellValue(int column, int row) {
+    uint16_t v = 0;
+    app::rte::GetTableCellVal(app::panel, app::id::TeachTable, app::rte::MakePoint(column, row),
+                              &v);
+    return v;
+}
+
+void SetCellValue(int column, int row, int value) {
+    app::rte::SetTableCellVal(app::panel, app::id::TeachTable, app::rte::MakePoint(column, row),
+                              value);
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+ScopedEnv::ScopedEnv(std::string n, const std::string &value) : name(std::move(n)) {
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    unsetenv(name.c_str());
 }
 
 } // namespace testenv

@@ -4,6 +4,7 @@
 
 #include "app/rte/popup.h"
 
+#include <cstdint>
 #include <deque>
 #include <gtest/gtest.h>
 #include <string>
@@ -43,5 +44,20 @@ class PanelTest : public ::testing::Test {
 
 // Lets queued events (repaints, posted clicks) run.
 void Settle(int milliseconds = 0);
+
+// What the main panel shows, read as the program reads it.
+uint16_t CtrlValue(int control);
+uint16_t CellValue(int column, int row);
+void SetCellValue(int column, int row, int value);
+
+std::string ReadFile(const std::string &path);
+void WriteFile(const std::string &path, const std::string &text);
+
+// Sets an environment variable for the life of the object.
+struct ScopedEnv {
+    std::string name;
+    ScopedEnv(std::string n, const std::string &value);
+    ~ScopedEnv();
+};
 
 } // namespace testenv

@@ -17,15 +17,10 @@ using Row = std::array<int, varnik::teach::TableColumns>;
 
 class TeachTest : public testenv::PanelTest {
   protected:
-    static int Cell(int row, int word) {
-        uint16_t v = 0;
-        varnik::app::rte::GetTableCellVal(varnik::app::panel, varnik::app::id::TeachTable,
-                                          varnik::app::rte::MakePoint(word + 1, row + 1), &v);
-        return v;
-    }
+    // Row numbers count from 0, words are the table's columns from 0.
+    static int Cell(int row, int word) { return testenv::CellValue(word + 1, row + 1); }
     static void SetCell(int row, int word, int value) {
-        varnik::app::rte::SetTableCellVal(varnik::app::panel, varnik::app::id::TeachTable,
-                                          varnik::app::rte::MakePoint(word + 1, row + 1), value);
+        testenv::SetCellValue(word + 1, row + 1, value);
     }
     static Row CellRow(int row) {
         Row r{};

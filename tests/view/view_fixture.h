@@ -31,14 +31,9 @@ class ViewTest : public testenv::PanelTest {
     }
     static bool Visible(int control) { return Attribute(control, rte::AttrVisible) != 0; }
     static bool Dimmed(int control) { return Attribute(control, rte::AttrDimmed) != 0; }
-    static int Cell(int column, int row) {
-        uint16_t v = 0;
-        rte::GetTableCellVal(varnik::app::panel, id::TeachTable, rte::MakePoint(column, row), &v);
-        return v;
-    }
+    static int Cell(int column, int row) { return testenv::CellValue(column, row); }
     static void SetCell(int column, int row, int value) {
-        rte::SetTableCellVal(varnik::app::panel, id::TeachTable, rte::MakePoint(column, row),
-                             value);
+        testenv::SetCellValue(column, row, value);
     }
     static std::string ColumnLabel(int column) {
         std::string text;
