@@ -5,6 +5,7 @@
 #include "app/routing.h"
 #include "app/rte/graph.h"
 #include "app/rte/panel.h"
+#include "bench/bench_panel.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int Runs = 200;
 constexpr int Grey = 0xA0A0A0;
-int panel;
 uint16_t xs[4096], ys[4096];
 double history[700];
 
@@ -59,21 +59,8 @@ void DrawPlane(int graph) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    InitCVIRTEEx(argc, argv);
-    RegisterRouting();
-    panel = LoadPanel(0, "VARNIKV10.uir", 1);
-    if (panel < 0) {
-        std::fprintf(stderr, "panel file not found\n");
-        CloseCVIRTE();
-        return 1;
-    }
-    DisplayPanel(panel);
-    // Paints reach the widgets only once the window is exposed.
-    QElapsedTimer wait;
-    wait.start();
-    while (!PanelWidget(panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
-        ProcessSystemEvents();
+    if (!bench::OpenMainPanel(argc, argv)) return 1;
+    bench::ShowMainPanel();
     for (int i = 0; i < 4096; ++i) {
         xs[i] = static_cast<uint16_t>(i);
         ys[i] = static_cast<uint16_t>(4095 - i);

@@ -28,6 +28,7 @@
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
 #include "app/startup.h"
+#include "bench/bench_panel.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
@@ -306,14 +307,6 @@ void WatchStartUp() {
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchStartUp)
 
-void ShowPanel() {
-    DisplayPanel(app::panel);
-    QElapsedTimer wait;
-    wait.start();
-    while (!PanelWidget(app::panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
-        ProcessSystemEvents();
-}
-
 void LineRateRows(int cycles) {
     SimProcess sim(true);
     if (!sim.Ready() || !Connect()) {
@@ -368,16 +361,10 @@ int main(int argc, char **argv) {
     const int unpacedCycles = argc > 2 ? std::max(std::atoi(argv[2]), 1000) : 10000;
 
     StartUpRow();
-    InitCVIRTEEx(argc, argv);
-    app::RegisterRouting();
+    if (!bench::OpenMainPanel(argc, argv)) return 1;
     SetPopupHandler(&popups);
-    app::panel = LoadPanel(0, "VARNIKV10.uir", 1);
-    if (app::panel < 0) {
-        std::fprintf(stderr, "panel file not found\n");
-        return 1;
-    }
     app::InitVars();
-    ShowPanel();
+    bench::ShowMainPanel();
     LineRateRows(lineRateCycles);
     UnpacedRows(unpacedCycles);
     CloseCom(link::com);

@@ -4,6 +4,7 @@
 #include "app/routing.h"
 #include "app/rte/panel.h"
 #include "app/startup.h"
+#include "bench/bench_panel.h"
 #include "link/image.h"
 #include "teach/auto_adjust.h"
 #include "teach/circles.h"
@@ -83,17 +84,10 @@ void BenchDrawing() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app::rte::InitCVIRTEEx(argc, argv);
-    app::RegisterRouting();
-    app::panel = app::rte::LoadPanel(0, "VARNIKV10.uir", 1);
     BenchGrowth();
-    if (app::panel > 0) {
-        BenchDrawing();
-        app::rte::DiscardPanel(app::panel);
-    } else {
-        std::fprintf(stderr, "no panel file: the drawing is not measured\n");
-    }
+    if (!bench::OpenMainPanel(argc, argv)) return 1;
+    BenchDrawing();
+    app::rte::DiscardPanel(app::panel);
     app::rte::CloseCVIRTE();
     return 0;
 }

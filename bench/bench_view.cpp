@@ -6,6 +6,7 @@
 #include "app/routing.h"
 #include "app/rte/panel.h"
 #include "app/startup.h"
+#include "bench/bench_panel.h"
 #include "link/image.h"
 #include "view/eval_modes.h"
 #include "view/live_display.h"
@@ -59,21 +60,9 @@ void ChooseSource(int source) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    InitCVIRTEEx(argc, argv);
-    app::RegisterRouting();
-    app::panel = LoadPanel(0, "VARNIKV10.uir", 1);
-    if (app::panel < 0) {
-        std::fprintf(stderr, "panel file not found\n");
-        CloseCVIRTE();
-        return 1;
-    }
+    if (!bench::OpenMainPanel(argc, argv)) return 1;
     app::InitVars();
-    DisplayPanel(app::panel);
-    QElapsedTimer wait;
-    wait.start();
-    while (!PanelWidget(app::panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
-        ProcessSystemEvents();
+    bench::ShowMainPanel();
 
     ChooseSource(1);
     Measure("SetPanelData: displays, limit pair, history shift", [](int run) {

@@ -16,6 +16,7 @@
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
 #include "app/startup.h"
+#include "bench/bench_panel.h"
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "sim/pty_server.h"
@@ -118,16 +119,10 @@ int main(int argc, char **argv) {
     sim::PtyServer sensor(sim::Sensor(1), options);
     setenv("VARNIK_COM1", options.linkPath.c_str(), 1);
 
-    InitCVIRTEEx(argc, argv);
-    app::RegisterRouting();
+    if (!bench::OpenMainPanel(argc, argv)) return 1;
     SetPopupHandler(&popups);
-    app::panel = LoadPanel(0, "VARNIKV10.uir", 1);
-    if (app::panel < 0) {
-        std::fprintf(stderr, "panel file not found\n");
-        return 1;
-    }
     app::InitVars();
-    DisplayPanel(app::panel);
+    bench::ShowMainPanel();
     link::InitRS232(link::com);
 
     const double start = Timer(), end = start + 60 * minutes;
