@@ -8,7 +8,7 @@ export QT_QPA_PLATFORM=offscreen
 BUILD_DIR=build bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DVARNIK_SANITIZE=ON
 ctest --test-dir build-asan --output-on-failure -j2
