@@ -5,7 +5,7 @@
 #include "app/routing.h"
 #include "app/rte/graph.h"
 #include "app/rte/panel.h"
-#include "bench/bench_panel.h"
+#include "bench/bench_support.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -23,20 +23,6 @@ constexpr int Runs = 200;
 constexpr int Grey = 0xA0A0A0;
 uint16_t xs[4096], ys[4096];
 double history[700];
-
-template <class Step> void Measure(const char *what, Step step) {
-    step(0); // first paint builds caches and fonts
-    std::vector<double> ms;
-    for (int run = 1; run <= Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        step(run);
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-50s median %6.3f ms   worst %6.3f ms   (%d runs)\n", what, ms[ms.size() / 2],
-                ms.back(), Runs);
-}
 
 void Front(int control) {
     SetCtrlAttribute(panel, control, AttrVisible, 1);
@@ -68,7 +54,7 @@ int main(int argc, char **argv) {
 
     QWidget *chart = CtrlWidget(panel, id::GraphRaw1);
     Front(id::GraphRaw1);
-    Measure("strip chart: 700 values plotted, repainted", [&](int run) {
+    bench::Measure("strip chart: 700 values plotted, repainted", Runs, [&](int run) {
         for (int i = 0; i < 700; ++i)
             history[i] = (i * 37 + run * 11) % 4096;
         SetCtrlAttribute(panel, id::GraphRaw1, AttrPointsPerScreen, 101);
@@ -79,7 +65,7 @@ int main(int argc, char **argv) {
 
     QWidget *zoom = CtrlWidget(panel, id::GraphData2);
     Front(id::GraphData2);
-    Measure("plane: line of 4096 points + 45 arcs, repainted", [&](int run) {
+    bench::Measure("plane: line of 4096 points + 45 arcs, repainted", Runs, [&](int run) {
         SetAxisScalingMode(panel, id::GraphData2, XAxis, ScaleManual, run % 2, 4095);
         DrawPlane(id::GraphData2);
         zoom->repaint();
@@ -89,7 +75,7 @@ int main(int argc, char **argv) {
     QWidget *plane = CtrlWidget(panel, id::GraphData1);
     Front(id::GraphData1);
     DrawPlane(id::GraphData1);
-    Measure("cursor move on the drawn plane, repainted", [&](int run) {
+    bench::Measure("cursor move on the drawn plane, repainted", Runs, [&](int run) {
         SetGraphCursor(panel, id::GraphData1, 1, (run * 97) % 4096, (run * 61) % 4096);
         plane->repaint();
     });

@@ -28,7 +28,7 @@
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
 #include "app/startup.h"
-#include "bench/bench_panel.h"
+#include "bench/bench_support.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"

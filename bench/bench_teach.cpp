@@ -4,7 +4,7 @@
 #include "app/routing.h"
 #include "app/rte/panel.h"
 #include "app/startup.h"
-#include "bench/bench_panel.h"
+#include "bench/bench_support.h"
 #include "link/image.h"
 #include "teach/auto_adjust.h"
 #include "teach/circles.h"

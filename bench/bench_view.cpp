@@ -6,7 +6,7 @@
 #include "app/routing.h"
 #include "app/rte/panel.h"
 #include "app/startup.h"
-#include "bench/bench_panel.h"
+#include "bench/bench_support.h"
 #include "link/image.h"
 #include "view/eval_modes.h"
 #include "view/live_display.h"
@@ -38,20 +38,6 @@ void NextReply(int run) {
     link::dataCOL = static_cast<uint16_t>(run % 2 ? 0 : 255);
 }
 
-template <class Step> void Measure(const char *what, Step step) {
-    step(0);
-    std::vector<double> us;
-    for (int run = 1; run <= Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        step(run);
-        us.push_back(t.nsecsElapsed() / 1e3);
-    }
-    std::sort(us.begin(), us.end());
-    std::printf("%-58s median %8.1f us   worst %8.1f us   (%d runs)\n", what, us[us.size() / 2],
-                us.back(), Runs);
-}
-
 void ChooseSource(int source) {
     SetCtrlVal(app::panel, id::SelectSource, source);
     view::DispVis();
@@ -65,7 +51,7 @@ int main(int argc, char **argv) {
     bench::ShowMainPanel();
 
     ChooseSource(1);
-    Measure("SetPanelData: displays, limit pair, history shift", [](int run) {
+    bench::Measure("SetPanelData: displays, limit pair, history shift", Runs, [](int run) {
         NextReply(run);
         view::SetPanelData();
     });
@@ -74,14 +60,14 @@ int main(int argc, char **argv) {
         char what[80];
         std::snprintf(what, sizeof what, "cycle, source %d: SetPanelData, ShowGraph, repaint",
                       source);
-        Measure(what, [](int run) {
+        bench::Measure(what, Runs, [](int run) {
             NextReply(run);
             view::SetPanelData();
             view::ShowGraph();
             ProcessSystemEvents();
         });
     }
-    Measure("InitEval (mode change, no warning), with DispVis", [](int run) {
+    bench::Measure("InitEval (mode change, no warning), with DispVis", Runs, [](int run) {
         SetCtrlVal(app::panel, id::Evalmode, run % 6);
         view::InitEval();
     });

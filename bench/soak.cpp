@@ -16,7 +16,7 @@
 #include "app/rte/serial.h"
 #include "app/rte/utility.h"
 #include "app/startup.h"
-#include "bench/bench_panel.h"
+#include "bench/bench_support.h"
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "sim/pty_server.h"

@@ -1,5 +1,6 @@
-// How every bench program starts: our run-time layer, offscreen, with the main
-// panel loaded, and the panel shown once paints can reach its widgets.
+// What the bench programs share: the start with our run-time layer, offscreen,
+// the main panel loaded and shown once paints can reach its widgets; and the
+// timing of a step.
 #pragma once
 
 #include "app/routing.h"
@@ -9,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace bench {
 
@@ -33,6 +36,22 @@ inline void ShowMainPanel() {
     wait.start();
     while (!rte::PanelWidget(panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
         rte::ProcessSystemEvents();
+}
+
+// Runs the step once to warm caches and fonts, then `runs` times (numbered
+// from 1), and prints the median and the worst time.
+template <class Step> void Measure(const char *what, int runs, Step step) {
+    step(0);
+    std::vector<double> ms;
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        step(run);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-58s median %7.3f ms   worst %7.3f ms   (%d runs)\n", what, ms[ms.size() / 2],
+                ms.back(), runs);
 }
 
 } // namespace bench
