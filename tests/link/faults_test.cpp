@@ -123,12 +123,6 @@ class FaultTest : public testenv::WithSim<> {
         }
         return bytes;
     }
-    sim::Image SimRam() {
-        sim::Image ram{};
-        sim->WithSensor([&](sim::Sensor &s) { ram = s.ram; });
-        return ram;
-    }
-    static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
     // A sensor RAM that differs from what the program holds, so that any
     // word a failed read let through shows.
     void ChangeSimRam() {
@@ -173,7 +167,7 @@ class FaultTest : public testenv::WithSim<> {
         case Exchange::Get: {
             if (e == Exchange::Get) Commit(id::ButtonGet);
             const sim::Image ram = SimRam();
-            EXPECT_EQ(Image(), std::vector<uint16_t>(ram.begin(), ram.end()));
+            EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
             EXPECT_EQ(power, 777);
             break;
         }
@@ -252,7 +246,7 @@ TEST_F(FaultTest, ReplyJustInsideTheWaitCounts) {
         }
         EXPECT_EQ(Status(), e == Exchange::Get ? "before" : SimIdent);
         const sim::Image ram = SimRam();
-        EXPECT_EQ(Image(), std::vector<uint16_t>(ram.begin(), ram.end()));
+        EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
     }
 }
 

@@ -39,7 +39,6 @@ class ParaFileTest : public testenv::PanelTest {
             text += std::to_string(first + i) + sep;
         return text;
     }
-    static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
     void Save(const std::string &path) {
         popups.fileAnswers.push_back(path);
         SendParaToFile();
@@ -79,7 +78,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(text.substr(0, 12), "  765\n    0\n") << "one value a line, in a field of 5";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 90);
     EXPECT_NE(text.find("\n65535\n"), std::string::npos);
-    const std::vector<uint16_t> saved = Image();
+    const std::vector<uint16_t> saved = testenv::ProgramImage();
     EXPECT_EQ(saved[0], 765);
     EXPECT_EQ(saved[15 + 5 * 2 + 3], 1234);
     EXPECT_EQ(std::vector<uint16_t>(saved.begin() + 9, saved.begin() + 15),
@@ -91,7 +90,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     SetTableCellVal(app::panel, id::TeachTable, MakePoint(4, 3), 2);
     popups.fileAnswers.push_back(file);
     detail::RaiseCtrlEvent(app::panel, id::ButtonGet, EventCommit);
-    EXPECT_EQ(Image(), saved);
+    EXPECT_EQ(testenv::ProgramImage(), saved);
     EXPECT_EQ(power, 765);
     EXPECT_EQ(teach::ctt[2][teach::INT], 1234);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 765);
@@ -111,12 +110,12 @@ TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {
 
 TEST_F(ParaFileTest, CancelChangesNothing) {
     SetCtrlVal(app::panel, id::SlidePower, 321);
-    const std::vector<uint16_t> before = Image();
+    const std::vector<uint16_t> before = testenv::ProgramImage();
     const uint16_t powerBefore = power;
     SendParaToFile();
     ReadParaFromFile();
     EXPECT_EQ(popups.fileRequests.size(), 2u);
-    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(testenv::ProgramImage(), before);
     EXPECT_EQ(power, powerBefore) << "the panel was not even read";
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(popups.messages.empty());
@@ -138,7 +137,7 @@ TEST_F(ParaFileTest, AnyBlanksTabsCommasAndLineEndsSeparateTheNumbers) {
         std::fill(std::begin(pp), std::end(pp), 0);
         testenv::WriteFile(Path("ok.dat"), text);
         Load(Path("ok.dat"));
-        EXPECT_EQ(Image(), expected);
+        EXPECT_EQ(testenv::ProgramImage(), expected);
         for (const testenv::Popup &p : popups.messages)
             EXPECT_EQ(p.text.find("NOT LOADED"), std::string::npos);
     }
@@ -183,7 +182,7 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
         EXPECT_EQ(popups.messages[0].title, "INFO");
         EXPECT_EQ(popups.messages[0].text,
                   " ATTENTION! \n \n PARAMETER FILE NOT LOADED \n " + path + " \n " + c.reason);
-        EXPECT_EQ(Image(), std::vector<uint16_t>(90, 3));
+        EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(90, 3));
         EXPECT_EQ(power, powerBefore);
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 555);
     }

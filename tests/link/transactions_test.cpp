@@ -29,17 +29,6 @@ const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
 
 class TransactionTest : public testenv::WithSim<> {
   protected:
-    sim::Image SimRam() {
-        sim::Image ram{};
-        sim->WithSensor([&](sim::Sensor &s) { ram = s.ram; });
-        return ram;
-    }
-    sim::Image SimEeprom() {
-        sim::Image eeprom{};
-        sim->WithSensor([&](sim::Sensor &s) { eeprom = s.eeprom; });
-        return eeprom;
-    }
-    static std::vector<uint16_t> Image() { return {std::begin(pp), std::end(pp)}; }
     static void Toggle(int control) {
         QTest::mouseClick(CtrlWidget(app::panel, control), Qt::LeftButton);
     }
@@ -64,7 +53,7 @@ TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
     EXPECT_EQ(Status(), SimIdent);
     EXPECT_EQ(Timeouts(), 0);
     const sim::Image ram = SimRam();
-    EXPECT_EQ(Image(), std::vector<uint16_t>(ram.begin(), ram.end()));
+    EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
     EXPECT_EQ(power, 500);
     EXPECT_EQ(teach::ctt[0][teach::X], 1279);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 500);
@@ -121,7 +110,7 @@ TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.order));
         Toggle(c.toggle);
-        const std::vector<uint16_t> sent = Image();
+        const std::vector<uint16_t> sent = testenv::ProgramImage();
         sim->ClearRequests();
         Commit(id::ButtonGet);
         ASSERT_EQ(Orders(), std::vector<int>{c.order});
@@ -206,7 +195,7 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
 TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     InitRS232(1);
     SetCtrlVal(app::panel, id::SlidePower, 999);
-    const std::vector<uint16_t> before = Image();
+    const std::vector<uint16_t> before = testenv::ProgramImage();
     const uint16_t powerBefore = power;
     sim->SetFault({sim::Fault::NoReply, 0, 1});
     poll = 1;
@@ -217,7 +206,7 @@ TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].title, "INFO");
     EXPECT_EQ(popups.messages[0].text, app::InfoTimeout);
-    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(testenv::ProgramImage(), before);
     EXPECT_EQ(power, powerBefore);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 999);
     EXPECT_EQ(poll, 0);

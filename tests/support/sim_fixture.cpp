@@ -61,6 +61,18 @@ int SimPort::Measurements() const {
     return n;
 }
 
+sim::Image SimPort::SimRam() const {
+    sim::Image ram{};
+    sim->WithSensor([&](sim::Sensor &s) { ram = s.ram; });
+    return ram;
+}
+
+sim::Image SimPort::SimEeprom() const {
+    sim::Image eeprom{};
+    sim->WithSensor([&](sim::Sensor &s) { eeprom = s.eeprom; });
+    return eeprom;
+}
+
 std::string SimPort::Status() {
     std::string status;
     app::rte::GetCtrlVal(app::panel, app::id::DispStatus, &status);

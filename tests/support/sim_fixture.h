@@ -34,6 +34,9 @@ class SimPort {
     std::vector<int> Orders() const;
     // The measurement requests (order 5) the sensor has seen so far.
     int Measurements() const;
+    // The sensor's memories as they are now.
+    varnik::sim::Image SimRam() const;
+    varnik::sim::Image SimEeprom() const;
     static std::string Status();
     // Clicks a control's commit as the operator would.
     static void Commit(int control);

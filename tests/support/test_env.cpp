@@ -74,6 +74,10 @@ void Settle(int milliseconds) {
     } while (t.elapsed() < milliseconds);
 }
 
+std::vector<uint16_t> ProgramImage() {
+    return {std::begin(link::pp), std::end(link::pp)};
+}
+
 uint16_t CtrlValue(int control) {
     uint16_t v = 0;
     app::rte::GetCtrlVal(app::panel, control, &v);

@@ -47,6 +47,8 @@ void Settle(int milliseconds = 0);
 
 // What the main panel shows, read as the program reads it.
 uint16_t CtrlValue(int control);
+// The program's parameter image as it is now.
+std::vector<uint16_t> ProgramImage();
 uint16_t CellValue(int column, int row);
 void SetCellValue(int column, int row, int value);
 
