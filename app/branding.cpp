@@ -1,13 +1,14 @@
 #include "app/branding.h"
 
 #include "app/brands.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 
 namespace varnik::app {
 
 using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -25,12 +26,12 @@ const char *LineText(const BrandTexts &texts, Role role) {
 }
 
 void ShowInfoText(const char *text, int left, int top, int pointSize, int textBg, int textColor) {
-    const int ctrl = NewCtrl(panel, CtrlTextMsg, "", top, left);
-    SetCtrlAttribute(panel, ctrl, AttrTextFont, "NIApp");
-    SetCtrlAttribute(panel, ctrl, AttrTextBgColor, textBg);
-    SetCtrlAttribute(panel, ctrl, AttrTextColor, textColor);
-    SetCtrlAttribute(panel, ctrl, AttrTextPointSize, pointSize);
-    SetCtrlVal(panel, ctrl, text);
+    const int ctrl = NewCtrl(panel::panel, CtrlTextMsg, "", top, left);
+    SetCtrlAttribute(panel::panel, ctrl, AttrTextFont, "NIApp");
+    SetCtrlAttribute(panel::panel, ctrl, AttrTextBgColor, textBg);
+    SetCtrlAttribute(panel::panel, ctrl, AttrTextColor, textColor);
+    SetCtrlAttribute(panel::panel, ctrl, AttrTextPointSize, pointSize);
+    SetCtrlVal(panel::panel, ctrl, text);
 }
 
 } // namespace
@@ -51,10 +52,10 @@ void ShowLogo(int brand) {
     if (brand < 0 || brand >= BrandCount) return;
     const BrandLayout &layout = brandLayouts[brand];
     const BrandTexts &texts = brandTexts[brand];
-    SetCtrlAttribute(panel, id::HeaderBackground, AttrColor, layout.headerColor);
-    SetCtrlAttribute(panel, id::LogoPicture, AttrTop, layout.logoTop);
-    SetCtrlAttribute(panel, id::LogoPicture, AttrLeft, layout.logoLeft);
-    if (texts.logo) DisplayImageFile(panel, id::LogoPicture, texts.logo);
+    SetCtrlAttribute(panel::panel, id::HeaderBackground, AttrColor, layout.headerColor);
+    SetCtrlAttribute(panel::panel, id::LogoPicture, AttrTop, layout.logoTop);
+    SetCtrlAttribute(panel::panel, id::LogoPicture, AttrLeft, layout.logoLeft);
+    if (texts.logo) DisplayImageFile(panel::panel, id::LogoPicture, texts.logo);
     static constexpr void (*styles[])(const char *, int, int, int) = {ShowInfoText1, ShowInfoText2,
                                                                       ShowInfoText3};
     for (int i = 0; i < layout.lineCount; ++i) {

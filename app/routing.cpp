@@ -1,11 +1,11 @@
 // Every callback name that the panel file uses, bound to its routine.
 #include "app/routing.h"
 
-#include "app/help.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/help.h"
+#include "rte/panel.h"
 #include "teach/auto_adjust.h"
 #include "teach/circles.h"
 #include "teach/teach_in.h"
@@ -44,24 +44,24 @@ const rte::CallbackEntry routing[] = {
     CONTROL(view, CBF_EditMaxcolNo),
     CONTROL(view, CBF_EditOutmode),
     CONTROL(view, CBF_EditPmod),
-    CONTROL(app, CBF_EditAverage),
-    CONTROL(app, CBF_EditTrigger),
-    CONTROL(app, CBF_EditIntlim),
-    CONTROL(app, CBF_EditHold),
-    CONTROL(app, CBF_EditNo),
-    CONTROL(app, CBF_RadioInc),
-    CONTROL(app, CBF_DispX),
-    CONTROL(app, CBF_DispY),
-    CONTROL(app, CBF_DispINT),
-    CONTROL(app, CBF_DispRAW),
-    CONTROL(app, CBF_DispCOL),
-    CONTROL(app, CBF_DispRED),
-    CONTROL(app, CBF_DispGREEN),
-    CONTROL(app, CBF_DispBLUE),
-    CONTROL(app, CBF_DispStatus),
+    CONTROL(panel, CBF_EditAverage),
+    CONTROL(panel, CBF_EditTrigger),
+    CONTROL(panel, CBF_EditIntlim),
+    CONTROL(panel, CBF_EditHold),
+    CONTROL(panel, CBF_EditNo),
+    CONTROL(panel, CBF_RadioInc),
+    CONTROL(panel, CBF_DispX),
+    CONTROL(panel, CBF_DispY),
+    CONTROL(panel, CBF_DispINT),
+    CONTROL(panel, CBF_DispRAW),
+    CONTROL(panel, CBF_DispCOL),
+    CONTROL(panel, CBF_DispRED),
+    CONTROL(panel, CBF_DispGREEN),
+    CONTROL(panel, CBF_DispBLUE),
+    CONTROL(panel, CBF_DispStatus),
     CONTROL(view, CBF_GraphRaw1),
     CONTROL(view, CBF_GraphData1),
-    CONTROL(app, CBF_SlidePower),
+    CONTROL(panel, CBF_SlidePower),
 };
 
 #undef CONTROL

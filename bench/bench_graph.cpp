@@ -1,11 +1,12 @@
-// Time to plot and repaint the graphs of the main panel, offscreen: the strip
+// Time to plot and repaint the graphs of the main panel::panel, offscreen: the strip
 // chart with a full history, the X/Y plane with the boundary line and the 45
 // circle arcs, and a cursor move. Prints the median and the worst time of each.
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
 #include "bench/bench_support.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -14,8 +15,9 @@
 #include <cstdio>
 #include <vector>
 
-using namespace varnik::app;
-using namespace varnik::app::rte;
+using namespace varnik;
+namespace id = varnik::panel::id;
+using namespace varnik::rte;
 
 namespace {
 
@@ -25,20 +27,20 @@ uint16_t xs[4096], ys[4096];
 double history[700];
 
 void Front(int control) {
-    SetCtrlAttribute(panel, control, AttrVisible, 1);
-    SetCtrlAttribute(panel, control, AttrZPlanePosition, 0);
+    SetCtrlAttribute(panel::panel, control, AttrVisible, 1);
+    SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, 0);
 }
 
 void DrawPlane(int graph) {
-    DeleteGraphPlot(panel, graph, AllPlots, DrawNow);
-    PlotXY(panel, graph, xs, ys, 4096, 5, 12, 0, 1, Grey);
+    DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
+    PlotXY(panel::panel, graph, xs, ys, 4096, 5, 12, 0, 1, Grey);
     for (int row = 0; row < 15; ++row) {
         const double x = 200 + 250 * row, y = 3800 - 250 * row, r = 150;
-        PlotArc(panel, graph, x - r, y - r, x + r, y + r, 0, 3600, 0xFF0000, Transparent);
-        PlotArc(panel, graph, x - r + 0.025, y - r + 0.025, x + r + 0.025, y + r + 0.025, 0, 3600,
-                0xFF0000, Transparent);
-        PlotArc(panel, graph, x - r + 0.05, y - r + 0.05, x + r + 0.005, y + r + 0.005, 0, 3600,
-                0xFF0000, Transparent);
+        PlotArc(panel::panel, graph, x - r, y - r, x + r, y + r, 0, 3600, 0xFF0000, Transparent);
+        PlotArc(panel::panel, graph, x - r + 0.025, y - r + 0.025, x + r + 0.025, y + r + 0.025, 0,
+                3600, 0xFF0000, Transparent);
+        PlotArc(panel::panel, graph, x - r + 0.05, y - r + 0.05, x + r + 0.005, y + r + 0.005, 0,
+                3600, 0xFF0000, Transparent);
     }
 }
 
@@ -52,35 +54,35 @@ int main(int argc, char **argv) {
         ys[i] = static_cast<uint16_t>(4095 - i);
     }
 
-    QWidget *chart = CtrlWidget(panel, id::GraphRaw1);
+    QWidget *chart = CtrlWidget(panel::panel, id::GraphRaw1);
     Front(id::GraphRaw1);
     bench::Measure("strip chart: 700 values plotted, repainted", Runs, [&](int run) {
         for (int i = 0; i < 700; ++i)
             history[i] = (i * 37 + run * 11) % 4096;
-        SetCtrlAttribute(panel, id::GraphRaw1, AttrPointsPerScreen, 101);
-        PlotStripChart(panel, id::GraphRaw1, history, 700, 0, 0);
+        SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrPointsPerScreen, 101);
+        PlotStripChart(panel::panel, id::GraphRaw1, history, 700, 0, 0);
         chart->repaint();
     });
-    SetCtrlAttribute(panel, id::GraphRaw1, AttrVisible, 0);
+    SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrVisible, 0);
 
-    QWidget *zoom = CtrlWidget(panel, id::GraphData2);
+    QWidget *zoom = CtrlWidget(panel::panel, id::GraphData2);
     Front(id::GraphData2);
     bench::Measure("plane: line of 4096 points + 45 arcs, repainted", Runs, [&](int run) {
-        SetAxisScalingMode(panel, id::GraphData2, XAxis, ScaleManual, run % 2, 4095);
+        SetAxisScalingMode(panel::panel, id::GraphData2, XAxis, ScaleManual, run % 2, 4095);
         DrawPlane(id::GraphData2);
         zoom->repaint();
     });
-    SetCtrlAttribute(panel, id::GraphData2, AttrZPlanePosition, 100);
+    SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 100);
 
-    QWidget *plane = CtrlWidget(panel, id::GraphData1);
+    QWidget *plane = CtrlWidget(panel::panel, id::GraphData1);
     Front(id::GraphData1);
     DrawPlane(id::GraphData1);
     bench::Measure("cursor move on the drawn plane, repainted", Runs, [&](int run) {
-        SetGraphCursor(panel, id::GraphData1, 1, (run * 97) % 4096, (run * 61) % 4096);
+        SetGraphCursor(panel::panel, id::GraphData1, 1, (run * 97) % 4096, (run * 61) % 4096);
         plane->repaint();
     });
 
-    DiscardPanel(panel);
+    DiscardPanel(panel::panel);
     CloseCVIRTE();
     return 0;
 }

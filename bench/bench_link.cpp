@@ -21,17 +21,18 @@
 //       before that process is spawned to the first turn of the event loop
 //       with the window shown. Resident memory comes from /proc/self/status
 //       during the unpaced strip chart run.
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/panel.h"
-#include "app/rte/popup.h"
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
 
@@ -58,8 +59,8 @@
 extern char **environ;
 
 using namespace varnik;
-using namespace varnik::app::rte;
-namespace id = varnik::app::id;
+using namespace varnik::rte;
+namespace id = varnik::panel::id;
 
 namespace {
 
@@ -207,13 +208,13 @@ PollFigures Poll(int cycles) {
         }
     });
     tick.start(0);
-    link::CBF_ButtonGo(app::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
+    link::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
     f.failed = popups.messages - failedBefore;
     return f;
 }
 
 void ChooseSource(int source) {
-    SetCtrlVal(app::panel, id::SelectSource, source);
+    SetCtrlVal(panel::panel, id::SelectSource, source);
     view::DispVis();
 }
 
@@ -243,10 +244,10 @@ double ReplyToScreen(const std::vector<QWidget *> &changed) {
 
 void ReplyToScreenRow(int source, int graph, const char *what) {
     ChooseSource(source);
-    std::vector<QWidget *> changed = {CtrlWidget(app::panel, graph)};
+    std::vector<QWidget *> changed = {CtrlWidget(panel::panel, graph)};
     for (int d :
          {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX, id::DispY, id::DispINT, id::DispCOL})
-        changed.push_back(CtrlWidget(app::panel, d));
+        changed.push_back(CtrlWidget(panel::panel, d));
     link::order = 5;
     ReplyToScreen(changed); // the first paint builds caches
     std::vector<double> ms;
@@ -290,7 +291,7 @@ long long startupT0 = 0;
 const char *startupOut = nullptr;
 
 void ReportShownWindow() {
-    QWidget *window = PanelWidget(app::panel);
+    QWidget *window = PanelWidget(panel::panel);
     if (!window || !window->isVisible()) {
         QTimer::singleShot(0, ReportShownWindow);
         return;
@@ -368,7 +369,7 @@ int main(int argc, char **argv) {
     LineRateRows(lineRateCycles);
     UnpacedRows(unpacedCycles);
     CloseCom(link::com);
-    DiscardPanel(app::panel);
+    DiscardPanel(panel::panel);
     CloseCVIRTE();
     PrintTable();
     return 0;

@@ -1,11 +1,12 @@
 // What the bench programs share: the start with our run-time layer, offscreen,
-// the main panel loaded and shown once paints can reach its widgets; and the
+// the main panel::panel loaded and shown once paints can reach its widgets; and the
 // timing of a step.
 #pragma once
 
 #include "app/routing.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "rte/panel.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -16,25 +17,25 @@
 
 namespace bench {
 
-// False, with a message, when the panel file cannot be loaded.
+// False, with a message, when the panel::panel file cannot be loaded.
 inline bool OpenMainPanel(int &argc, char **argv) {
-    using namespace varnik::app;
+    using namespace varnik;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     rte::InitCVIRTEEx(argc, argv);
-    RegisterRouting();
-    panel = rte::LoadPanel(0, "VARNIKV10.uir", 1);
-    if (panel >= 0) return true;
+    app::RegisterRouting();
+    panel::panel = rte::LoadPanel(0, "VARNIKV10.uir", 1);
+    if (panel::panel >= 0) return true;
     std::fprintf(stderr, "panel file not found\n");
     rte::CloseCVIRTE();
     return false;
 }
 
 inline void ShowMainPanel() {
-    using namespace varnik::app;
-    rte::DisplayPanel(panel);
+    using namespace varnik;
+    rte::DisplayPanel(panel::panel);
     QElapsedTimer wait;
     wait.start();
-    while (!rte::PanelWidget(panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
+    while (!rte::PanelWidget(panel::panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
         rte::ProcessSystemEvents();
 }
 

@@ -1,11 +1,12 @@
 // Figures for the colour teach: the growth passes of the automatic adjustment
 // in their worst case, and one drawing of the teach plane.
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/auto_adjust.h"
 #include "teach/circles.h"
 #include "teach/teach_table.h"
@@ -68,7 +69,7 @@ void BenchGrowth() {
 }
 
 void BenchDrawing() {
-    QWidget *graph = app::rte::CtrlWidget(app::panel, app::id::GraphData1);
+    QWidget *graph = rte::CtrlWidget(panel::panel, panel::id::GraphData1);
     const auto nothing = [] {};
     std::printf("teach plane drawing, 46 plots (ApplyFromAll): %.1f us\n",
                 MicrosPerCall(200, nothing, teach::ApplyFromAll));
@@ -87,7 +88,7 @@ int main(int argc, char **argv) {
     BenchGrowth();
     if (!bench::OpenMainPanel(argc, argv)) return 1;
     BenchDrawing();
-    app::rte::DiscardPanel(app::panel);
-    app::rte::CloseCVIRTE();
+    rte::DiscardPanel(panel::panel);
+    rte::CloseCVIRTE();
     return 0;
 }

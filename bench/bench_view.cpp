@@ -2,12 +2,13 @@
 // limit pair and the history shift alone, then with the graph update and the
 // repaint that the next event processing does, for the X/Y plane (source 0),
 // the RGB chart (1) and the intensity band (5). Prints the median and the worst.
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "view/eval_modes.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
@@ -20,8 +21,8 @@
 #include <vector>
 
 using namespace varnik;
-using namespace varnik::app::rte;
-namespace id = varnik::app::id;
+using namespace varnik::rte;
+namespace id = varnik::panel::id;
 
 namespace {
 
@@ -39,7 +40,7 @@ void NextReply(int run) {
 }
 
 void ChooseSource(int source) {
-    SetCtrlVal(app::panel, id::SelectSource, source);
+    SetCtrlVal(panel::panel, id::SelectSource, source);
     view::DispVis();
 }
 
@@ -68,11 +69,11 @@ int main(int argc, char **argv) {
         });
     }
     bench::Measure("InitEval (mode change, no warning), with DispVis", Runs, [](int run) {
-        SetCtrlVal(app::panel, id::Evalmode, run % 6);
+        SetCtrlVal(panel::panel, id::Evalmode, run % 6);
         view::InitEval();
     });
 
-    DiscardPanel(app::panel);
+    DiscardPanel(panel::panel);
     CloseCVIRTE();
     return 0;
 }

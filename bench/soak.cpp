@@ -8,17 +8,18 @@
 // Prints a line a minute and a summary: cycles, faults injected, timeout
 // warnings, and resident memory at the start and the end. Exits with 1 when a
 // fault went unreported, a good reply was reported, or memory grew.
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/panel.h"
-#include "app/rte/popup.h"
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 #include "sim/pty_server.h"
 
 #include <QElapsedTimer>
@@ -30,8 +31,8 @@
 #include <string>
 
 using namespace varnik;
-using namespace varnik::app::rte;
-namespace id = varnik::app::id;
+using namespace varnik::rte;
+namespace id = varnik::panel::id;
 
 namespace {
 
@@ -52,7 +53,7 @@ class PopupCounter : public PopupHandler {
   public:
     int timeouts = 0, others = 0;
     void message(const std::string &, const std::string &text) override {
-        (text == app::InfoTimeout ? timeouts : others)++;
+        (text == panel::InfoTimeout ? timeouts : others)++;
     }
     int fileSelect(const FileSelectRequest &, std::string *) override { return 0; }
 };
@@ -133,13 +134,13 @@ int main(int argc, char **argv) {
     double startMB = 0;
     double nextReport = start + 60;
     while (Timer() < end) {
-        link::CBF_ButtonGo(app::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
+        link::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
         if (startMB == 0 && soak.cycles >= 1000) startMB = ResidentMB();
         if (Timer() >= end) break;
         Settle(500); // the operator reads the warning
         if (soak.last >= 0 && kinds[soak.last].fault == sim::Fault::HangUp) {
-            SetCtrlVal(app::panel, id::EditConnect, 1);
-            link::CBF_EditConnect(app::panel, id::EditConnect, EventCommit, nullptr, 0, 0);
+            SetCtrlVal(panel::panel, id::EditConnect, 1);
+            link::CBF_EditConnect(panel::panel, id::EditConnect, EventCommit, nullptr, 0, 0);
         }
         if (Timer() >= nextReport) {
             std::printf("%5.1f min  %9ld cycles  %5d faults  %5d timeout warnings  %7.2f MB\n",
@@ -160,7 +161,7 @@ int main(int argc, char **argv) {
                 popups.timeouts, popups.others, startMB, endMB, endMB - startMB);
 
     CloseCom(link::com);
-    DiscardPanel(app::panel);
+    DiscardPanel(panel::panel);
     CloseCVIRTE();
     std::filesystem::remove_all(dir);
     const bool ok = popups.timeouts == expected && endMB - startMB < MaxGrowthMB;

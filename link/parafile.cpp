@@ -1,17 +1,17 @@
 // Parameter files: the 90 image words as text, saved and loaded with FILE selected.
 #include "link/parafile.h"
 
-#include "app/help_texts.h"
-#include "app/rte/arrayfile.h"
-#include "app/rte/popup.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "rte/arrayfile.h"
+#include "rte/popup.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::link {
 
-using namespace app::rte;
+using namespace rte;
 
 std::string file_name;
 
@@ -21,14 +21,14 @@ constexpr int FieldWidth = 5;
 
 // The file dialog, the same for saving and loading; 1 or more when a file was chosen.
 int ChooseParaFile() {
-    return FileSelectPopup(app::proj_dir.c_str(), "init.dat", "*.dat", "init", 0, 0, 1, 1, 1,
+    return FileSelectPopup(panel::proj_dir.c_str(), "init.dat", "*.dat", "init", 0, 0, 1, 1, 1,
                            &file_name);
 }
 
 void ShowFileFault(const char *what, const std::string &why) {
     const std::string text =
         std::string(" ATTENTION! \n \n ") + what + " \n " + file_name + " \n " + why;
-    MessagePopup(app::WarningTitle, text.c_str());
+    MessagePopup(panel::WarningTitle, text.c_str());
 }
 
 } // namespace

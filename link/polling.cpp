@@ -1,21 +1,21 @@
 // Live measurement polling: GO runs request after request until the flag clears.
 #include "link/polling.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
-#include "app/rte/serial.h"
-#include "app/startup.h"
 #include "link/image.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
+#include "rte/serial.h"
 #include "view/live_display.h"
 
 namespace varnik::link {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 uint16_t poll;
 
@@ -53,17 +53,18 @@ void GetData() {
 }
 
 int CBF_ButtonGo(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoButtonGo);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonGo);
     if (event != EventCommit) return 0;
     WaitPacing();
-    DeleteGraphPlot(app::panel, id::GraphData1, AllPlots, DrawNow);
-    PlotXY(app::panel, id::GraphData1, app::xramp, app::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    DeleteGraphPlot(panel::panel, id::GraphData1, AllPlots, DrawNow);
+    PlotXY(panel::panel, id::GraphData1, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1,
+           BoundaryColor);
     GetData();
     return 0;
 }
 
 int CBF_ButtonStop(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoButtonStop);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonStop);
     if (event == EventCommit) poll = 0;
     return 0;
 }

@@ -1,19 +1,19 @@
 // Opening the serial port and changing it.
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/serial.h"
-#include "app/startup.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/serial.h"
 
 #include <cstring>
 
 namespace varnik::link {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 const char *PortErrorText(int16_t result) {
     switch (result) {
@@ -32,10 +32,10 @@ void InitRS232(int port) {
     poll = 0;
     ret = static_cast<int16_t>(OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024));
     // Why the port failed and what to do, beside its short status text.
-    SetCtrlAttribute(app::panel, id::DispStatus, AttrTooltipText, ComOpenFailureText().c_str());
+    SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, ComOpenFailureText().c_str());
     if (ret < 0) {
         std::strncpy(szStatus, PortErrorText(ret), sizeof szStatus - 1);
-        SetCtrlVal(app::panel, id::DispStatus, szStatus);
+        SetCtrlVal(panel::panel, id::DispStatus, szStatus);
         return;
     }
     SetComTime(port, 2.0);
@@ -46,12 +46,12 @@ void InitRS232(int port) {
 }
 
 int CBF_EditConnect(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoEditConnect);
+    panel::ShowHelpOnRightClick(event, panel::InfoEditConnect);
     if (event != EventCommit) return 0;
     poll = 0;
     CloseCom(com);
-    GetCtrlVal(app::panel, id::EditConnect, &com);
-    SetCtrlVal(app::panel, id::DispStatus, "Init COM-Port ...");
+    GetCtrlVal(panel::panel, id::EditConnect, &com);
+    SetCtrlVal(panel::panel, id::DispStatus, "Init COM-Port ...");
     InitRS232(com);
     return 0;
 }

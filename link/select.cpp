@@ -1,33 +1,33 @@
 // The three SELECT toggles: exactly one of RAM, EEPROM and FILE is on.
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 
 namespace varnik::link {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
 // Turning a toggle on selects its target and turns the other two off; turning
 // the lit one off falls back to RAM.
 void Select(int event, int control, uint16_t selected) {
-    app::ShowHelpOnRightClick(event, app::InfoSelectMEM);
+    panel::ShowHelpOnRightClick(event, panel::InfoSelectMEM);
     if (event != EventValueChanged) return;
     int on = 0;
-    GetCtrlVal(app::panel, control, &on);
+    GetCtrlVal(panel::panel, control, &on);
     if (!on) {
         target = RAM;
-        SetCtrlVal(app::panel, id::SelectRAM, 1);
+        SetCtrlVal(panel::panel, id::SelectRAM, 1);
         return;
     }
     target = selected;
     for (int other : {id::SelectRAM, id::SelectEEPROM, id::SelectFILE})
-        SetCtrlVal(app::panel, other, other == control);
+        SetCtrlVal(panel::panel, other, other == control);
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The connection check and the parameter transactions SEND and GET.
 #include "link/transactions.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
-#include "app/startup.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -19,8 +19,8 @@
 
 namespace varnik::link {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 uint16_t com;
 int16_t ret;
@@ -39,7 +39,7 @@ void CheckComLine() {
         return;
     }
     GetRxBufIdent();
-    SetCtrlVal(app::panel, id::DispStatus, szIdent);
+    SetCtrlVal(panel::panel, id::DispStatus, szIdent);
     GetPara();
 }
 
@@ -77,7 +77,7 @@ void GetPara() {
 }
 
 int CBF_ButtonSend(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoButtonSend);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonSend);
     if (event != EventCommit) return 0;
     WaitPacing();
     if (target == DATFILE)
@@ -88,7 +88,7 @@ int CBF_ButtonSend(int, int, int event, void *, int, int) {
 }
 
 int CBF_ButtonGet(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoButtonGet);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonGet);
     if (event != EventCommit) return 0;
     WaitPacing();
     if (target == DATFILE)

@@ -1,21 +1,21 @@
 // The pacing wait, the reply wait and the timeout warning. The waits block in
 // the kernel and process no events: nothing else runs while they last.
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/popup.h"
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
-#include "app/startup.h"
 #include "link/image.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 
 #include <chrono>
 #include <thread>
 
 namespace varnik::link {
 
-using namespace app::rte;
+using namespace rte;
 
 namespace {
 
@@ -47,8 +47,8 @@ bool WaitReply(int expected) {
 }
 
 void ShowTimeout() {
-    SetCtrlVal(app::panel, app::id::DispStatus, "TIMEOUT");
-    MessagePopup(app::WarningTitle, app::InfoTimeout);
+    SetCtrlVal(panel::panel, panel::id::DispStatus, "TIMEOUT");
+    MessagePopup(panel::WarningTitle, panel::InfoTimeout);
 }
 
 } // namespace varnik::link

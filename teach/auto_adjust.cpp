@@ -1,11 +1,11 @@
 #include "teach/auto_adjust.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/circles.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
@@ -17,8 +17,8 @@
 
 namespace varnik::teach {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -68,7 +68,7 @@ bool IsBlocked(const PairTable &d, int k, int active) {
 
 void ResetActiveTolerances(int active) {
     for (int row = 0; row < active; ++row)
-        SetTableCellVal(app::panel, id::TeachTable, MakePoint(CTO + 1, row + 1), 1);
+        SetTableCellVal(panel::panel, id::TeachTable, MakePoint(CTO + 1, row + 1), 1);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void AutoAdjust() {
 
 int CBF_AutoAdjust(int, int, int event, void *, int, int) {
     if (event == EventCommit) AutoAdjust();
-    app::ShowHelpOnRightClick(event, app::InfoButtonAutoAdjust);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonAutoAdjust);
     return 0;
 }
 

@@ -1,12 +1,12 @@
 #include "teach/circles.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/polling.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 
@@ -15,8 +15,8 @@
 
 namespace varnik::teach {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 const int sicolarr[15] = {
     0x0000FF, 0xFF0000, 0x000000, 0xFF80C0, 0x008000, 0xFFFF00, 0x808000, 0x800080,
@@ -36,7 +36,7 @@ constexpr double ZoomLowest = ZoomHalf;
 constexpr double ZoomHighest = 4095.0 - ZoomHalf;
 
 void PlotEllipse(int graph, double x1, double y1, double x2, double y2, int color) {
-    PlotArc(app::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
+    PlotArc(panel::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
 }
 
 // Three slightly shifted outlines make the thin circle of one row stand out.
@@ -54,8 +54,8 @@ void PlotRowCircle(int graph, int row) {
 void DrawTeachPlane(int graph) {
     link::poll = 0;
     view::GetPanelValues();
-    DeleteGraphPlot(app::panel, graph, AllPlots, DrawNow);
-    PlotXY(app::panel, graph, app::xramp, app::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
+    PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
     for (int row = 0; row < TableRows; ++row)
         PlotRowCircle(graph, row);
 }
@@ -63,16 +63,16 @@ void DrawTeachPlane(int graph) {
 } // namespace
 
 void SendToBack(int control) {
-    SetCtrlAttribute(app::panel, control, AttrZPlanePosition, Back);
+    SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, Back);
 }
 
 void BringToFront(int control) {
-    SetCtrlAttribute(app::panel, control, AttrZPlanePosition, Front);
+    SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, Front);
 }
 
 void ScaleGraphData2(double min, double max) {
-    SetAxisScalingMode(app::panel, id::GraphData2, XAxis, ScaleManual, min, max);
-    SetAxisScalingMode(app::panel, id::GraphData2, YAxis, ScaleManual, min, max);
+    SetAxisScalingMode(panel::panel, id::GraphData2, XAxis, ScaleManual, min, max);
+    SetAxisScalingMode(panel::panel, id::GraphData2, YAxis, ScaleManual, min, max);
 }
 
 void ApplyFromAll() {
@@ -86,12 +86,14 @@ void ShowGraphData2() {
 void ZoomGraphData2() {
     DrawTeachPlane(id::GraphData2);
     double x = 0.0, y = 0.0;
-    GetGraphCursor(app::panel, id::GraphData2, 1, &x, &y);
+    GetGraphCursor(panel::panel, id::GraphData2, 1, &x, &y);
     x = std::clamp(x, ZoomLowest, ZoomHighest);
     y = std::clamp(y, ZoomLowest, ZoomHighest);
-    SetAxisScalingMode(app::panel, id::GraphData2, XAxis, ScaleManual, x - ZoomHalf, x + ZoomHalf);
-    SetAxisScalingMode(app::panel, id::GraphData2, YAxis, ScaleManual, y - ZoomHalf, y + ZoomHalf);
-    SetGraphCursor(app::panel, id::GraphData2, 1, x, y);
+    SetAxisScalingMode(panel::panel, id::GraphData2, XAxis, ScaleManual, x - ZoomHalf,
+                       x + ZoomHalf);
+    SetAxisScalingMode(panel::panel, id::GraphData2, YAxis, ScaleManual, y - ZoomHalf,
+                       y + ZoomHalf);
+    SetGraphCursor(panel::panel, id::GraphData2, 1, x, y);
 }
 
 int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
@@ -100,7 +102,7 @@ int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
         BringToFront(id::GraphData1);
         ApplyFromAll();
     }
-    app::ShowHelpOnRightClick(event, app::InfoButtonApplyFromAll);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonApplyFromAll);
     return 0;
 }
 
@@ -110,7 +112,7 @@ int CBF_ButtonZoom(int, int, int event, void *, int, int) {
         BringToFront(id::GraphData2);
         ShowGraphData2();
     }
-    app::ShowHelpOnRightClick(event, app::InfoButtonZoom);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonZoom);
     return 0;
 }
 

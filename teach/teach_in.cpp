@@ -1,11 +1,11 @@
 #include "teach/teach_in.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/circles.h"
 #include "teach/teach_table.h"
 
@@ -13,8 +13,8 @@
 
 namespace varnik::teach {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int ContrastHighest = 4095 - ContrastHalfWindow;
 constexpr int LastRow = TableRows - 1;
 
 void SetCell(int row, Word word, int value) {
-    SetTableCellVal(app::panel, id::TeachTable, MakePoint(word + 1, row + 1), value);
+    SetTableCellVal(panel::panel, id::TeachTable, MakePoint(word + 1, row + 1), value);
 }
 
 uint16_t ContrastValue() {
@@ -44,7 +44,7 @@ uint16_t ContrastValue() {
 // Row 0 gets the upper and lower limit around the current raw value; the rest is reset.
 void TeachContrast() {
     ResetTable();
-    SetCtrlVal(app::panel, id::EditNo, 0);
+    SetCtrlVal(panel::panel, id::EditNo, 0);
     const int v = std::clamp<int>(ContrastValue(), ContrastLowest, ContrastHighest);
     SetCell(0, X, v + ContrastHalfWindow); // UL
     SetCell(0, Y, v - ContrastHalfWindow); // LL
@@ -66,17 +66,17 @@ void TeachColour(int row) {
 
 void AdvanceRow(int row) {
     int inc = 0;
-    GetCtrlVal(app::panel, id::RadioInc, &inc);
-    if (inc == 1 && row < LastRow) SetCtrlVal(app::panel, id::EditNo, row + 1);
+    GetCtrlVal(panel::panel, id::RadioInc, &inc);
+    if (inc == 1 && row < LastRow) SetCtrlVal(panel::panel, id::EditNo, row + 1);
 }
 
 } // namespace
 
 void TeachDataTo() {
     uint16_t row = 0;
-    GetCtrlVal(app::panel, id::EditPmod, &link::pmod);
-    GetCtrlVal(app::panel, id::EditNo, &row);
-    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    GetCtrlVal(panel::panel, id::EditPmod, &link::pmod);
+    GetCtrlVal(panel::panel, id::EditNo, &row);
+    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
     switch (link::evalmode) {
     case ContrastR:
     case ContrastG:
@@ -98,7 +98,7 @@ int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
         SendToBack(id::GraphData2);
         TeachDataTo();
     }
-    app::ShowHelpOnRightClick(event, app::InfoButtonTeachDataTo);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonTeachDataTo);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int CBF_ButtonResetTable(int, int, int event, void *, int, int) {
         SendToBack(id::GraphData2);
         ResetTable();
     }
-    app::ShowHelpOnRightClick(event, app::InfoButtonResetTable);
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonResetTable);
     return 0;
 }
 

@@ -1,19 +1,19 @@
 #include "view/eval_modes.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/popup.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
 #include "teach/teach_table.h"
 #include "view/source_view.h"
 
 namespace varnik::view {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr ColumnLabels planeLabels = {"X", "Y", "", "", ""};
 constexpr ColumnLabels contrastLabels = {"UL", "LL", "", "", ""};
 
 void Force(int control, int value) {
-    SetCtrlVal(app::panel, control, value);
+    SetCtrlVal(panel::panel, control, value);
 }
 
 // A contrast mode evaluates one channel against row 0 with a fixed setup.
@@ -48,16 +48,16 @@ void ForceFixedTriggerSettings() {
 
 // Sets the dimmed state of all five mode-dependent settings, in a fixed order.
 void DimModeSettings(int trigger, int others) {
-    SetCtrlAttribute(app::panel, id::EditTrigger, AttrDimmed, trigger);
-    SetCtrlAttribute(app::panel, id::EditIntlim, AttrDimmed, others);
-    SetCtrlAttribute(app::panel, id::EditMaxcolNo, AttrDimmed, others);
-    SetCtrlAttribute(app::panel, id::EditOutmode, AttrDimmed, others);
-    SetCtrlAttribute(app::panel, id::EditPmod, AttrDimmed, others);
+    SetCtrlAttribute(panel::panel, id::EditTrigger, AttrDimmed, trigger);
+    SetCtrlAttribute(panel::panel, id::EditIntlim, AttrDimmed, others);
+    SetCtrlAttribute(panel::panel, id::EditMaxcolNo, AttrDimmed, others);
+    SetCtrlAttribute(panel::panel, id::EditOutmode, AttrDimmed, others);
+    SetCtrlAttribute(panel::panel, id::EditPmod, AttrDimmed, others);
 }
 
 void LabelColumns(ColumnLabels &labels) {
     for (int column = 1; column <= teach::TableColumns; ++column)
-        SetTableColumnAttribute(app::panel, id::TeachTable, column, AttrLabelText,
+        SetTableColumnAttribute(panel::panel, id::TeachTable, column, AttrLabelText,
                                 labels[column - 1]);
 }
 
@@ -89,34 +89,34 @@ void PresentMode() {
 
 // The power slider only matters while the power is held (STAT, pmod 0).
 void ApplyPowerMode() {
-    GetCtrlVal(app::panel, id::EditPmod, &link::pmod);
-    SetCtrlAttribute(app::panel, id::SlidePower, AttrDimmed, link::pmod != 0);
+    GetCtrlVal(panel::panel, id::EditPmod, &link::pmod);
+    SetCtrlAttribute(panel::panel, id::SlidePower, AttrDimmed, link::pmod != 0);
 }
 
 void ReadMaxcolAndOutmode() {
-    GetCtrlVal(app::panel, id::EditMaxcolNo, &link::maxcolno);
-    GetCtrlVal(app::panel, id::EditOutmode, &link::outmode);
+    GetCtrlVal(panel::panel, id::EditMaxcolNo, &link::maxcolno);
+    GetCtrlVal(panel::panel, id::EditOutmode, &link::outmode);
 }
 
 // The direct output modes drive one output per colour and have only four.
 void CheckMaxcol() {
     if (link::maxcolno > MaxDirectColours && link::outmode != Binary)
-        MessagePopup(app::WarningTitle, app::InfoMaxColNo);
+        MessagePopup(panel::WarningTitle, panel::InfoMaxColNo);
 }
 
 void ColourActiveRows() {
     for (int row = 1; row <= teach::TableRows; ++row)
-        SetTableRowAttribute(app::panel, id::TeachTable, row, AttrLabelColor,
+        SetTableRowAttribute(panel::panel, id::TeachTable, row, AttrLabelColor,
                              row <= link::maxcolno ? ActiveRowColour : InactiveRowColour);
 }
 
 } // namespace
 
 void InitEval() {
-    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
     PresentMode();
     ApplyPowerMode();
-    GetCtrlVal(app::panel, id::EditMaxcolNo, &link::maxcolno);
+    GetCtrlVal(panel::panel, id::EditMaxcolNo, &link::maxcolno);
     CheckMaxcol();
     ColourActiveRows();
     DispVis();
@@ -124,7 +124,7 @@ void InitEval() {
 
 int CBF_Evalmode(int, int, int event, void *, int, int) {
     if (event == EventCommit) InitEval();
-    app::ShowHelpOnRightClick(event, app::InfoEditEvalmode);
+    panel::ShowHelpOnRightClick(event, panel::InfoEditEvalmode);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int CBF_EditMaxcolNo(int, int, int event, void *, int, int) {
         CheckMaxcol();
         ColourActiveRows();
     }
-    app::ShowHelpOnRightClick(event, app::InfoEditMaxcolNo);
+    panel::ShowHelpOnRightClick(event, panel::InfoEditMaxcolNo);
     return 0;
 }
 
@@ -143,13 +143,13 @@ int CBF_EditOutmode(int, int, int event, void *, int, int) {
         ReadMaxcolAndOutmode();
         CheckMaxcol();
     }
-    app::ShowHelpOnRightClick(event, app::InfoEditOutmode);
+    panel::ShowHelpOnRightClick(event, panel::InfoEditOutmode);
     return 0;
 }
 
 int CBF_EditPmod(int, int, int event, void *, int, int) {
     if (event == EventCommit) ApplyPowerMode();
-    app::ShowHelpOnRightClick(event, app::InfoEditPmod);
+    panel::ShowHelpOnRightClick(event, panel::InfoEditPmod);
     return 0;
 }
 

@@ -1,15 +1,15 @@
 #include "view/groups.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 
 namespace varnik::view {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int parameterGroup[] = {
 
 template <std::size_t N> void SetGroupVisible(const int (&group)[N], int visible) {
     for (int control : group)
-        SetCtrlAttribute(app::panel, control, AttrVisible, visible);
+        SetCtrlAttribute(panel::panel, control, AttrVisible, visible);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ int CBF_ParaVisible(int panel, int control, int event, void *, int, int) {
         GetCtrlVal(panel, control, &shown);
         shown != 0 ? ParaVis() : ParaInVis();
     }
-    app::ShowHelpOnRightClick(event, app::InfoSwitchPara);
+    panel::ShowHelpOnRightClick(event, panel::InfoSwitchPara);
     return 0;
 }
 

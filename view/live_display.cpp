@@ -1,10 +1,10 @@
 #include "view/live_display.h"
 
-#include "app/panel_ids.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
 #include "view/source_view.h"
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 
 namespace varnik::view {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 double alldata[HistorySamples * HistoryChannels];
 
@@ -32,26 +32,26 @@ struct LimitPair {
 
 uint16_t TableCell(int column, int row) {
     uint16_t value = 0;
-    GetTableCellVal(app::panel, id::TeachTable, MakePoint(column, row), &value);
+    GetTableCellVal(panel::panel, id::TeachTable, MakePoint(column, row), &value);
     return value;
 }
 
 void ShowValues() {
-    SetCtrlVal(app::panel, id::DispRED, link::dataR);
-    SetCtrlVal(app::panel, id::DispGREEN, link::dataG);
-    SetCtrlVal(app::panel, id::DispBLUE, link::dataB);
-    SetCtrlVal(app::panel, id::DispX, link::dataX);
-    SetCtrlVal(app::panel, id::DispY, link::dataY);
-    SetCtrlVal(app::panel, id::DispINT, link::dataINT);
-    SetCtrlVal(app::panel, id::DispCOL, link::dataCOL);
+    SetCtrlVal(panel::panel, id::DispRED, link::dataR);
+    SetCtrlVal(panel::panel, id::DispGREEN, link::dataG);
+    SetCtrlVal(panel::panel, id::DispBLUE, link::dataB);
+    SetCtrlVal(panel::panel, id::DispX, link::dataX);
+    SetCtrlVal(panel::panel, id::DispY, link::dataY);
+    SetCtrlVal(panel::panel, id::DispINT, link::dataINT);
+    SetCtrlVal(panel::panel, id::DispCOL, link::dataCOL);
 }
 
 // DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
 void ShowSingleChannel() {
     switch (source) {
-    case 2: SetCtrlVal(app::panel, id::DispRAW, link::dataR); break;
-    case 3: SetCtrlVal(app::panel, id::DispRAW, link::dataG); break;
-    case 4: SetCtrlVal(app::panel, id::DispRAW, link::dataB); break;
+    case 2: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
+    case 3: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
+    case 4: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
     default: break;
     }
 }
@@ -59,7 +59,7 @@ void ShowSingleChannel() {
 // The intensity band INT +- ITO of the selected teach row, within 0 to 4095.
 LimitPair IntensityBand() {
     uint16_t no = 0;
-    GetCtrlVal(app::panel, id::EditNo, &no);
+    GetCtrlVal(panel::panel, id::EditNo, &no);
     const int intensity = TableCell(4, no + 1);
     const int tolerance = TableCell(5, no + 1);
     return {std::min(intensity + tolerance, IntensityFull), std::max(intensity - tolerance, 0)};
@@ -93,11 +93,11 @@ void SetPanelData() {
 
 void ShowGraph() {
     if (source == 0) {
-        SetGraphCursor(app::panel, id::GraphData1, 1, link::dataX, link::dataY);
+        SetGraphCursor(panel::panel, id::GraphData1, 1, link::dataX, link::dataY);
         return;
     }
-    SetCtrlAttribute(app::panel, id::GraphRaw1, AttrPointsPerScreen, StripPointsPerScreen);
-    PlotStripChart(app::panel, id::GraphRaw1, alldata, HistoryValues, 0, 0);
+    SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrPointsPerScreen, StripPointsPerScreen);
+    PlotStripChart(panel::panel, id::GraphRaw1, alldata, HistoryValues, 0, 0);
 }
 
 void ResetLiveDisplayState() {

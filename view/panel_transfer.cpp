@@ -1,15 +1,15 @@
 #include "view/panel_transfer.h"
 
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/teach_table.h"
 
 namespace varnik::view {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -37,18 +37,18 @@ Point Cell(int row, int word) {
 // A value a control or cell refuses leaves its variable or control as it was.
 void GetPanelValues() {
     for (const Setting &s : settings)
-        GetCtrlVal(app::panel, s.control, s.variable);
+        GetCtrlVal(panel::panel, s.control, s.variable);
     for (int row = 0; row < teach::TableRows; ++row)
         for (int word = 0; word < teach::TableColumns; ++word)
-            GetTableCellVal(app::panel, id::TeachTable, Cell(row, word), &teach::ctt[row][word]);
+            GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &teach::ctt[row][word]);
 }
 
 void SetPanelValues() {
     for (const Setting &s : settings)
-        SetCtrlVal(app::panel, s.control, *s.variable);
+        SetCtrlVal(panel::panel, s.control, *s.variable);
     for (int row = 0; row < teach::TableRows; ++row)
         for (int word = 0; word < teach::TableColumns; ++word)
-            SetTableCellVal(app::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
+            SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
 }
 
 } // namespace varnik::view

@@ -1,17 +1,17 @@
 #include "view/source_view.h"
 
-#include "app/help.h"
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
-#include "app/startup.h"
 #include "link/image.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
 
 namespace varnik::view {
 
-using namespace app::rte;
-namespace id = app::id;
+using namespace rte;
+namespace id = panel::id;
 
 uint16_t source;
 
@@ -48,7 +48,7 @@ bool IsSingleChannel() {
 }
 
 void SetVisible(int control, int visible) {
-    SetCtrlAttribute(app::panel, control, AttrVisible, visible);
+    SetCtrlAttribute(panel::panel, control, AttrVisible, visible);
 }
 
 void SetValueDisplaysVisible(int visible) {
@@ -62,7 +62,7 @@ void SetRawDisplayVisible(int visible) {
 }
 
 void SetTraceVisible(int trace, int visible) {
-    SetTraceAttribute(app::panel, id::GraphRaw1, trace, AttrTraceVisible, visible);
+    SetTraceAttribute(panel::panel, id::GraphRaw1, trace, AttrTraceVisible, visible);
 }
 
 // The limit lines are the intensity band for source 5; for a single channel
@@ -89,8 +89,8 @@ void ShowChartWithValues() {
 void ShowChartWithSingleChannel(const ChartView &view) {
     SetValueDisplaysVisible(0);
     SetVisible(id::GraphData1, 0);
-    SetCtrlAttribute(app::panel, id::DispRAW, AttrTextBgColor, view.rawBackground);
-    SetCtrlAttribute(app::panel, id::DispRAW, AttrTextColor, view.rawText);
+    SetCtrlAttribute(panel::panel, id::DispRAW, AttrTextBgColor, view.rawBackground);
+    SetCtrlAttribute(panel::panel, id::DispRAW, AttrTextColor, view.rawText);
     SetRawDisplayVisible(1);
     SetVisible(id::GraphRaw1, 1);
 }
@@ -106,8 +106,8 @@ void ShowTraces(const ChartView &view) {
 } // namespace
 
 void DispVis() {
-    GetCtrlVal(app::panel, id::SelectSource, &source);
-    GetCtrlVal(app::panel, id::Evalmode, &link::evalmode);
+    GetCtrlVal(panel::panel, id::SelectSource, &source);
+    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
     if (source > LastSource) return;
     if (source == 0) {
         ShowColourPlane();
@@ -123,17 +123,17 @@ void DispVis() {
 
 int CBF_SelectSource(int, int, int event, void *, int, int) {
     if (event == EventCommit) DispVis();
-    app::ShowHelpOnRightClick(event, app::InfoSelectSource);
+    panel::ShowHelpOnRightClick(event, panel::InfoSelectSource);
     return 0;
 }
 
 int CBF_GraphData1(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoGraph);
+    panel::ShowHelpOnRightClick(event, panel::InfoGraph);
     return 0;
 }
 
 int CBF_GraphRaw1(int, int, int event, void *, int, int) {
-    app::ShowHelpOnRightClick(event, app::InfoGraph);
+    panel::ShowHelpOnRightClick(event, panel::InfoGraph);
     return 0;
 }
 

@@ -1,14 +1,15 @@
 #include "app/branding.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "tests/support/test_env.h"
 
 #include <QLabel>
 
 using namespace varnik;
-using namespace varnik::app::rte;
-namespace id = app::id;
+using namespace varnik::rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -17,21 +18,21 @@ class BrandingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testenv::ResetAllState();
-        app::panel = LoadPanel(0, "VARNIKV10.uir", 1);
-        ASSERT_GT(app::panel, 0);
+        panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
+        ASSERT_GT(panel::panel, 0);
     }
-    void TearDown() override { DiscardPanel(app::panel); }
+    void TearDown() override { DiscardPanel(panel::panel); }
 
     std::vector<QLabel *> headerLines() const {
         std::vector<QLabel *> lines;
-        for (auto *label : PanelWidget(app::panel)->findChildren<QLabel *>())
+        for (auto *label : PanelWidget(panel::panel)->findChildren<QLabel *>())
             if (!label->property("ctrlId").isValid() && label->objectName().isEmpty())
                 lines.push_back(label);
         return lines;
     }
     int attribute(int control, int attr) const {
         int value = -1;
-        GetCtrlAttribute(app::panel, control, attr, &value);
+        GetCtrlAttribute(panel::panel, control, attr, &value);
         return value;
     }
 };
@@ -41,7 +42,7 @@ TEST_F(BrandingTest, Brand12DrawsWhiteHeaderLogoAndGreyTitle) {
     EXPECT_EQ(attribute(id::HeaderBackground, AttrColor), 0xFFFFFF);
     EXPECT_EQ(attribute(id::LogoPicture, AttrTop), 6);
     EXPECT_EQ(attribute(id::LogoPicture, AttrLeft), 595);
-    auto *logo = qobject_cast<QLabel *>(CtrlWidget(app::panel, id::LogoPicture));
+    auto *logo = qobject_cast<QLabel *>(CtrlWidget(panel::panel, id::LogoPicture));
     EXPECT_FALSE(logo->pixmap().isNull());
 
     const auto lines = headerLines();
@@ -59,7 +60,7 @@ TEST_F(BrandingTest, Brand12DrawsWhiteHeaderLogoAndGreyTitle) {
 
 TEST_F(BrandingTest, Brand0ShowsOnlyBlackTitleAndNoLogo) {
     app::ShowLogo(0);
-    auto *logo = qobject_cast<QLabel *>(CtrlWidget(app::panel, id::LogoPicture));
+    auto *logo = qobject_cast<QLabel *>(CtrlWidget(panel::panel, id::LogoPicture));
     EXPECT_TRUE(logo->pixmap().isNull());
     EXPECT_EQ(attribute(id::LogoPicture, AttrLeft), 800);
     const auto lines = headerLines();

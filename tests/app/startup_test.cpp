@@ -1,7 +1,8 @@
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/popup.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
 #include "tests/support/test_env.h"
 
 #include <QCoreApplication>
@@ -16,23 +17,23 @@
 #include <unistd.h>
 
 using namespace varnik;
-using namespace varnik::app::rte;
-namespace id = app::id;
+using namespace varnik::rte;
+namespace id = panel::id;
 
 namespace {
 
 class StartupTest : public testenv::PanelTest {};
 
 TEST_F(StartupTest, InitVarsGivesStartValuesAndFirstPanelState) {
-    EXPECT_EQ(app::xramp[0], 0);
-    EXPECT_EQ(app::yramp[0], 4095);
-    EXPECT_EQ(app::xramp[4095], 4095);
-    EXPECT_EQ(app::yramp[4095], 0);
+    EXPECT_EQ(panel::xramp[0], 0);
+    EXPECT_EQ(panel::yramp[0], 4095);
+    EXPECT_EQ(panel::xramp[4095], 4095);
+    EXPECT_EQ(panel::yramp[4095], 0);
     std::string status;
-    GetCtrlVal(app::panel, id::DispStatus, &status);
+    GetCtrlVal(panel::panel, id::DispStatus, &status);
     EXPECT_EQ(status, "InitVars");
     int z = 0;
-    GetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, &z);
+    GetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, &z);
     EXPECT_EQ(z, 100);
 }
 
@@ -45,11 +46,11 @@ TEST(ShutdownTest, ClosingTheWindowEndsTheProgramWithZero) {
     testenv::PopupRecorder popups;
     SetPopupHandler(&popups);
     qputenv("VARNIK_COM1", "/nonexistent/varnik-port");
-    QTimer::singleShot(0, [] { PanelWidget(app::panel)->close(); });
+    QTimer::singleShot(0, [] { PanelWidget(panel::panel)->close(); });
     char name[] = "varnik-scope";
     char *argv[] = {name, nullptr};
     EXPECT_EQ(app::WinMain(1, argv), 0);
-    EXPECT_EQ(PanelWidget(app::panel), nullptr); // discarded
+    EXPECT_EQ(PanelWidget(panel::panel), nullptr); // discarded
     qunsetenv("VARNIK_COM1");
     SetPopupHandler(nullptr);
 }

@@ -1,8 +1,9 @@
 #include "tests/fuzz/fuzz_env.h"
 
 #include "app/routing.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "rte/panel.h"
 
 #include <QByteArray>
 #include <cstdio>
@@ -17,11 +18,11 @@ void StartProgram() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    varnik::app::rte::InitCVIRTEEx(argc, argv);
+    varnik::rte::InitCVIRTEEx(argc, argv);
     varnik::app::RegisterRouting();
-    varnik::app::rte::SetPopupHandler(&popups);
-    varnik::app::panel = varnik::app::rte::LoadPanel(0, "VARNIKV10.uir", 1);
-    if (varnik::app::panel < 0) {
+    varnik::rte::SetPopupHandler(&popups);
+    varnik::panel::panel = varnik::rte::LoadPanel(0, "VARNIKV10.uir", 1);
+    if (varnik::panel::panel < 0) {
         std::fprintf(stderr, "panel file not found beside the fuzz target\n");
         std::abort();
     }
@@ -29,8 +30,8 @@ void StartProgram() {
     // libFuzzer ends with exit(): the panel and the application go first,
     // while the libraries they use are still there.
     std::atexit([] {
-        varnik::app::rte::DiscardPanel(varnik::app::panel);
-        varnik::app::rte::CloseCVIRTE();
+        varnik::rte::DiscardPanel(varnik::panel::panel);
+        varnik::rte::CloseCVIRTE();
     });
 }
 

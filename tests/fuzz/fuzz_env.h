@@ -2,7 +2,7 @@
 // InitVars run, with popups answered instead of shown.
 #pragma once
 
-#include "app/rte/popup.h"
+#include "rte/popup.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +10,12 @@
 namespace fuzzenv {
 
 // Answers message popups at once and file dialogs with `chosen`.
-class Popups : public varnik::app::rte::PopupHandler {
+class Popups : public varnik::rte::PopupHandler {
   public:
     std::string chosen;
     std::vector<std::string> texts; // of the message popups
     void message(const std::string &, const std::string &text) override { texts.push_back(text); }
-    int fileSelect(const varnik::app::rte::FileSelectRequest &, std::string *path) override {
+    int fileSelect(const varnik::rte::FileSelectRequest &, std::string *path) override {
         *path = chosen;
         return 1;
     }

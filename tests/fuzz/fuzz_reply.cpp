@@ -6,11 +6,11 @@
 //
 // Input: byte 0 picks the exchange, the rest is the reply. Replies shorter
 // than the exchange expects only wait out the 2.0 s limit and are skipped.
-#include "app/help_texts.h"
-#include "app/rte/serial.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/help_texts.h"
+#include "rte/serial.h"
 #include "tests/fuzz/fuzz_env.h"
 
 #include <QTimer>
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzzenv::StartProgram();
     std::string slave;
     if (!OpenTerminal(&slave)) std::abort();
-    if (app::rte::OpenComConfig(1, slave.c_str(), 19200, 0, 8, 1, 1024, 1024) != 0) std::abort();
+    if (rte::OpenComConfig(1, slave.c_str(), 19200, 0, 8, 1, 1024, 1024) != 0) std::abort();
     link::com = 1;
     std::thread(Answer).detach();
     return 0;
@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzzedOrder = e.order;
         fuzzedReply.assign(data + 1, data + size);
     }
-    app::rte::FlushInQ(link::com);
+    rte::FlushInQ(link::com);
     fuzzenv::popups.texts.clear();
     e.run();
     const auto timeouts = std::count(fuzzenv::popups.texts.begin(), fuzzenv::popups.texts.end(),
-                                     std::string(app::InfoTimeout));
+                                     std::string(panel::InfoTimeout));
     // A reply of exactly the expected length is good, whatever it holds; a
     // longer one may fail, with one warning.
-    if (link::nBytesR > app::rte::MaxQueueBytes || timeouts > 1 ||
+    if (link::nBytesR > rte::MaxQueueBytes || timeouts > 1 ||
         (size - 1 == e.expected && timeouts > 0))
         std::abort();
     return 0;

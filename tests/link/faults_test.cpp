@@ -2,14 +2,15 @@
 // line during start-up, GET, SEND and GO shows "TIMEOUT" and one timeout
 // warning per failed exchange, keeps the last good values, ends within the
 // reply wait, and the next exchange after the fault works again.
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/utility.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "tests/support/sim_fixture.h"
 
@@ -26,8 +27,8 @@
 
 using namespace varnik;
 using namespace varnik::link;
-using namespace varnik::app::rte;
-namespace id = app::id;
+using namespace varnik::rte;
+namespace id = panel::id;
 using std::chrono::milliseconds;
 
 namespace {
@@ -55,12 +56,12 @@ std::vector<long> Everything() {
         all.push_back(*v);
     for (int control : settingControls) {
         int v = 0;
-        GetCtrlVal(app::panel, control, &v);
+        GetCtrlVal(panel::panel, control, &v);
         all.push_back(v);
     }
     for (int control : liveDisplays) {
         int v = 0;
-        GetCtrlVal(app::panel, control, &v);
+        GetCtrlVal(panel::panel, control, &v);
         all.push_back(v);
     }
     for (int row = 1; row <= teach::TableRows; ++row) {
@@ -159,7 +160,7 @@ class FaultTest : public testenv::WithSim<> {
         switch (e) {
         case Exchange::StartIdent:
         case Exchange::StartPara:
-            SetCtrlVal(app::panel, id::EditConnect, 1);
+            SetCtrlVal(panel::panel, id::EditConnect, 1);
             Commit(id::EditConnect);
             EXPECT_EQ(Status(), SimIdent);
             EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
@@ -208,7 +209,7 @@ TEST_F(FaultTest, EveryFailedExchangeWarnsOnceKeepsTheValuesAndRecovers) {
         Prepare(c.exchange);
         sim->SetFault({c.fault, OrderOf(c.exchange), c.exchange == Exchange::Go ? 3 : 1,
                        milliseconds(c.delay)});
-        SetCtrlVal(app::panel, id::DispStatus, "before");
+        SetCtrlVal(panel::panel, id::DispStatus, "before");
         const std::vector<long> before = Everything();
         const double seconds = Run(c.exchange);
 
@@ -237,7 +238,7 @@ TEST_F(FaultTest, ReplyJustInsideTheWaitCounts) {
         Prepare(e);
         sim->SetFault(
             {sim::Fault::Delayed, OrderOf(e), e == Exchange::Go ? 3 : 1, milliseconds(1850)});
-        SetCtrlVal(app::panel, id::DispStatus, "before");
+        SetCtrlVal(panel::panel, id::DispStatus, "before");
         Run(e);
         EXPECT_EQ(Timeouts(), 0);
         if (e == Exchange::Go) {
@@ -290,7 +291,7 @@ TEST_F(FaultTest, AdapterPulledOutWhilePollingThenPluggedBackIn) {
     // SEND fails at the write; a reconnect finds no device and says so.
     Commit(id::ButtonSend);
     EXPECT_EQ(Timeouts(), 2);
-    SetCtrlVal(app::panel, id::EditConnect, 1);
+    SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(Status(), "No serial port found");
     EXPECT_EQ(popups.messages.size(), 2u);
@@ -301,7 +302,7 @@ TEST_F(FaultTest, AdapterPulledOutWhilePollingThenPluggedBackIn) {
     EXPECT_EQ(Status(), SimIdent);
     Stream(3);
     EXPECT_EQ(LiveBytes(), MeasurementReply(3));
-    SetCtrlVal(app::panel, id::SlidePower, 606);
+    SetCtrlVal(panel::panel, id::SlidePower, 606);
     const size_t requests = sim->Requests().size();
     Commit(id::ButtonSend);
     ASSERT_TRUE(sim->WaitRequests(requests + 1, 2.0));
@@ -335,8 +336,8 @@ class FileFaultTest : public testenv::PanelTest {
         ASSERT_TRUE(dir.isValid());
         target = DATFILE;
         std::fill(std::begin(pp), std::end(pp), 3);
-        SetCtrlVal(app::panel, id::SlidePower, 555);
-        SetTableCellVal(app::panel, id::TeachTable, MakePoint(2, 4), 1111);
+        SetCtrlVal(panel::panel, id::SlidePower, 555);
+        SetTableCellVal(panel::panel, id::TeachTable, MakePoint(2, 4), 1111);
     }
     std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
     static std::string GoodSet() {

@@ -1,12 +1,13 @@
 // Parameter files: save, load, cancel, and the files and saves that fail.
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/registry.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/registry.h"
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
@@ -19,8 +20,8 @@
 
 using namespace varnik;
 using namespace varnik::link;
-using namespace varnik::app::rte;
-namespace id = app::id;
+using namespace varnik::rte;
+namespace id = panel::id;
 
 namespace {
 
@@ -51,20 +52,20 @@ class ParaFileTest : public testenv::PanelTest {
 };
 
 TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
-    SetCtrlVal(app::panel, id::SlidePower, 765);
-    SetCtrlVal(app::panel, id::EditAverage, 8);
-    SetTableCellVal(app::panel, id::TeachTable, MakePoint(4, 3), 1234);
-    SetTableCellVal(app::panel, id::TeachTable, MakePoint(5, 15), 65535);
+    SetCtrlVal(panel::panel, id::SlidePower, 765);
+    SetCtrlVal(panel::panel, id::EditAverage, 8);
+    SetTableCellVal(panel::panel, id::TeachTable, MakePoint(4, 3), 1234);
+    SetTableCellVal(panel::panel, id::TeachTable, MakePoint(5, 15), 65535);
     const uint16_t spares[6] = {9, 65535, 0, 1, 300, 42};
     std::copy(std::begin(spares), std::end(spares), pp + 9);
     const std::string file = Path("init.dat");
     popups.fileAnswers.push_back(file);
     testenv::Settle();
-    detail::RaiseCtrlEvent(app::panel, id::ButtonSend, EventCommit);
+    detail::RaiseCtrlEvent(panel::panel, id::ButtonSend, EventCommit);
 
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     const FileSelectRequest &r = popups.fileRequests[0];
-    EXPECT_EQ(r.defaultDir, app::proj_dir);
+    EXPECT_EQ(r.defaultDir, panel::proj_dir);
     EXPECT_EQ(r.defaultFile, "init.dat");
     EXPECT_EQ(r.typeList, "*.dat");
     EXPECT_EQ(r.title, "init");
@@ -86,10 +87,10 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
 
     // Everything changes, then the file brings it back.
     std::fill(std::begin(pp), std::end(pp), 7);
-    SetCtrlVal(app::panel, id::SlidePower, 1);
-    SetTableCellVal(app::panel, id::TeachTable, MakePoint(4, 3), 2);
+    SetCtrlVal(panel::panel, id::SlidePower, 1);
+    SetTableCellVal(panel::panel, id::TeachTable, MakePoint(4, 3), 2);
     popups.fileAnswers.push_back(file);
-    detail::RaiseCtrlEvent(app::panel, id::ButtonGet, EventCommit);
+    detail::RaiseCtrlEvent(panel::panel, id::ButtonGet, EventCommit);
     EXPECT_EQ(testenv::ProgramImage(), saved);
     EXPECT_EQ(power, 765);
     EXPECT_EQ(teach::ctt[2][teach::INT], 1234);
@@ -104,12 +105,12 @@ TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {
     std::string text = "500 0 4 0 10 100 6 0 1\n" + Numbers(81, 1);
     testenv::WriteFile(Path("wide.dat"), text);
     Load(Path("wide.dat"));
-    EXPECT_EQ(popups.count(app::WarningTitle, app::InfoMaxColNo), 1);
+    EXPECT_EQ(popups.count(panel::WarningTitle, panel::InfoMaxColNo), 1);
     EXPECT_EQ(maxcolno, 6);
 }
 
 TEST_F(ParaFileTest, CancelChangesNothing) {
-    SetCtrlVal(app::panel, id::SlidePower, 321);
+    SetCtrlVal(panel::panel, id::SlidePower, 321);
     const std::vector<uint16_t> before = testenv::ProgramImage();
     const uint16_t powerBefore = power;
     SendParaToFile();
@@ -169,7 +170,7 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
         {"extra.dat", extra.c_str(), "line 91: more than 90 numbers"},
         {"cr.dat", loneCr.c_str(), "line 11: carriage return without line feed"},
     };
-    SetCtrlVal(app::panel, id::SlidePower, 555);
+    SetCtrlVal(panel::panel, id::SlidePower, 555);
     std::fill(std::begin(pp), std::end(pp), 3);
     const uint16_t powerBefore = power;
     for (const Case &c : cases) {

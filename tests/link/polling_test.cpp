@@ -1,13 +1,14 @@
 // GO and STOP: the measurement loop against the virtual sensor.
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/graph.h"
-#include "app/rte/panel.h"
-#include "app/rte/utility.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/panel.h"
+#include "rte/utility.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QTemporaryDir>
@@ -17,9 +18,9 @@
 
 using namespace varnik;
 using namespace varnik::link;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using testenv::ExpectedFrame;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -37,7 +38,7 @@ class PollingTest : public testenv::WithSim<> {
         for (int i = 0; i < DataWords; ++i)
             EXPECT_EQ(*live[i], Word(r.reply, i)) << i;
         double x = 0, y = 0;
-        GetGraphCursor(app::panel, id::GraphData1, 1, &x, &y);
+        GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
         EXPECT_EQ(x, dataX);
         EXPECT_EQ(y, dataY);
     }
@@ -55,7 +56,7 @@ TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     SendPara();
     const double sendBegan = transbeg;
     const uint16_t line[] = {1, 2};
-    PlotXY(app::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);
+    PlotXY(panel::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);
     After(700, [] { Commit(id::ButtonStop); }); // the pacing wait takes 0.3 s of it
     Commit(id::ButtonGo);
     EXPECT_EQ(poll, 0);
@@ -68,7 +69,7 @@ TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     ExpectShown(cycles.back());
     EXPECT_EQ(Timeouts(), 0);
 
-    const std::vector<PlotInfo> plots = GetGraphPlots(app::panel, id::GraphData1);
+    const std::vector<PlotInfo> plots = GetGraphPlots(panel::panel, id::GraphData1);
     ASSERT_EQ(plots.size(), 1u) << "earlier plots are gone";
     EXPECT_EQ(plots[0].color, 0xA0A0A0);
     ASSERT_EQ(plots[0].xs.size(), 4096u);
@@ -111,7 +112,7 @@ TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
     EXPECT_EQ(poll, 0);
     const size_t cycles = Cycles().size();
     EXPECT_GE(cycles, 2u);
-    EXPECT_EQ(GetGraphPlots(app::panel, id::GraphData1).size(), 1u);
+    EXPECT_EQ(GetGraphPlots(panel::panel, id::GraphData1).size(), 1u);
     testenv::Settle(200);
     EXPECT_EQ(Cycles().size(), cycles);
 }
@@ -142,7 +143,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingSaveToFileDoesNot) {
     double savedAt = 0;
     After(200, [&] {
         Commit(id::ButtonSend);
-        savedAt = app::rte::Timer();
+        savedAt = rte::Timer();
     });
     After(600, [] { Commit(id::ButtonStop); });
     Commit(id::ButtonGo);
@@ -161,7 +162,7 @@ TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
 
     sim->SetFault({});
     sim->ClearRequests();
-    SetCtrlVal(app::panel, id::EditConnect, 1);
+    SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     After(300, [] { Commit(id::ButtonStop); });
     Commit(id::ButtonGo);
@@ -170,9 +171,9 @@ TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
 }
 
 TEST_F(PollingTest, WithoutAnOpenPortTheFirstCycleFails) {
-    const double start = app::rte::Timer();
+    const double start = rte::Timer();
     Commit(id::ButtonGo);
-    EXPECT_GE(app::rte::Timer() - start, 2.0);
+    EXPECT_GE(rte::Timer() - start, 2.0);
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
     EXPECT_EQ(poll, 0);

@@ -1,6 +1,6 @@
 // The serial port layer against real pseudo-terminals.
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The virtual sensor: its colour evaluation, its measurements, its memory, and
 // the program varnik-sim with its options.
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/serial.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/serial.h"
 #include "sim/sensor.h"
 #include "tests/support/sim_fixture.h"
 
@@ -125,7 +126,7 @@ class SimProgramTest : public testenv::WithSim<> {
         EXPECT_TRUE(program.waitForFinished(5000));
     }
     void TearDown() override {
-        app::rte::CloseCom(link::com);
+        rte::CloseCom(link::com);
         if (program.state() != QProcess::NotRunning) Stop();
         WithSim::TearDown();
     }
@@ -141,9 +142,9 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
     link::InitRS232(1);
     EXPECT_EQ(Status(), "BENCH SENSOR 7");
     link::target = link::EEPROM;
-    app::rte::SetCtrlVal(app::panel, app::id::SlidePower, 654);
+    rte::SetCtrlVal(panel::panel, panel::id::SlidePower, 654);
     link::SendPara();
-    app::rte::CloseCom(1);
+    rte::CloseCom(1);
     Stop();
     EXPECT_FALSE(std::filesystem::is_symlink(linkPath)) << "the link goes with the program";
 

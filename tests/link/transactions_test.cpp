@@ -1,15 +1,16 @@
 // Connection check, SEND, GET, the SELECT toggles, pacing and port errors,
 // against the virtual sensor on a pseudo-terminal.
-#include "app/help_texts.h"
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/registry.h"
-#include "app/rte/serial.h"
-#include "app/rte/utility.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/registry.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "tests/support/sim_fixture.h"
 
@@ -18,10 +19,10 @@
 
 using namespace varnik;
 using namespace varnik::link;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using testenv::ExpectedFrame;
 using testenv::FrameImage;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -30,11 +31,11 @@ const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
 class TransactionTest : public testenv::WithSim<> {
   protected:
     static void Toggle(int control) {
-        QTest::mouseClick(CtrlWidget(app::panel, control), Qt::LeftButton);
+        QTest::mouseClick(CtrlWidget(panel::panel, control), Qt::LeftButton);
     }
     static int Lit(int control) {
         int on = 0;
-        GetCtrlVal(app::panel, control, &on);
+        GetCtrlVal(panel::panel, control, &on);
         return on;
     }
     // The frame of the last request, after it has arrived.
@@ -75,9 +76,9 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.order));
         if (!Lit(c.toggle)) Toggle(c.toggle);
-        SetCtrlVal(app::panel, id::SlidePower, 300 + c.order);
-        SetTableCellVal(app::panel, id::TeachTable, MakePoint(3, 2), 40 + c.order);
-        SetTableCellVal(app::panel, id::TeachTable, MakePoint(5, 15), 65535);
+        SetCtrlVal(panel::panel, id::SlidePower, 300 + c.order);
+        SetTableCellVal(panel::panel, id::TeachTable, MakePoint(3, 2), 40 + c.order);
+        SetTableCellVal(panel::panel, id::TeachTable, MakePoint(5, 15), 65535);
         Commit(id::ButtonSend);
         const std::vector<uint8_t> frame = LastFrame(++count);
         EXPECT_EQ(frame, ExpectedFrame(c.order, pp));
@@ -128,7 +129,7 @@ TEST_F(TransactionTest, ReconnectWithFileSelectedReadsTheSensorsRam) {
     Toggle(id::SelectFILE);
     ASSERT_EQ(target, DATFILE);
     sim->WithSensor([](sim::Sensor &s) { s.ram[0] = 432; });
-    SetCtrlVal(app::panel, id::EditConnect, 1);
+    SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 432);
@@ -169,8 +170,8 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         popups.messages.clear();
-        SetCtrlVal(app::panel, id::SlidePower, 999);
-        SetCtrlVal(app::panel, id::DispStatus, "before");
+        SetCtrlVal(panel::panel, id::SlidePower, 999);
+        SetCtrlVal(panel::panel, id::DispStatus, "before");
         sim->SetFault({c.fault, c.order, 1});
         sim->ClearRequests();
         if (c.order == 7)
@@ -194,7 +195,7 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
 
 TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     InitRS232(1);
-    SetCtrlVal(app::panel, id::SlidePower, 999);
+    SetCtrlVal(panel::panel, id::SlidePower, 999);
     const std::vector<uint16_t> before = testenv::ProgramImage();
     const uint16_t powerBefore = power;
     sim->SetFault({sim::Fault::NoReply, 0, 1});
@@ -205,7 +206,7 @@ TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     EXPECT_EQ(Status(), "TIMEOUT");
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].title, "INFO");
-    EXPECT_EQ(popups.messages[0].text, app::InfoTimeout);
+    EXPECT_EQ(popups.messages[0].text, panel::InfoTimeout);
     EXPECT_EQ(testenv::ProgramImage(), before);
     EXPECT_EQ(power, powerBefore);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 999);
@@ -292,9 +293,9 @@ TEST_F(TransactionTest, SelectTogglesKeepExactlyOneOn) {
         {id::SelectRAM, RAM, 1, 0, 0},       {id::SelectFILE, DATFILE, 0, 0, 1},
         {id::SelectFILE, RAM, 1, 0, 0},
     };
-    SetCtrlVal(app::panel, id::SelectRAM, 1);
-    SetCtrlVal(app::panel, id::SelectEEPROM, 0);
-    SetCtrlVal(app::panel, id::SelectFILE, 0);
+    SetCtrlVal(panel::panel, id::SelectRAM, 1);
+    SetCtrlVal(panel::panel, id::SelectEEPROM, 0);
+    SetCtrlVal(panel::panel, id::SelectFILE, 0);
     int step = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(step++);
@@ -319,7 +320,7 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
 
     poll = 1;
     sim->ClearRequests();
-    SetCtrlVal(app::panel, id::EditConnect, 1);
+    SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(poll, 0);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
@@ -327,7 +328,7 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
 
     // A reconnect to another port closes the one in use.
     setenv("VARNIK_COM2", dir.filePath("none").toStdString().c_str(), 1);
-    SetCtrlVal(app::panel, id::EditConnect, 2);
+    SetCtrlVal(panel::panel, id::EditConnect, 2);
     Commit(id::EditConnect);
     EXPECT_EQ(com, 2);
     EXPECT_EQ(Status(), "No serial port found");
@@ -338,14 +339,14 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
 
 TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
     const std::pair<int, const char *> cases[] = {
-        {id::EditConnect, app::InfoEditConnect}, {id::ButtonSend, app::InfoButtonSend},
-        {id::ButtonGet, app::InfoButtonGet},     {id::ButtonGo, app::InfoButtonGo},
-        {id::ButtonStop, app::InfoButtonStop},   {id::SelectRAM, app::InfoSelectMEM},
-        {id::SelectEEPROM, app::InfoSelectMEM},  {id::SelectFILE, app::InfoSelectMEM},
+        {id::EditConnect, panel::InfoEditConnect}, {id::ButtonSend, panel::InfoButtonSend},
+        {id::ButtonGet, panel::InfoButtonGet},     {id::ButtonGo, panel::InfoButtonGo},
+        {id::ButtonStop, panel::InfoButtonStop},   {id::SelectRAM, panel::InfoSelectMEM},
+        {id::SelectEEPROM, panel::InfoSelectMEM},  {id::SelectFILE, panel::InfoSelectMEM},
     };
     for (const auto &[control, text] : cases) {
         popups.messages.clear();
-        detail::RaiseCtrlEvent(app::panel, control, EventRightClick);
+        detail::RaiseCtrlEvent(panel::panel, control, EventRightClick);
         ASSERT_EQ(popups.messages.size(), 1u) << control;
         EXPECT_EQ(popups.messages[0].title, "Info");
         EXPECT_EQ(popups.messages[0].text, text);

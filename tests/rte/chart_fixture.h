@@ -3,13 +3,14 @@
 // the widgets draw.
 #pragma once
 
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/graph.h"
-#include "app/rte/graph_widget.h"
-#include "app/rte/panel.h"
-#include "app/rte/strip_chart.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/graph.h"
+#include "rte/graph_widget.h"
+#include "rte/panel.h"
+#include "rte/strip_chart.h"
 #include "tests/support/test_env.h"
 
 #include <QImage>
@@ -17,8 +18,8 @@
 
 namespace charttest {
 
-namespace rte = varnik::app::rte;
-namespace id = varnik::app::id;
+namespace rte = varnik::rte;
+namespace id = varnik::panel::id;
 
 inline std::vector<int> events; // events raised on the graphs' callbacks
 
@@ -42,7 +43,7 @@ class ChartTest : public testenv::PanelTest {
         varnik::app::RegisterRouting();
     }
 
-    static int Panel() { return varnik::app::panel; }
+    static int Panel() { return varnik::panel::panel; }
     static rte::GraphWidget *Graph(int control) {
         return qobject_cast<rte::GraphWidget *>(rte::CtrlWidget(Panel(), control));
     }

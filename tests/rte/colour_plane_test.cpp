@@ -1,5 +1,6 @@
 // The colour plane under the graphs: each point in the colour it stands for,
 // light enough for the circles and the cursor, following the zoom.
+#include "panel/globals.h"
 #include "tests/rte/chart_fixture.h"
 
 #include <QColor>
@@ -45,7 +46,7 @@ TEST_F(ColourPlaneTest, GraphsPaintThePlaneUnderTheirPlots) {
     for (int graph : {id::GraphData1, id::GraphData2}) {
         SCOPED_TRACE(graph);
         rte::SetCtrlAttribute(Panel(), graph, rte::AttrZPlanePosition, 0);
-        rte::PlotXY(Panel(), graph, varnik::app::xramp, varnik::app::yramp, 4096, 5, 12, 0, 1,
+        rte::PlotXY(Panel(), graph, varnik::panel::xramp, varnik::panel::yramp, 4096, 5, 12, 0, 1,
                     0xA0A0A0);
         rte::PlotArc(Panel(), graph, 2900, 300, 3300, 700, 0, 3600, 0x000000, rte::Transparent);
         const QImage image = Render(graph);

@@ -1,5 +1,6 @@
 // The X/Y graph: axis ranges, plots drawn where their axis units say, the
 // cursor and who may move it.
+#include "panel/globals.h"
 #include "tests/rte/chart_fixture.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ class GraphTest : public ChartTest {
         ASSERT_EQ(rte::SetAxisScalingMode(Panel(), control, YAxis, ScaleManual, min, max), 0);
     }
     static int PlotBoundaryLine(int control) {
-        return rte::PlotXY(Panel(), control, varnik::app::xramp, varnik::app::yramp, 4096, 5, 12, 0,
-                           1, Grey);
+        return rte::PlotXY(Panel(), control, varnik::panel::xramp, varnik::panel::yramp, 4096, 5,
+                           12, 0, 1, Grey);
     }
     static QPointF Cursor(int control) {
         double x = -1, y = -1;
@@ -174,10 +175,10 @@ TEST_F(GraphTest, DeleteAllPlotsClearsTheGraph) {
 
 TEST_F(GraphTest, BadPlotArgumentsAreRefused) {
     EXPECT_LT(
-        rte::PlotXY(Panel(), id::GraphData1, nullptr, varnik::app::yramp, 10, 5, 12, 0, 1, Grey),
+        rte::PlotXY(Panel(), id::GraphData1, nullptr, varnik::panel::yramp, 10, 5, 12, 0, 1, Grey),
         0);
-    EXPECT_LT(rte::PlotXY(Panel(), id::GraphData1, varnik::app::xramp, varnik::app::yramp, 0, 5, 12,
-                          0, 1, Grey),
+    EXPECT_LT(rte::PlotXY(Panel(), id::GraphData1, varnik::panel::xramp, varnik::panel::yramp, 0, 5,
+                          12, 0, 1, Grey),
               0);
     EXPECT_LT(rte::PlotArc(Panel(), id::GraphData1, NAN, 0, 1, 1, 0, 3600, Red, Red), 0);
     EXPECT_LT(PlotBoundaryLine(id::GraphRaw1), 0);

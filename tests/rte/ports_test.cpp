@@ -1,11 +1,12 @@
 // The port list and the explanation of a port that cannot be opened, against
 // real pseudo-terminals and device nodes.
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/port_ring.h"
-#include "app/rte/serial.h"
 #include "app/startup.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/port_ring.h"
+#include "rte/serial.h"
 #include "sim/sensor.h"
 #include "tests/support/sim_fixture.h"
 
@@ -21,8 +22,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace rte = varnik::app::rte;
-namespace id = varnik::app::id;
+namespace rte = varnik::rte;
+namespace id = varnik::panel::id;
 
 namespace {
 
@@ -253,11 +254,12 @@ TEST_F(PortsTest, HoldersOfADeviceAreFoundByTheirOpenFiles) {
 class PortRingTest : public testenv::WithSim<> {
   protected:
     static rte::PortRing *Ring() {
-        return qobject_cast<rte::PortRing *>(rte::CtrlWidget(varnik::app::panel, id::EditConnect));
+        return qobject_cast<rte::PortRing *>(
+            rte::CtrlWidget(varnik::panel::panel, id::EditConnect));
     }
     static std::string Tooltip() {
         std::string text;
-        rte::GetCtrlAttribute(varnik::app::panel, id::DispStatus, rte::AttrTooltipText, &text);
+        rte::GetCtrlAttribute(varnik::panel::panel, id::DispStatus, rte::AttrTooltipText, &text);
         return text;
     }
 };
@@ -266,7 +268,7 @@ TEST_F(PortRingTest, OpeningTheRingRelabelsItsItemsAndKeepsThePort) {
     rte::PortRing *ring = Ring();
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->count(), 16);
-    ASSERT_EQ(rte::SetCtrlVal(varnik::app::panel, id::EditConnect, 3), 0);
+    ASSERT_EQ(rte::SetCtrlVal(varnik::panel::panel, id::EditConnect, 3), 0);
     const ScopedEnv com3("VARNIK_COM3", dir.filePath("later").toStdString());
     ring->showPopup();
     ring->hidePopup();
@@ -276,7 +278,7 @@ TEST_F(PortRingTest, OpeningTheRingRelabelsItsItemsAndKeepsThePort) {
     EXPECT_EQ(ring->itemText(2).toStdString(),
               "COM3  " + dir.filePath("later").toStdString() + "  (not found)");
     uint16_t port = 0;
-    rte::GetCtrlVal(varnik::app::panel, id::EditConnect, &port);
+    rte::GetCtrlVal(varnik::panel::panel, id::EditConnect, &port);
     EXPECT_EQ(port, 3);
     EXPECT_EQ(varnik::link::com, 1); // opening the ring commits nothing
 
@@ -291,12 +293,12 @@ TEST_F(PortRingTest, OpeningTheRingRelabelsItsItemsAndKeepsThePort) {
 TEST_F(PortRingTest, StatusTooltipExplainsAFailedPortUntilAGoodOne) {
     const std::string missing = dir.filePath("missing").toStdString();
     const ScopedEnv com2("VARNIK_COM2", missing);
-    rte::SetCtrlVal(varnik::app::panel, id::EditConnect, 2);
+    rte::SetCtrlVal(varnik::panel::panel, id::EditConnect, 2);
     Commit(id::EditConnect);
     EXPECT_EQ(Status(), "No serial port found");
     EXPECT_TRUE(Holds(Tooltip(), "COM2 is " + missing + ": No such file or directory."));
 
-    rte::SetCtrlVal(varnik::app::panel, id::EditConnect, 1);
+    rte::SetCtrlVal(varnik::panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(Status(), varnik::sim::Sensor{}.ident);
     EXPECT_EQ(Tooltip(), "");

@@ -1,11 +1,12 @@
 #include "tests/support/sim_fixture.h"
 
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
-#include "app/rte/registry.h"
-#include "app/rte/serial.h"
 #include "app/startup.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/registry.h"
+#include "rte/serial.h"
 
 #include <cstdlib>
 
@@ -36,7 +37,7 @@ void SimPort::OpenSimPort() {
 }
 
 void SimPort::CloseSimPort() {
-    app::rte::CloseCom(link::com);
+    rte::CloseCom(link::com);
     sim.reset();
     unsetenv("VARNIK_COM1");
 }
@@ -75,12 +76,12 @@ sim::Image SimPort::SimEeprom() const {
 
 std::string SimPort::Status() {
     std::string status;
-    app::rte::GetCtrlVal(app::panel, app::id::DispStatus, &status);
+    rte::GetCtrlVal(panel::panel, panel::id::DispStatus, &status);
     return status;
 }
 
 void SimPort::Commit(int control) {
-    app::rte::detail::RaiseCtrlEvent(app::panel, control, app::rte::EventCommit);
+    rte::detail::RaiseCtrlEvent(panel::panel, control, rte::EventCommit);
 }
 
 } // namespace testenv

@@ -2,7 +2,7 @@
 // fixture: WithSim<PanelTest>, WithSim<ViewTest>, ...
 #pragma once
 
-#include "app/help_texts.h"
+#include "panel/help_texts.h"
 #include "sim/pty_server.h"
 #include "tests/support/test_env.h"
 
@@ -59,7 +59,7 @@ template <class Fixture = PanelTest> class WithSim : public Fixture, public SimP
     }
     // Timeout warnings raised so far.
     int Timeouts() const {
-        return this->popups.count(varnik::app::WarningTitle, varnik::app::InfoTimeout);
+        return this->popups.count(varnik::panel::WarningTitle, varnik::panel::InfoTimeout);
     }
 };
 

@@ -1,13 +1,14 @@
 #include "tests/support/test_env.h"
 
-#include "app/panel_ids.h"
 #include "app/routing.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/teach_table.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
@@ -26,7 +27,7 @@ void PopupRecorder::message(const std::string &title, const std::string &text) {
     messages.push_back({title, text});
 }
 
-int PopupRecorder::fileSelect(const app::rte::FileSelectRequest &request, std::string *path) {
+int PopupRecorder::fileSelect(const rte::FileSelectRequest &request, std::string *path) {
     fileRequests.push_back(request);
     if (fileAnswers.empty()) return 0;
     *path = fileAnswers.front();
@@ -42,7 +43,7 @@ int PopupRecorder::count(const std::string &title, const std::string &text) cons
 }
 
 void ResetAllState() {
-    app::ResetState();
+    panel::ResetState();
     link::ResetImageState();
     link::ResetTransactionState();
     link::ResetPollingState();
@@ -54,15 +55,15 @@ void ResetAllState() {
 
 void PanelTest::SetUp() {
     ResetAllState();
-    app::rte::SetPopupHandler(&popups);
-    app::panel = app::rte::LoadPanel(0, "VARNIKV10.uir", 1);
-    ASSERT_GT(app::panel, 0);
+    rte::SetPopupHandler(&popups);
+    panel::panel = rte::LoadPanel(0, "VARNIKV10.uir", 1);
+    ASSERT_GT(panel::panel, 0);
     app::InitVars();
 }
 
 void PanelTest::TearDown() {
-    app::rte::DiscardPanel(app::panel);
-    app::rte::SetPopupHandler(nullptr);
+    rte::DiscardPanel(panel::panel);
+    rte::SetPopupHandler(nullptr);
 }
 
 void Settle(int milliseconds) {
@@ -80,20 +81,18 @@ std::vector<uint16_t> ProgramImage() {
 
 uint16_t CtrlValue(int control) {
     uint16_t v = 0;
-    app::rte::GetCtrlVal(app::panel, control, &v);
+    rte::GetCtrlVal(panel::panel, control, &v);
     return v;
 }
 
 uint16_t CellValue(int column, int row) {
     uint16_t v = 0;
-    app::rte::GetTableCellVal(app::panel, app::id::TeachTable, app::rte::MakePoint(column, row),
-                              &v);
+    rte::GetTableCellVal(panel::panel, panel::id::TeachTable, rte::MakePoint(column, row), &v);
     return v;
 }
 
 void SetCellValue(int column, int row, int value) {
-    app::rte::SetTableCellVal(app::panel, app::id::TeachTable, app::rte::MakePoint(column, row),
-                              value);
+    rte::SetTableCellVal(panel::panel, panel::id::TeachTable, rte::MakePoint(column, row), value);
 }
 
 std::string ReadFile(const std::string &path) {
@@ -118,10 +117,10 @@ ScopedEnv::~ScopedEnv() {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    app::rte::InitCVIRTEEx(argc, argv);
+    rte::InitCVIRTEEx(argc, argv);
     app::RegisterRouting();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    app::rte::CloseCVIRTE();
+    rte::CloseCVIRTE();
     return result;
 }

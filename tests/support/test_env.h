@@ -2,7 +2,7 @@
 // start values, and popups answered instead of shown.
 #pragma once
 
-#include "app/rte/popup.h"
+#include "rte/popup.h"
 
 #include <cstdint>
 #include <deque>
@@ -19,14 +19,14 @@ struct Popup {
 
 // Records every message popup and answers file dialogs from a queue
 // (an empty queue answers "cancel").
-class PopupRecorder : public varnik::app::rte::PopupHandler {
+class PopupRecorder : public varnik::rte::PopupHandler {
   public:
     std::vector<Popup> messages;
-    std::vector<varnik::app::rte::FileSelectRequest> fileRequests;
+    std::vector<varnik::rte::FileSelectRequest> fileRequests;
     std::deque<std::string> fileAnswers;
 
     void message(const std::string &title, const std::string &text) override;
-    int fileSelect(const varnik::app::rte::FileSelectRequest &request, std::string *path) override;
+    int fileSelect(const varnik::rte::FileSelectRequest &request, std::string *path) override;
     int count(const std::string &title, const std::string &text) const;
 };
 

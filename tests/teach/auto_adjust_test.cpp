@@ -1,8 +1,9 @@
 // The automatic adjustment grows the radius of every active row until its
 // circle meets an active row whose intensity band overlaps its own, or to 200.
-#include "app/rte/graph.h"
 #include "link/image.h"
 #include "link/polling.h"
+#include "panel/globals.h"
+#include "rte/graph.h"
 #include "teach/auto_adjust.h"
 #include "tests/teach/teach_fixture.h"
 
@@ -11,10 +12,10 @@
 #include <vector>
 
 using namespace varnik;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using teach::ctt;
 using teachtest::Row;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
         SCOPED_TRACE(c.name);
         for (int row = 0; row < teach::TableRows; ++row)
             SetCellRow(row, row < int(c.rows.size()) ? c.rows[row] : Spare);
-        SetCtrlVal(app::panel, id::EditMaxcolNo, c.maxcolno);
-        SetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, 100);
+        SetCtrlVal(panel::panel, id::EditMaxcolNo, c.maxcolno);
+        SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 100);
         link::poll = 1;
 
         teach::AutoAdjust();
@@ -92,13 +93,13 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
         for (int axis : {XAxis, YAxis}) {
             int mode = -1;
             double min = -1, max = -1;
-            GetAxisScalingMode(app::panel, id::GraphData2, axis, &mode, &min, &max);
+            GetAxisScalingMode(panel::panel, id::GraphData2, axis, &mode, &min, &max);
             EXPECT_EQ(mode, ScaleManual);
             EXPECT_EQ(min, 0.0);
             EXPECT_EQ(max, 4095.0);
         }
         // The graph shows the final radii.
-        const auto plots = GetGraphPlots(app::panel, id::GraphData2);
+        const auto plots = GetGraphPlots(panel::panel, id::GraphData2);
         ASSERT_EQ(plots.size(), 46u);
         EXPECT_DOUBLE_EQ(plots[1].x2 - plots[1].x1, 2.0 * Cell(0, teach::CTO));
     }
@@ -107,7 +108,7 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
 TEST_F(AutoAdjustTest, ButtonRunsTheAdjustment) {
     SetCellRow(0, {0, 0, 9, 1000, 100});
     SetCellRow(1, {7, 7, 9, 1000, 100});
-    SetCtrlVal(app::panel, id::EditMaxcolNo, 2);
+    SetCtrlVal(panel::panel, id::EditMaxcolNo, 2);
     Click(id::AutoAdjust);
     EXPECT_EQ(Cell(0, teach::CTO), 5);
     EXPECT_EQ(Cell(1, teach::CTO), 4);

@@ -1,7 +1,8 @@
 // The teach plane: the boundary line and three outlines per table row in the
 // row's colour, on the X/Y plane or the zoom graph; the zoom window follows the cross.
-#include "app/rte/graph.h"
 #include "link/polling.h"
+#include "panel/globals.h"
+#include "rte/graph.h"
 #include "teach/circles.h"
 #include "teach/teach_in.h"
 #include "tests/teach/teach_fixture.h"
@@ -9,9 +10,9 @@
 #include <functional>
 
 using namespace varnik;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using teachtest::Row;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Box {
 
 class CirclesTest : public teachtest::TeachTest {
   protected:
-    static std::vector<PlotInfo> Plots(int graph) { return GetGraphPlots(app::panel, graph); }
+    static std::vector<PlotInfo> Plots(int graph) { return GetGraphPlots(panel::panel, graph); }
 
     static void ExpectBoundaryLine(const PlotInfo &line) {
         EXPECT_EQ(line.kind, PlotInfo::Line);
@@ -61,11 +62,11 @@ class CirclesTest : public teachtest::TeachTest {
     }
 
     static void Cursor(double *x, double *y) {
-        GetGraphCursor(app::panel, id::GraphData2, 1, x, y);
+        GetGraphCursor(panel::panel, id::GraphData2, 1, x, y);
     }
     static void Range(int axis, double *min, double *max) {
         int mode = -1;
-        GetAxisScalingMode(app::panel, id::GraphData2, axis, &mode, min, max);
+        GetAxisScalingMode(panel::panel, id::GraphData2, axis, &mode, min, max);
         EXPECT_EQ(mode, ScaleManual);
     }
 };
@@ -92,9 +93,9 @@ TEST_F(CirclesTest, DrawsEveryRowFromTheCells) {
         SetCellRow(4, {100, 50, 100, 0, 0});    // reaches below the X axis
         SetCellRow(9, {65535, 0, 65535, 0, 0}); // beyond 16 bits on both sides
         SetCellRow(14, {0, 0, 0, 0, 0});        // a point
-        SetCtrlVal(app::panel, id::EditMaxcolNo, 3);
+        SetCtrlVal(panel::panel, id::EditMaxcolNo, 3);
         const int other = d.graph == id::GraphData1 ? id::GraphData2 : id::GraphData1;
-        DeleteGraphPlot(app::panel, other, AllPlots, DrawNow);
+        DeleteGraphPlot(panel::panel, other, AllPlots, DrawNow);
 
         for (int pass = 0; pass < 2; ++pass) {
             link::poll = 1;
@@ -136,9 +137,9 @@ TEST_F(CirclesTest, ZoomWindowFollowsTheCrossInsideThePlane) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "cross at " << c.x << ", " << c.y);
-        SetGraphCursor(app::panel, id::GraphData2, 1, c.x, c.y);
+        SetGraphCursor(panel::panel, id::GraphData2, 1, c.x, c.y);
         link::poll = 1;
-        teach::CBF_GraphData2(app::panel, id::GraphData2, EventValueChanged, nullptr, 0, 0);
+        teach::CBF_GraphData2(panel::panel, id::GraphData2, EventValueChanged, nullptr, 0, 0);
         EXPECT_EQ(link::poll, 0);
         EXPECT_EQ(Plots(id::GraphData2).size(), 46u);
         double x = 0, y = 0, min = 0, max = 0;
@@ -156,8 +157,8 @@ TEST_F(CirclesTest, ZoomWindowFollowsTheCrossInsideThePlane) {
 
 TEST_F(CirclesTest, ArrowKeysMoveTheWindowWithTheCross) {
     Click(id::ButtonZoom);
-    SetGraphCursor(app::panel, id::GraphData2, 1, 1000, 3000);
-    QWidget *graph = CtrlWidget(app::panel, id::GraphData2);
+    SetGraphCursor(panel::panel, id::GraphData2, 1, 1000, 3000);
+    QWidget *graph = CtrlWidget(panel::panel, id::GraphData2);
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right}) {
         double x0 = 0, y0 = 0;
         Cursor(&x0, &y0);
@@ -176,22 +177,22 @@ TEST_F(CirclesTest, ArrowKeysMoveTheWindowWithTheCross) {
 }
 
 TEST_F(CirclesTest, GraphCallbackMovesOnlyOnCursorMoves) {
-    SetGraphCursor(app::panel, id::GraphData2, 1, 100, 100);
+    SetGraphCursor(panel::panel, id::GraphData2, 1, 100, 100);
     for (int event : {EventCommit, 3, 4}) {
-        teach::CBF_GraphData2(app::panel, id::GraphData2, event, nullptr, 0, 0);
+        teach::CBF_GraphData2(panel::panel, id::GraphData2, event, nullptr, 0, 0);
         EXPECT_TRUE(Plots(id::GraphData2).empty()) << "event " << event;
     }
     double x = 0, y = 0;
     Cursor(&x, &y);
     EXPECT_EQ(x, 100);
-    SetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, 0);
-    teach::CBF_GraphData2(app::panel, id::GraphData2, EventRightClick, nullptr, 0, 0);
+    SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 0);
+    teach::CBF_GraphData2(panel::panel, id::GraphData2, EventRightClick, nullptr, 0, 0);
     EXPECT_EQ(ZPlane(id::GraphData2), 100);
     EXPECT_TRUE(popups.messages.empty());
 }
 
 TEST_F(CirclesTest, ZoomShowsTheWholePlaneInFront) {
-    SetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, 100);
+    SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 100);
     link::poll = 1;
     Click(id::ButtonZoom);
     EXPECT_EQ(ZPlane(id::GraphData2), 0);
@@ -206,8 +207,8 @@ TEST_F(CirclesTest, ZoomShowsTheWholePlaneInFront) {
 }
 
 TEST_F(CirclesTest, ApplyFromAllDrawsOnTheXYPlaneInFront) {
-    SetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, 0);
-    SetCtrlAttribute(app::panel, id::GraphData1, AttrZPlanePosition, 100);
+    SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 0);
+    SetCtrlAttribute(panel::panel, id::GraphData1, AttrZPlanePosition, 100);
     link::poll = 1;
     Click(id::ButtonApplyFromAll);
     EXPECT_EQ(ZPlane(id::GraphData2), 100);

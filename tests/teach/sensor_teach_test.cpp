@@ -1,9 +1,10 @@
 // The colour teach with a virtual sensor on port 1, as the operator works it:
 // teach from the live stream, send the table, and see the sensor find the colour.
-#include "app/rte/serial.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "rte/serial.h"
 #include "teach/teach_in.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/teach/teach_fixture.h"
@@ -13,9 +14,9 @@
 #include <functional>
 
 using namespace varnik;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using teachtest::Row;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -26,7 +27,7 @@ class SensorTeachTest : public testenv::WithSim<teachtest::TeachTest> {
     void SetUp() override {
         WithSim::SetUp();
         link::InitRS232(1); // reads the sensor's parameters into the panel
-        SetCtrlVal(app::panel, id::ParaVisible, 0);
+        SetCtrlVal(panel::panel, id::ParaVisible, 0);
         view::ParaInVis();
     }
     // Presses GO; during the stream `during` runs once after `at` measurements;
@@ -51,11 +52,11 @@ class SensorTeachTest : public testenv::WithSim<teachtest::TeachTest> {
 
 TEST_F(SensorTeachTest, TaughtRowIsTheColourTheSensorFindsAfterSend) {
     teach::ResetTable(); // the factory row 0 no longer matches
-    SetCtrlVal(app::panel, id::EditMaxcolNo, 4);
-    SetCtrlVal(app::panel, id::EditPmod, 0);
-    SetCtrlVal(app::panel, id::Evalmode, 0);
-    SetCtrlVal(app::panel, id::EditNo, 3);
-    SetCtrlVal(app::panel, id::RadioInc, 1);
+    SetCtrlVal(panel::panel, id::EditMaxcolNo, 4);
+    SetCtrlVal(panel::panel, id::EditPmod, 0);
+    SetCtrlVal(panel::panel, id::Evalmode, 0);
+    SetCtrlVal(panel::panel, id::EditNo, 3);
+    SetCtrlVal(panel::panel, id::RadioInc, 1);
     Row taught{};
     int teachAt = 0;
     Stream(

@@ -2,9 +2,10 @@
 // table by row number (0 to 14) and word (X, Y, CTO, INT, ITO).
 #pragma once
 
-#include "app/panel_ids.h"
-#include "app/rte/panel.h"
 #include "app/startup.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
@@ -38,19 +39,18 @@ class TeachTest : public testenv::PanelTest {
     }
     static int Value(int control) {
         int v = 0;
-        varnik::app::rte::GetCtrlVal(varnik::app::panel, control, &v);
+        varnik::rte::GetCtrlVal(varnik::panel::panel, control, &v);
         return v;
     }
     static int ZPlane(int control) {
         int z = 0;
-        varnik::app::rte::GetCtrlAttribute(varnik::app::panel, control,
-                                           varnik::app::rte::AttrZPlanePosition, &z);
+        varnik::rte::GetCtrlAttribute(varnik::panel::panel, control,
+                                      varnik::rte::AttrZPlanePosition, &z);
         return z;
     }
     // Presses a button as the operator does.
     static void Click(int control) {
-        QTest::mouseClick(varnik::app::rte::CtrlWidget(varnik::app::panel, control),
-                          Qt::LeftButton);
+        QTest::mouseClick(varnik::rte::CtrlWidget(varnik::panel::panel, control), Qt::LeftButton);
     }
 };
 

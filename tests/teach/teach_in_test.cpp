@@ -2,13 +2,14 @@
 // the table reset sets every cell to 1.
 #include "link/image.h"
 #include "link/polling.h"
+#include "panel/globals.h"
 #include "teach/teach_in.h"
 #include "tests/teach/teach_fixture.h"
 
 using namespace varnik;
-using namespace varnik::app::rte;
+using namespace varnik::rte;
 using teachtest::Row;
-namespace id = app::id;
+namespace id = panel::id;
 
 namespace {
 
@@ -69,10 +70,10 @@ TEST_F(TeachInTest, WritesTheRowByMode) {
     for (const TeachCase &c : teachCases) {
         SCOPED_TRACE(c.name);
         FillCells(Old);
-        SetCtrlVal(app::panel, id::Evalmode, c.evalmode);
-        SetCtrlVal(app::panel, id::EditPmod, c.pmod);
-        SetCtrlVal(app::panel, id::EditNo, 5);
-        SetCtrlVal(app::panel, id::RadioInc, 1);
+        SetCtrlVal(panel::panel, id::Evalmode, c.evalmode);
+        SetCtrlVal(panel::panel, id::EditPmod, c.pmod);
+        SetCtrlVal(panel::panel, id::EditNo, 5);
+        SetCtrlVal(panel::panel, id::RadioInc, 1);
         link::dataR = c.live.r, link::dataG = c.live.g, link::dataB = c.live.b;
         link::dataX = c.live.x, link::dataY = c.live.y, link::dataINT = c.live.intensity;
 
@@ -93,11 +94,11 @@ TEST_F(TeachInTest, AdvancesTheRowNumberWithinTheTable) {
     struct {
         int inc, before, after;
     } const cases[] = {{1, 0, 1}, {1, 3, 4}, {1, 13, 14}, {1, 14, 14}, {0, 3, 3}, {0, 14, 14}};
-    SetCtrlVal(app::panel, id::Evalmode, 0);
+    SetCtrlVal(panel::panel, id::Evalmode, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "RadioInc " << c.inc << ", EditNo " << c.before);
-        SetCtrlVal(app::panel, id::RadioInc, c.inc);
-        SetCtrlVal(app::panel, id::EditNo, c.before);
+        SetCtrlVal(panel::panel, id::RadioInc, c.inc);
+        SetCtrlVal(panel::panel, id::EditNo, c.before);
         link::dataX = static_cast<uint16_t>(100 + c.before);
         teach::TeachDataTo();
         EXPECT_EQ(Cell(c.before, teach::X), 100 + c.before);
@@ -108,7 +109,7 @@ TEST_F(TeachInTest, AdvancesTheRowNumberWithinTheTable) {
 TEST_F(TeachInTest, ResetSetsEveryCellToOneAndLeavesTheRest) {
     FillCells(Old);
     teach::ctt[3][teach::CTO] = 77;
-    SetCtrlVal(app::panel, id::EditNo, 9);
+    SetCtrlVal(panel::panel, id::EditNo, 9);
     teach::ResetTable();
     for (int row = 0; row < teach::TableRows; ++row)
         EXPECT_EQ(CellRow(row), (Row{1, 1, 1, 1, 1})) << "row " << row;
@@ -124,13 +125,13 @@ TEST_F(TeachInTest, ButtonsSendTheZoomGraphBackAndKeepPolling) {
         {id::ButtonTeachDataTo, {1111, 2222, 100, 333, 100}},
         {id::ButtonResetTable, {1, 1, 1, 1, 1}},
     };
-    SetCtrlVal(app::panel, id::Evalmode, 0);
+    SetCtrlVal(panel::panel, id::Evalmode, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
         FillCells(Old);
-        SetCtrlVal(app::panel, id::EditNo, 3);
+        SetCtrlVal(panel::panel, id::EditNo, 3);
         link::dataX = 1111, link::dataY = 2222, link::dataINT = 333;
-        SetCtrlAttribute(app::panel, id::GraphData2, AttrZPlanePosition, 0);
+        SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 0);
         link::poll = 1;
         Click(c.button);
         EXPECT_EQ(CellRow(3), c.row3);

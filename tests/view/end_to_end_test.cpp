@@ -1,10 +1,11 @@
 // GET, a parameter file load and GO against the virtual sensor, as the
 // operator sees them on the panel.
-#include "app/rte/arrayfile.h"
-#include "app/rte/serial.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/globals.h"
+#include "rte/arrayfile.h"
+#include "rte/serial.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/view/view_fixture.h"
 #include "view/live_display.h"
@@ -17,8 +18,7 @@ using namespace varnik;
 namespace {
 
 using viewtest::ViewTest;
-namespace id = app::id;
-namespace rte = app::rte;
+namespace id = panel::id;
 
 constexpr int TableStart = 15; // image word of row 0, X
 
@@ -45,10 +45,10 @@ class SensorTest : public testenv::WithSim<ViewTest> {
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
             if (Measurements() >= cycles)
-                link::CBF_ButtonStop(app::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+                link::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
         });
         stop.start(0);
-        link::CBF_ButtonGo(app::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
+        link::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
     }
     static void ChooseSource(int value) {
         Set(id::SelectSource, value);
@@ -59,7 +59,7 @@ class SensorTest : public testenv::WithSim<ViewTest> {
 TEST_F(SensorTest, GetShowsAContrastModeWithItsForcedSettings) {
     // power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger
     SetSensorRam({600, 1, 4, 3, 10, 100, 5, 0, 1}, {2150, 1850, 0, 0, 0});
-    link::CBF_ButtonGet(app::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+    link::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
 
     EXPECT_EQ(Value(id::Evalmode), 3);
     EXPECT_EQ(ColumnLabel(1), "UL");
@@ -99,7 +99,7 @@ TEST_F(SensorTest, FileLoadShowsItsModeAndWarnsAboutMaxcol) {
 
     link::target = link::DATFILE;
     popups.fileAnswers.push_back(path);
-    link::CBF_ButtonGet(app::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+    link::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
 
     EXPECT_EQ(Value(id::Evalmode), 5);
     EXPECT_EQ(Cell(4, 1), 800);
@@ -141,12 +141,12 @@ TEST_F(SensorTest, StreamingFollowsEachSource) {
         }
         if (s == 0) {
             double x = 0, y = 0;
-            rte::GetGraphCursor(app::panel, id::GraphData1, 1, &x, &y);
+            rte::GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
             EXPECT_EQ(x, Value(id::DispX));
             EXPECT_EQ(y, Value(id::DispY));
             continue;
         }
-        const std::vector<double> red = rte::GetStripChartTrace(app::panel, id::GraphRaw1, 1);
+        const std::vector<double> red = rte::GetStripChartTrace(panel::panel, id::GraphRaw1, 1);
         ASSERT_FALSE(red.empty());
         EXPECT_EQ(red.back(), newest[0]);
         if (s >= 2 && s <= 4) {

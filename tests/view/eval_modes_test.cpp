@@ -1,6 +1,7 @@
 // The evaluation mode's presentation: forced and dimmed settings, column
 // labels, row label colours and the maxcol warning.
 #include "link/image.h"
+#include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
@@ -17,8 +18,7 @@ using namespace varnik;
 namespace {
 
 using viewtest::ViewTest;
-namespace id = app::id;
-namespace rte = app::rte;
+namespace id = panel::id;
 
 constexpr int Green = 0x008000;
 constexpr int Red = 0xFF0000;
@@ -50,7 +50,7 @@ class EvalModesTest : public ViewTest {
     }
     static void DimSettings(unsigned mask) {
         for (int i = 0; i < 5; ++i)
-            rte::SetCtrlAttribute(app::panel, modeControls[i], rte::AttrDimmed, (mask >> i) & 1U);
+            rte::SetCtrlAttribute(panel::panel, modeControls[i], rte::AttrDimmed, (mask >> i) & 1U);
     }
     static std::array<std::string, 5> Labels() {
         std::array<std::string, 5> labels;
@@ -140,7 +140,7 @@ TEST_F(EvalModesTest, ModesAboveFiveArePresentedAsColourMode) {
     EXPECT_EQ(link::evalmode, 2);
     EXPECT_EQ(ColumnLabel(1), "UL");
 
-    auto *ring = qobject_cast<QComboBox *>(rte::CtrlWidget(app::panel, id::Evalmode));
+    auto *ring = qobject_cast<QComboBox *>(rte::CtrlWidget(panel::panel, id::Evalmode));
     ASSERT_NE(ring, nullptr);
     ring->addItem("MODE 9", 9);
     SetSettings(operatorSettings);
@@ -162,7 +162,7 @@ TEST_F(EvalModesTest, ActiveRowsAreLabelledGreenTheOthersRed) {
 // The colours must reach the row headers the operator looks at.
 TEST_F(EvalModesTest, RowLabelColoursShowOnTheRowHeaders) {
     Load(0, 2, 1);
-    auto *table = qobject_cast<QTableWidget *>(rte::CtrlWidget(app::panel, id::TeachTable));
+    auto *table = qobject_cast<QTableWidget *>(rte::CtrlWidget(panel::panel, id::TeachTable));
     ASSERT_NE(table, nullptr);
     QHeaderView *header = table->verticalHeader();
     const QImage image = header->grab().toImage();
@@ -242,7 +242,7 @@ TEST_F(EvalModesTest, OnlyCommitsActOnTheModeControls) {
         {view::CBF_EditMaxcolNo, id::EditMaxcolNo},
         {view::CBF_EditOutmode, id::EditOutmode}};
     for (auto [callback, control] : callbacks)
-        callback(app::panel, control, rte::EventValueChanged, nullptr, 0, 0);
+        callback(panel::panel, control, rte::EventValueChanged, nullptr, 0, 0);
     EXPECT_EQ(ColumnLabel(1), "X");
     EXPECT_FALSE(Dimmed(id::SlidePower));
     EXPECT_TRUE(popups.messages.empty());

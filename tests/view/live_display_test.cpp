@@ -1,6 +1,7 @@
 // Live values into the displays, the limit pair, the 100-sample history and
 // the graph each source draws.
 #include "link/image.h"
+#include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
@@ -12,8 +13,7 @@ using namespace varnik;
 namespace {
 
 using viewtest::ViewTest;
-namespace id = app::id;
-namespace rte = app::rte;
+namespace id = panel::id;
 
 constexpr int Newest = 693;
 
@@ -32,7 +32,7 @@ class LiveDisplayTest : public ViewTest {
         view::ShowGraph();
     }
     static std::vector<double> Trace(int trace) {
-        return rte::GetStripChartTrace(app::panel, id::GraphRaw1, trace);
+        return rte::GetStripChartTrace(panel::panel, id::GraphRaw1, trace);
     }
     static std::vector<double> Channel(int channel) {
         std::vector<double> values;
@@ -139,7 +139,7 @@ TEST_F(LiveDisplayTest, ColourPlaneMovesTheCursorAndLeavesTheChart) {
     view::source = 0;
     Reply(500, 600, 700, 1700, 2000, 600, 255);
     double x = 0, y = 0;
-    rte::GetGraphCursor(app::panel, id::GraphData1, 1, &x, &y);
+    rte::GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
     EXPECT_EQ(x, 1700.0);
     EXPECT_EQ(y, 2000.0);
     EXPECT_EQ(Trace(1), before);

@@ -11,7 +11,7 @@ using namespace varnik;
 namespace {
 
 using viewtest::ViewTest;
-namespace id = app::id;
+namespace id = panel::id;
 
 class PanelTransferTest : public ViewTest {};
 

@@ -1,5 +1,6 @@
 // What each signal source shows: graphs, displays, DispRAW colours and traces.
 #include "link/image.h"
+#include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/source_view.h"
 
@@ -10,8 +11,7 @@ using namespace varnik;
 namespace {
 
 using viewtest::ViewTest;
-namespace id = app::id;
-namespace rte = app::rte;
+namespace id = panel::id;
 
 constexpr int valueDisplays[] = {id::DispX,   id::DecoX,   id::DispY,   id::DecoY,
                                  id::DispINT, id::DecoINT, id::DispCOL, id::DecoCOL};
@@ -27,11 +27,11 @@ class SourceViewTest : public ViewTest {
             SetVisible(control, values);
         SetVisible(id::DispRAW, raw);
         SetVisible(id::DecoRAW, raw);
-        rte::SetCtrlAttribute(app::panel, id::DispRAW, rte::AttrTextBgColor, 0x123456);
-        rte::SetCtrlAttribute(app::panel, id::DispRAW, rte::AttrTextColor, 0x654321);
+        rte::SetCtrlAttribute(panel::panel, id::DispRAW, rte::AttrTextBgColor, 0x123456);
+        rte::SetCtrlAttribute(panel::panel, id::DispRAW, rte::AttrTextColor, 0x654321);
     }
     static void SetVisible(int control, bool visible) {
-        rte::SetCtrlAttribute(app::panel, control, rte::AttrVisible, visible);
+        rte::SetCtrlAttribute(panel::panel, control, rte::AttrVisible, visible);
     }
     static void Choose(int sourceValue, int mode) {
         Set(id::SelectSource, sourceValue);
@@ -103,7 +103,7 @@ TEST_F(SourceViewTest, ColourPlaneKeepsTheTracesTheLastChartSourceLeft) {
 
 // A source the view does not know is taken into the variables and shows nothing new.
 TEST_F(SourceViewTest, SourceAboveSixChangesOnlyTheVariables) {
-    auto *ring = qobject_cast<QComboBox *>(rte::CtrlWidget(app::panel, id::SelectSource));
+    auto *ring = qobject_cast<QComboBox *>(rte::CtrlWidget(panel::panel, id::SelectSource));
     ASSERT_NE(ring, nullptr);
     ring->addItem("EXTRA", 7);
     Choose(2, 0);
@@ -120,7 +120,7 @@ TEST_F(SourceViewTest, OnlyACommitOnSourceChangesTheView) {
     Choose(0, 0);
     Set(id::SelectSource, 4);
     for (int event : {rte::EventValueChanged, rte::EventRightClick})
-        view::CBF_SelectSource(app::panel, id::SelectSource, event, nullptr, 0, 0);
+        view::CBF_SelectSource(panel::panel, id::SelectSource, event, nullptr, 0, 0);
     EXPECT_EQ(view::source, 0);
     EXPECT_TRUE(Visible(id::GraphData1));
 }

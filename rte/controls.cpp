@@ -1,0 +1,262 @@
+// Control values and attributes by id.
+#include "rte/registry.h"
+#include "rte/strip_chart.h"
+#include "rte/utility.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <algorithm>
+
+namespace varnik::rte {
+
+using namespace detail;
+
+namespace detail {
+
+QColor ToQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+} // namespace detail
+
+namespace {
+
+bool ReadNumber(QWidget *w, int *value) {
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        *value = spin->value();
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        *value = combo->currentData().toInt();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        *value = button->isChecked();
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+        *value = slider->value();
+    else if (auto *bar = qobject_cast<QProgressBar *>(w))
+        *value = bar->value();
+    else
+        return false;
+    return true;
+}
+
+// A ring takes only the values of its items; every other control clamps to its range.
+bool WriteNumber(QWidget *w, int value) {
+    const QSignalBlocker quiet(w);
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        spin->setValue(value);
+    else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        const int index = combo->findData(value);
+        if (index < 0) return false;
+        combo->setCurrentIndex(index);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setChecked(value != 0);
+    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+        slider->setValue(value);
+    else if (auto *bar = qobject_cast<QProgressBar *>(w))
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(QString::number(value));
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(QString::number(value));
+    else
+        return false;
+    return true;
+}
+
+void SetTextColorRole(QWidget *w, int rgb) {
+    QPalette pal = w->palette();
+    const QColor color = ToQColor(rgb);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+void SetBackground(QWidget *w, int rgb, bool text) {
+    QPalette pal = w->palette();
+    const bool transparent = rgb == Transparent;
+    const QColor color = transparent ? QColor(Qt::transparent) : ToQColor(rgb);
+    pal.setColor(QPalette::Window, color);
+    if (text) pal.setColor(QPalette::Base, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(!transparent);
+}
+
+} // namespace
+
+int GetCtrlVal(int panel, int control, int *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    return ReadNumber(c->widget, value) ? 0 : ErrBadAttribute;
+}
+
+int GetCtrlVal(int panel, int control, uint16_t *value) {
+    int v = 0;
+    const int result = GetCtrlVal(panel, control, &v);
+    if (result == 0) *value = static_cast<uint16_t>(v);
+    return result;
+}
+
+int GetCtrlVal(int panel, int control, std::string *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    if (auto *edit = qobject_cast<QLineEdit *>(c->widget))
+        *value = edit->text().toStdString();
+    else if (auto *label = qobject_cast<QLabel *>(c->widget))
+        *value = label->text().toStdString();
+    else
+        return ErrBadAttribute;
+    return 0;
+}
+
+int SetCtrlVal(int panel, int control, int value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    if (c->u16) value = std::clamp(value, 0, 0xFFFF);
+    return WriteNumber(c->widget, value) ? 0 : ErrBadAttribute;
+}
+
+int SetCtrlVal(int panel, int control, const char *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    const QString text = QString::fromUtf8(value);
+    if (auto *edit = qobject_cast<QLineEdit *>(c->widget)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
+        label->setText(text);
+        label->adjustSize();
+    } else
+        return ErrBadAttribute;
+    return 0;
+}
+
+int SetCtrlAttribute(int panel, int control, int attr, int value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    QWidget *w = c->widget;
+    switch (attr) {
+    case AttrVisible: w->setVisible(value != 0); break;
+    case AttrDimmed: w->setEnabled(value == 0); break;
+    case AttrTop: w->move(w->x(), value); break;
+    case AttrLeft: w->move(value, w->y()); break;
+    case AttrZPlanePosition:
+        c->zplane = value;
+        if (value == 0)
+            w->raise();
+        else
+            w->lower();
+        break;
+    case AttrColor:
+        c->color = value;
+        SetBackground(w, value, false);
+        break;
+    case AttrTextColor:
+        c->textColor = value;
+        SetTextColorRole(w, value);
+        break;
+    case AttrTextBgColor:
+        c->textBgColor = value;
+        SetBackground(w, value, true);
+        break;
+    case AttrTextPointSize: {
+        QFont font = w->font();
+        font.setPointSize(value);
+        w->setFont(font);
+        w->adjustSize();
+        break;
+    }
+    case AttrPointsPerScreen: {
+        auto *chart = qobject_cast<StripChart *>(w);
+        if (!chart || !chart->SetPointsPerScreen(value)) return ErrBadAttribute;
+        break;
+    }
+    default: return ErrBadAttribute;
+    }
+    return 0;
+}
+
+int SetCtrlAttribute(int panel, int control, int attr, const char *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    const QString text = QString::fromUtf8(value);
+    if (attr == AttrTooltipText) {
+        c->widget->setToolTip(text);
+        return 0;
+    }
+    if (attr != AttrTextFont) return ErrBadAttribute;
+    QFont font = c->widget->font();
+    font.setFamily(text == "NIApp" ? QApplication::font().family() : text);
+    c->widget->setFont(font);
+    return 0;
+}
+
+int GetCtrlAttribute(int panel, int control, int attr, int *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    QWidget *w = c->widget;
+    switch (attr) {
+    case AttrVisible: *value = w->isVisibleTo(w->parentWidget()); break;
+    case AttrDimmed: *value = !w->isEnabledTo(w->parentWidget()); break;
+    case AttrTop: *value = w->y(); break;
+    case AttrLeft: *value = w->x(); break;
+    case AttrZPlanePosition: *value = c->zplane; break;
+    case AttrColor: *value = c->color; break;
+    case AttrTextColor: *value = c->textColor; break;
+    case AttrTextBgColor: *value = c->textBgColor; break;
+    case AttrTextPointSize: *value = w->font().pointSize(); break;
+    case AttrPointsPerScreen: {
+        auto *chart = qobject_cast<StripChart *>(w);
+        if (!chart) return ErrBadAttribute;
+        *value = chart->PointsPerScreen();
+        break;
+    }
+    default: return ErrBadAttribute;
+    }
+    return 0;
+}
+
+int GetCtrlAttribute(int panel, int control, int attr, std::string *value) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    if (attr == AttrTooltipText)
+        *value = c->widget->toolTip().toStdString();
+    else if (attr == AttrTextFont)
+        *value = c->widget->font().family().toStdString();
+    else
+        return ErrBadAttribute;
+    return 0;
+}
+
+int NewCtrl(int panel, int style, const char *label, int top, int left) {
+    Panel *p = FindPanel(panel);
+    if (!p) return ErrNoPanel;
+    if (style != CtrlTextMsg) return ErrBadAttribute;
+    auto *text = new QLabel(QString::fromUtf8(label), p->window.get());
+    text->move(left, top);
+    text->adjustSize();
+    text->show();
+    text->raise();
+    const int id = p->nextNewId++;
+    p->controls[id] = Control{text};
+    return id;
+}
+
+int DisplayImageFile(int panel, int control, const char *fileName) {
+    Control *c = FindControl(panel, control);
+    if (!c) return ErrNoControl;
+    auto *picture = qobject_cast<QLabel *>(c->widget);
+    if (!picture) return ErrBadAttribute;
+    const std::string path = FindDataFile(fileName);
+    QPixmap image;
+    if (path.empty() || !image.load(QString::fromStdString(path))) return ErrBadAttribute;
+    picture->setPixmap(image);
+    picture->resize(image.size());
+    return 0;
+}
+
+} // namespace varnik::rte

@@ -1,0 +1,88 @@
+// Operator actions on controls become events on their callbacks. Only the
+// signals Qt emits for the operator are used, or signals are blocked while the
+// program writes, so a value written by the program never raises an event.
+#include "rte/registry.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QSpinBox>
+
+namespace varnik::rte::detail {
+
+namespace {
+
+// A right click anywhere on a control (its inner line edit included) raises
+// the right-click event and opens no context menu.
+class RightClickFilter : public QObject {
+  public:
+    RightClickFilter(int panel, int control, QObject *parent)
+        : QObject(parent), panel_(panel), control_(control) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::ContextMenu: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton) return false;
+            if (event->type() == QEvent::MouseButtonPress)
+                RaiseCtrlEvent(panel_, control_, EventRightClick);
+            return true;
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+        default: return false;
+        }
+    }
+
+  private:
+    int panel_;
+    int control_;
+};
+
+void ValueChangedAndCommit(int panel, int control) {
+    RaiseCtrlEvent(panel, control, EventValueChanged);
+    RaiseCtrlEvent(panel, control, EventCommit);
+}
+
+} // namespace
+
+void ConnectEvents(int panel, int control, QWidget *widget) {
+    auto *filter = new RightClickFilter(panel, control, widget);
+    widget->installEventFilter(filter);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->installEventFilter(filter);
+
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        // A shortcut key presses the button at once, as a click would.
+        if (!button->shortcut().isEmpty()) {
+            auto *shortcut = new QShortcut(button->shortcut(), button->window());
+            button->setShortcut({});
+            QObject::connect(shortcut, &QShortcut::activated, button, [=] { button->click(); });
+        }
+        QObject::connect(button, &QAbstractButton::clicked, button, [=] {
+            if (button->isCheckable())
+                ValueChangedAndCommit(panel, control);
+            else
+                RaiseCtrlEvent(panel, control, EventCommit);
+        });
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [=] { ValueChangedAndCommit(panel, control); });
+    } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+        spin->setKeyboardTracking(false); // typing commits on Enter or when focus leaves
+        QObject::connect(spin, &QSpinBox::valueChanged, spin,
+                         [=] { ValueChangedAndCommit(panel, control); });
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+        QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [=] {
+            RaiseCtrlEvent(panel, control, EventValueChanged);
+            if (!slider->isSliderDown()) RaiseCtrlEvent(panel, control, EventCommit);
+        });
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider,
+                         [=] { RaiseCtrlEvent(panel, control, EventCommit); });
+    }
+}
+
+} // namespace varnik::rte::detail

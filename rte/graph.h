@@ -1,0 +1,55 @@
+// Graph controls (an X/Y plane with cursor 1) and the strip chart.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class QString;
+class QWidget;
+
+namespace varnik::rte {
+
+inline constexpr int XAxis = 0;
+inline constexpr int YAxis = 1;
+inline constexpr int ScaleManual = 0;
+inline constexpr int AllPlots = -1; // DeleteGraphPlot: every plot at once
+inline constexpr int DrawNow = 1;   // DeleteGraphPlot: refresh at once
+
+int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
+// A line (or points) through n points; returns the plot handle, negative on failure.
+int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int plotStyle,
+           int pointStyle, int lineStyle, int pointFrequency, int color);
+// An arc of the ellipse inside the box (x1, y1)-(x2, y2); angles in tenths of a degree.
+int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, int beginAngle,
+            int arcAngle, int lineColor, int fillColor);
+int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+int GetGraphCursor(int panel, int control, int cursor, double *x, double *y);
+int SetGraphCursor(int panel, int control, int cursor, double x, double y);
+
+// Appends n / traces points to every trace; position k * traces + t - 1 of the
+// values (after start, skipping skip values between points) is point k of trace t.
+// n is the length of values: nothing at or beyond it is read, and an incomplete
+// last group of traces values is left out.
+int PlotStripChart(int panel, int control, const double *values, int n, int start, int skip);
+int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
+
+// What a graph holds, for tests and benches.
+struct PlotInfo {
+    enum Kind { Line, Arc } kind;
+    int color;                  // line colour
+    int fillColor;              // arcs: fill colour or Transparent
+    double x1, y1, x2, y2;      // arcs: the bounding box
+    int beginAngle, arcAngle;   // arcs: tenths of a degree
+    std::vector<double> xs, ys; // lines: the points
+};
+std::vector<PlotInfo> GetGraphPlots(int panel, int control);
+int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max);
+int GetTraceAttribute(int panel, int control, int trace, int attr, int *value);
+// The points a strip chart trace holds now, oldest first.
+std::vector<double> GetStripChartTrace(int panel, int control, int trace);
+
+// Makes the widget for a graph class that a panel file names ("Graph",
+// "StripChart"); null for any other class.
+QWidget *CreateGraphWidget(const QString &className, QWidget *parent);
+
+} // namespace varnik::rte

@@ -1,0 +1,179 @@
+#include "rte/graph_widget.h"
+
+#include "rte/registry.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace varnik::rte {
+
+using detail::AxisMap;
+using detail::AxisRange;
+
+GraphWidget::GraphWidget(QWidget *parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool GraphWidget::SetRange(int axis, double min, double max) {
+    if (!std::isfinite(min) || !std::isfinite(max) || !(min < max)) return false;
+    if (axis != XAxis && axis != YAxis) return false;
+    (axis == XAxis ? x_ : y_) = {min, max};
+    Invalidate();
+    return true;
+}
+
+int GraphWidget::AddPlot(PlotInfo plot) {
+    plots_.push_back({nextHandle_, std::move(plot)});
+    Invalidate();
+    return nextHandle_++;
+}
+
+bool GraphWidget::DeletePlot(int handle) {
+    const auto removed = std::erase_if(
+        plots_, [handle](const Plot &p) { return handle == AllPlots || p.handle == handle; });
+    Invalidate();
+    return handle == AllPlots || removed > 0;
+}
+
+std::vector<PlotInfo> GraphWidget::Plots() const {
+    std::vector<PlotInfo> result;
+    for (const Plot &p : plots_)
+        result.push_back(p.info);
+    return result;
+}
+
+void GraphWidget::SetCursor(QPointF position) {
+    cursor_ = position;
+    update();
+}
+
+AxisMap GraphWidget::Map() const {
+    return AxisMap(detail::PlotArea(*this), x_, y_);
+}
+
+void GraphWidget::Invalidate() {
+    cacheValid_ = false;
+    update();
+}
+
+// Frame and plots go into a pixmap that is redrawn only when they change, so a
+// cursor move costs one copy of the pixmap and the cross. The colour plane is
+// worked out again only when the size or the axis ranges change.
+void GraphWidget::RenderPlots() {
+    const qreal ratio = devicePixelRatioF();
+    if (plotCache_.size() != size() * ratio) { // the frame below covers every pixel
+        plotCache_ = QPixmap(size() * ratio);
+        plotCache_.setDevicePixelRatio(ratio);
+    }
+    QPainter p(&plotCache_);
+    const AxisMap map = Map();
+    if (plane_.isNull() || !(map == planeMap_)) {
+        plane_ = detail::ColourPlane(map);
+        planeMap_ = map;
+    }
+    detail::DrawFrame(p, *this, map, true, plane_);
+    p.setClipRect(map.Area());
+    for (const Plot &plot : plots_)
+        DrawPlot(p, map, plot.info);
+    cacheValid_ = true;
+}
+
+void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot) const {
+    p.setPen(QPen(detail::ToQColor(plot.color), 0));
+    if (plot.kind == PlotInfo::Line) {
+        QPolygonF line(static_cast<qsizetype>(plot.xs.size()));
+        for (size_t i = 0; i < plot.xs.size(); ++i)
+            line[i] = map.ToPixel(plot.xs[i], plot.ys[i]);
+        if (line.size() == 1)
+            p.drawPoint(line[0]);
+        else
+            p.drawPolyline(line);
+        return;
+    }
+    const QRectF box =
+        QRectF(map.ToPixel(plot.x1, plot.y1), map.ToPixel(plot.x2, plot.y2)).normalized();
+    const bool filled = plot.fillColor != Transparent;
+    QPainterPath path;
+    if (std::abs(plot.arcAngle) >= 3600) {
+        path.addEllipse(box);
+    } else {
+        path.arcMoveTo(box, plot.beginAngle / 10.0);
+        path.arcTo(box, plot.beginAngle / 10.0, plot.arcAngle / 10.0);
+        if (filled) {
+            path.lineTo(box.center());
+            path.closeSubpath();
+        }
+    }
+    p.setBrush(filled ? QBrush(detail::ToQColor(plot.fillColor)) : QBrush(Qt::NoBrush));
+    p.drawPath(path);
+}
+
+// A cross with a white rim, visible on white and on every plot colour.
+void GraphWidget::DrawCursor(QPainter &p, const AxisMap &map) const {
+    constexpr int Arm = 10;
+    const QPoint c = map.ToPixel(cursor_.x(), cursor_.y()).toPoint();
+    p.setClipRect(map.Area());
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(c.x() - Arm, c.y(), c.x() + Arm, c.y());
+    p.drawLine(c.x(), c.y() - Arm, c.x(), c.y() + Arm);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(c.x() - Arm, c.y(), c.x() + Arm, c.y());
+    p.drawLine(c.x(), c.y() - Arm, c.x(), c.y() + Arm);
+}
+
+void GraphWidget::paintEvent(QPaintEvent *) {
+    if (!cacheValid_) RenderPlots();
+    QPainter p(this);
+    p.drawPixmap(0, 0, plotCache_);
+    DrawCursor(p, Map());
+}
+
+void GraphWidget::resizeEvent(QResizeEvent *) {
+    Invalidate();
+}
+
+void GraphWidget::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Invalidate();
+    QWidget::changeEvent(event);
+}
+
+// Moves the cursor inside the axis ranges and tells the graph's callback.
+void GraphWidget::OperatorMove(QPointF position) {
+    const QPointF clamped(std::clamp(position.x(), x_.min, x_.max),
+                          std::clamp(position.y(), y_.min, y_.max));
+    if (clamped == cursor_) return;
+    SetCursor(clamped);
+    detail::RaiseWidgetEvent(this, EventValueChanged);
+}
+
+void GraphWidget::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !Map().Area().contains(event->position().toPoint()))
+        return QWidget::mousePressEvent(event);
+    OperatorMove(Map().ToAxis(event->position()));
+}
+
+void GraphWidget::mouseMoveEvent(QMouseEvent *event) {
+    if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    OperatorMove(Map().ToAxis(event->position()));
+}
+
+// One pixel per key press, so the step follows the zoom.
+void GraphWidget::keyPressEvent(QKeyEvent *event) {
+    const AxisMap map = Map();
+    QPointF step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = {-map.XStep(), 0}; break;
+    case Qt::Key_Right: step = {map.XStep(), 0}; break;
+    case Qt::Key_Up: step = {0, map.YStep()}; break;
+    case Qt::Key_Down: step = {0, -map.YStep()}; break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    OperatorMove(cursor_ + step);
+}
+
+} // namespace varnik::rte

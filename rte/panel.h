@@ -1,0 +1,100 @@
+// Panels, controls by id, events and the table: the part of our run-time layer
+// that the whole program talks to. Every routine works on a panel handle and a
+// control id, as the panel file defines them; nothing here knows the program.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class QWidget;
+
+namespace varnik::rte {
+
+// Event codes delivered to callbacks.
+inline constexpr int EventCommit = 1;
+inline constexpr int EventValueChanged = 2;
+inline constexpr int EventRightClick = 5;
+inline constexpr int EventClose = 11;
+
+using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData, int eventData1,
+                             int eventData2);
+using PanelCallback = int (*)(int panel, int event, void *callbackData, int eventData1,
+                              int eventData2);
+
+// The panel file names callbacks; this table turns a name into a function.
+struct CallbackEntry {
+    const char *name;
+    CtrlCallback control = nullptr;
+    PanelCallback panel = nullptr;
+};
+void RegisterCallbacks(std::span<const CallbackEntry> table);
+
+// Control attributes. Colours are 0xRRGGBB; Transparent is no colour at all.
+enum Attr : int {
+    AttrVisible = 1,
+    AttrDimmed,
+    AttrTop,
+    AttrLeft,
+    AttrZPlanePosition, // 0 in front of every other control, 100 behind them all
+    AttrColor,          // a decoration's fill colour
+    AttrTextColor,
+    AttrTextBgColor,
+    AttrTextFont, // text: a font family name; "NIApp" is the application font
+    AttrTextPointSize,
+    AttrLabelColor,             // table rows: the row label's colour
+    AttrLabelText,              // table columns: the column label
+    AttrTraceVisible,           // strip chart traces
+    AttrTooltipText,            // text shown while the pointer rests on the control
+    AttrPointsPerScreen = 1171, // strip chart: points shown across the width
+};
+inline constexpr int Transparent = 0x1000000;
+inline constexpr int CtrlTextMsg = 1; // the only kind NewCtrl makes
+
+// Start-up and the event loop.
+int InitCVIRTEEx(int &argc, char **argv); // 1 when the layer is up, 0 on failure
+void CloseCVIRTE();                       // ends what InitCVIRTEEx started
+int LoadPanel(int parent, const char *fileName, int resourceId);
+int DisplayPanel(int panel);
+int RunUserInterface();
+int QuitUserInterface(int returnCode);
+int DiscardPanel(int panel);
+int ProcessSystemEvents();
+
+// Controls. A value written by the program never raises an event.
+int GetCtrlVal(int panel, int control, uint16_t *value);
+int GetCtrlVal(int panel, int control, int *value);
+int GetCtrlVal(int panel, int control, std::string *value);
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, const char *value);
+int SetCtrlAttribute(int panel, int control, int attr, int value);
+int SetCtrlAttribute(int panel, int control, int attr, const char *value);
+int GetCtrlAttribute(int panel, int control, int attr, int *value);
+int GetCtrlAttribute(int panel, int control, int attr, std::string *value);
+int NewCtrl(int panel, int style, const char *label, int top, int left);
+int DisplayImageFile(int panel, int control, const char *fileName);
+
+// Tables: cells and labels counted from 1.
+struct Point {
+    int x; // column
+    int y; // row
+};
+Point MakePoint(int x, int y);
+int GetTableCellVal(int panel, int control, Point cell, uint16_t *value);
+int SetTableCellVal(int panel, int control, Point cell, int value);
+int SetTableRowAttribute(int panel, int control, int row, int attr, int value);
+int GetTableRowAttribute(int panel, int control, int row, int attr, int *value);
+int SetTableColumnAttribute(int panel, int control, int column, int attr, const char *value);
+int GetTableColumnAttribute(int panel, int control, int column, int attr, std::string *value);
+
+// The widget behind a panel or a control, for the graph layer and for tests
+// that operate the panel as a person would. Null when there is none.
+QWidget *PanelWidget(int panel);
+QWidget *CtrlWidget(int panel, int control);
+
+// Negative results.
+inline constexpr int ErrNoPanel = -1;
+inline constexpr int ErrNoControl = -2;
+inline constexpr int ErrBadAttribute = -3;
+
+} // namespace varnik::rte

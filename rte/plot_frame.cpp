@@ -1,0 +1,107 @@
+// Frame, grid and tick labels of the graph and the strip chart.
+#include "rte/plot_frame.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+namespace varnik::rte::detail {
+
+namespace {
+
+constexpr int TopMargin = 10;
+constexpr int RightMargin = 20;
+const QColor GridColor(0xE0, 0xE0, 0xE0);
+
+// A tick step of 1, 2 or 5 times a power of ten, at least span / maxTicks.
+double NiceStep(double span, int maxTicks) {
+    const double raw = span / std::max(maxTicks, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= raw) return factor * power;
+    return 10.0 * power;
+}
+
+// Calls draw(value, label) for every tick inside the range.
+template <class Draw> void ForEachTick(AxisRange range, int maxTicks, Draw draw) {
+    const double step = NiceStep(range.max - range.min, maxTicks);
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step))));
+    const double slack = step * 1e-9;
+    for (double i = std::ceil((range.min - slack) / step); i * step <= range.max + slack; ++i) {
+        const double value = i * step;
+        draw(value, QString::number(value == 0.0 ? 0.0 : value, 'f', decimals));
+    }
+}
+
+} // namespace
+
+QPointF AxisMap::ToPixel(double x, double y) const {
+    const double px = area_.left() + (x - x_.min) / XStep();
+    const double py = area_.bottom() - (y - y_.min) / YStep();
+    return {px, py};
+}
+
+QPointF AxisMap::ToAxis(QPointF pixel) const {
+    return {x_.min + (pixel.x() - area_.left()) * XStep(),
+            y_.min + (area_.bottom() - pixel.y()) * YStep()};
+}
+
+double AxisMap::XStep() const {
+    return (x_.max - x_.min) / std::max(area_.width() - 1, 1);
+}
+double AxisMap::YStep() const {
+    return (y_.max - y_.min) / std::max(area_.height() - 1, 1);
+}
+
+QRect PlotArea(const QWidget &widget) {
+    const QFontMetrics fm = widget.fontMetrics();
+    const int left = fm.horizontalAdvance(QStringLiteral("00000.0")) + 8;
+    const int bottom = fm.height() + 8;
+    return QRect(left, TopMargin, widget.width() - left - RightMargin,
+                 widget.height() - TopMargin - bottom);
+}
+
+void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels,
+               const QImage &background) {
+    const QRect area = map.Area();
+    p.fillRect(widget.rect(), widget.palette().window());
+    if (background.isNull())
+        p.fillRect(area, Qt::white);
+    else
+        p.drawImage(area.topLeft(), background);
+    const QFontMetrics fm = widget.fontMetrics();
+    const int xCount = std::max(area.width() / 70, 2);
+    const int yCount = std::max(area.height() / 40, 2);
+
+    p.setPen(GridColor);
+    if (xLabels) {
+        ForEachTick(map.X(), xCount, [&](double v, const QString &label) {
+            const int px = qRound(map.ToPixel(v, 0).x());
+            p.setPen(GridColor);
+            p.drawLine(px, area.top(), px, area.bottom());
+            p.setPen(widget.palette().windowText().color());
+            p.drawLine(px, area.bottom() + 1, px, area.bottom() + 4);
+            const int w = fm.horizontalAdvance(label);
+            p.drawText(px - w / 2, area.bottom() + 5 + fm.ascent(), label);
+        });
+    } else {
+        for (int i = 1; i < 10; ++i) {
+            const int px = area.left() + i * (area.width() - 1) / 10;
+            p.drawLine(px, area.top(), px, area.bottom());
+        }
+    }
+    ForEachTick(map.Y(), yCount, [&](double v, const QString &label) {
+        const int py = qRound(map.ToPixel(0, v).y());
+        p.setPen(GridColor);
+        p.drawLine(area.left(), py, area.right(), py);
+        p.setPen(widget.palette().windowText().color());
+        p.drawLine(area.left() - 4, py, area.left() - 1, py);
+        const int w = fm.horizontalAdvance(label);
+        p.drawText(area.left() - 6 - w, py + fm.ascent() / 2 - 1, label);
+    });
+    p.setPen(widget.palette().windowText().color());
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(area.adjusted(-1, -1, 0, 0));
+}
+
+} // namespace varnik::rte::detail

@@ -1,0 +1,103 @@
+// Opening, configuring and closing the ports.
+#include "rte/serial.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+namespace varnik::rte {
+
+namespace {
+
+std::map<int, detail::ComPort> ports;
+
+// Parity codes 0 to 4: none, odd, even, mark, space.
+bool ToParity(int code, QSerialPort::Parity *parity) {
+    static constexpr QSerialPort::Parity table[] = {
+        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    if (code < 0 || code >= static_cast<int>(std::size(table))) return false;
+    *parity = table[code];
+    return true;
+}
+
+bool Configure(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits) {
+    QSerialPort::Parity p;
+    return ToParity(parity, &p) && device.setBaudRate(static_cast<qint32>(baudRate)) &&
+           device.setParity(p) && dataBits >= 5 && dataBits <= 8 &&
+           device.setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
+           (stopBits == 1 || stopBits == 2) &&
+           device.setStopBits(stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
+           device.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Explains the failure for ComOpenFailureText and returns its result.
+int Refused(int result, int port, const std::string &device, int error) {
+    detail::NoteOpenFailure(port, device, error);
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+
+ComPort *FindPort(int port) {
+    const auto it = ports.find(port);
+    return it == ports.end() ? nullptr : &it->second;
+}
+
+} // namespace detail
+
+int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
+    if (port < 1) return Refused(ErrInvalidPort, port, {}, 0); // its text says it all
+    CloseCom(port);
+    const std::string name =
+        deviceName && *deviceName ? std::string(deviceName) : ComPortDevice(port);
+    if (!QFileInfo::exists(QString::fromStdString(name)))
+        return Refused(ErrNoSerialPort, port, name, ENOENT);
+
+    detail::ComPort com;
+    com.device = std::make_unique<QSerialPort>();
+    com.inputQueue = inputQueueSize > 0 ? std::min(inputQueueSize, MaxQueueBytes) : MaxQueueBytes;
+    QSerialPort &device = *com.device;
+    device.setPortName(QString::fromStdString(name));
+    // The input queue: bytes beyond it stay with the device until read.
+    device.setReadBufferSize(com.inputQueue);
+    // Qt opens exclusively: a lock file, and TIOCEXCL on the terminal.
+    if (!device.open(QIODevice::ReadWrite)) {
+        // Qt keeps the system's error code to itself; a second try tells it.
+        // A device that opens for us is locked by the program that holds it.
+        const int error = detail::ProbeOpen(name);
+        const bool missing = device.error() == QSerialPort::DeviceNotFoundError;
+        return Refused(missing ? ErrNoSerialPort : ErrCannotOpen, port, name,
+                       error ? error : EBUSY);
+    }
+    if (!Configure(device, baudRate, parity, dataBits, stopBits))
+        return Refused(ErrUnknownSystem, port, name, EINVAL);
+    ports[port] = std::move(com);
+    detail::NoteOpenFailure(port, name, 0);
+    return 0;
+}
+
+int SetComTime(int port, double seconds) {
+    detail::ComPort *com = detail::FindPort(port);
+    if (!com) return ErrPortNotOpen;
+    com->timeout = seconds;
+    return 0;
+}
+
+int SetCTSMode(int port, int mode) {
+    detail::ComPort *com = detail::FindPort(port);
+    if (!com) return ErrPortNotOpen;
+    const auto flow = mode ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl;
+    return com->device->setFlowControl(flow) ? 0 : ErrUnknownSystem;
+}
+
+int CloseCom(int port) {
+    return ports.erase(port) ? 0 : ErrPortNotOpen;
+}
+
+} // namespace varnik::rte

@@ -1,0 +1,53 @@
+// Which device a port number stands for.
+#include "rte/serial.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace varnik::rte {
+
+namespace {
+
+std::string Trimmed(const std::string &s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The device of the line "<name>=<device>" in the ports file; empty when there
+// is none. Lines starting with '#' are comments.
+std::string PortsFileEntry(const std::string &name) {
+    std::ifstream in(detail::PortsFilePath());
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string entry = Trimmed(line);
+        const auto eq = entry.find('=');
+        if (entry.empty() || entry[0] == '#' || eq == std::string::npos) continue;
+        const std::string device = Trimmed(entry.substr(eq + 1));
+        if (Trimmed(entry.substr(0, eq)) == name && !device.empty()) return device;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string detail::PortsFilePath() {
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/varnik-scope/ports.conf";
+    const char *home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/varnik-scope/ports.conf";
+}
+
+std::string ComPortDevice(int port) {
+    const std::string name = "COM" + std::to_string(port);
+    const char *env = std::getenv(("VARNIK_" + name).c_str());
+    if (env && *env) return env;
+    if (std::string device = PortsFileEntry(name); !device.empty()) return device;
+#ifdef _WIN32
+    return name;
+#else
+    return "/dev/ttyS" + std::to_string(port - 1);
+#endif
+}
+
+} // namespace varnik::rte

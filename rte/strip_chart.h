@@ -1,0 +1,52 @@
+// The strip chart control: seven traces that scroll from right to left, the
+// newest point at the right-hand end.
+#pragma once
+
+#include "rte/plot_frame.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+namespace varnik::rte {
+
+class StripChart : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int Traces = 7;
+
+    explicit StripChart(QWidget *parent = nullptr);
+
+    // Appends one point to every trace per group of Traces values; values
+    // [start, n) are read, with skip values left out after every group.
+    void Append(const double *values, int n, int start, int skip);
+
+    // The number of points across the width; a trace holds no more than that.
+    int PointsPerScreen() const { return pointsPerScreen_; }
+    bool SetPointsPerScreen(int points);
+
+    // Traces are numbered from 1.
+    bool TraceVisible(int trace) const { return visible_[trace - 1]; }
+    void SetTraceVisible(int trace, bool visible);
+    const std::vector<double> &Points(int trace) const { return points_[trace - 1]; }
+
+    detail::AxisMap Map() const;
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void changeEvent(QEvent *event) override;
+
+  private:
+    void Trim();
+    void DrawTrace(QPainter &p, const detail::AxisMap &map, int trace) const;
+
+    int pointsPerScreen_ = 100;
+    std::array<std::vector<double>, Traces> points_;
+    std::array<bool, Traces> visible_;
+    QPixmap frameCache_; // frame, grid and labels: they change only with the size
+};
+
+} // namespace varnik::rte

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The folders are layers: each includes only the layers below it.
+#   rte/    includes no other folder of the program
+#   panel/  includes rte/ only
+#   link/, view/, teach/, sim/  include no app/
+#   app/    is included by app/, tests/ and bench/ only
+set -euo pipefail
+cd "$1"
+status=0
+forbid() { # folder, pattern of forbidden include folders
+    local hits
+    hits=$(grep -rnE "#include \"($2)/" "$1" --include='*.h' --include='*.cpp' || true)
+    if [[ -n $hits ]]; then
+        echo "$1/ must not include $2/:"
+        echo "$hits"
+        status=1
+    fi
+}
+forbid rte 'app|panel|link|view|teach|sim|ctl'
+forbid panel 'app|link|view|teach|sim|ctl'
+for folder in link view teach sim; do forbid "$folder" app; done
+exit $status
