@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 #include <QTableWidget>
 #include <QUiLoader>
+#include <cstdio>
 #include <string>
 
 namespace varnik::rte {
@@ -29,6 +30,7 @@ bool quitPending = false;
 int quitCode = 0;
 std::unique_ptr<QApplication> ownApplication;
 int starts = 0; // InitCVIRTEEx calls not yet ended by CloseCVIRTE
+constexpr const char *ProgramName = "varnik-scope";
 
 // Creates our graph classes and the port ring where the panel file names them.
 class PanelLoader : public QUiLoader {
@@ -147,11 +149,18 @@ void RegisterCallbacks(std::span<const CallbackEntry> table) {
         callbacks[e.name] = e;
 }
 
+// Fails with one line on standard error where no window can be shown.
 int InitCVIRTEEx(int &argc, char **argv) {
+    if (!QApplication::instance()) {
+        if (const std::string why = DisplayProblem(argc, argv); !why.empty()) {
+            std::fprintf(stderr, "%s: %s\n", ProgramName, why.c_str());
+            return 0;
+        }
+        ownApplication = std::make_unique<QApplication>(argc, argv);
+    }
     ++starts;
-    if (!QApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setApplicationName("varnik-scope");
+    QApplication::setApplicationName(ProgramName);
     QApplication::setOrganizationName("VARNIK");
     QGuiApplication::setDesktopFileName(VARNIK_APP_ID);
     QIcon icon = QIcon::fromTheme(VARNIK_APP_ID);

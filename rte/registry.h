@@ -47,6 +47,11 @@ void MakeU16Table(QTableWidget *table);
 
 namespace varnik::rte::detail {
 
+// Why no window can be shown with the platform that argv or QT_QPA_PLATFORM
+// choose: no display is named, or none of those named can be opened. Empty
+// when one can, or when the platform needs no display.
+std::string DisplayProblem(int argc, char **argv);
+
 // The same for a control known only by its widget (the graphs raise their
 // cursor moves this way).
 void RaiseWidgetEvent(QWidget *widget, int event);

@@ -81,4 +81,30 @@ TEST(ShutdownTest, MissingPanelFileEndsAtOnceWithMinusOne) {
     close(master);
 }
 
+TEST(ShutdownTest, WithoutADisplayOneLineAndMinusOneNeverAnAbort) {
+    struct Case {
+        const char *display; // null: unset
+        const char *line;
+    };
+    const Case cases[] = {
+        {nullptr, "varnik-scope: no display found: DISPLAY and WAYLAND_DISPLAY are unset\n"},
+        {":4711", "varnik-scope: no display found: cannot open DISPLAY=:4711\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "unset");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+            env.remove(name);
+        if (c.display) env.insert("DISPLAY", c.display);
+        env.insert("VARNIK_COM1", "/nonexistent/varnik-port");
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationDirPath() + "/varnik-scope", {});
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 255);
+        EXPECT_EQ(run.readAllStandardError().toStdString(), c.line);
+    }
+}
+
 } // namespace
