@@ -6,6 +6,7 @@
 #include "panel/help_texts.h"
 #include "rte/arrayfile.h"
 #include "rte/popup.h"
+#include "rte/utility.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -19,10 +20,12 @@ namespace {
 
 constexpr int FieldWidth = 5;
 
-// The file dialog, the same for saving and loading; 1 or more when a file was chosen.
+// The file dialog, the same for saving and loading; 1 or more when a file was
+// chosen. It opens beside the program, or in the operator's data folder when
+// the program's folder is not writable, as for an installed program.
 int ChooseParaFile() {
-    return FileSelectPopup(panel::proj_dir.c_str(), "init.dat", "*.dat", "init", 0, 0, 1, 1, 1,
-                           &file_name);
+    return FileSelectPopup(WritableDir(panel::proj_dir).c_str(), "init.dat", "*.dat", "init", 0, 0,
+                           1, 1, 1, &file_name);
 }
 
 void ShowFileFault(const char *what, const std::string &why) {

@@ -1,8 +1,11 @@
 #include "rte/utility.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace varnik::rte {
 
@@ -14,6 +17,17 @@ double Timer() {
 int GetProjectDir(std::string *dir) {
     *dir = QCoreApplication::applicationDirPath().toStdString();
     return 0;
+}
+
+std::string WritableDir(const std::string &dir) {
+    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
+    const char *data = std::getenv("XDG_DATA_HOME");
+    const char *home = std::getenv("HOME");
+    const QString own = data && *data == '/' ? QString::fromLocal8Bit(data) + "/varnik-scope"
+                                             : QString::fromLocal8Bit(home ? home : "") +
+                                                   "/.local/share/varnik-scope";
+    QDir().mkpath(own);
+    return own.toStdString();
 }
 
 std::string FindDataFile(const std::string &name) {

@@ -11,6 +11,11 @@ double Timer();
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);
 
+// dir when the operator may write there; else the operator's own data folder
+// $XDG_DATA_HOME/varnik-scope (default ~/.local/share/varnik-scope), created
+// when missing.
+std::string WritableDir(const std::string &dir);
+
 // The first existing file of that bare name: beside the program, then in the
 // installed data directory. Empty when there is none.
 std::string FindDataFile(const std::string &name);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -98,6 +99,29 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(testenv::CellValue(4, 3), 1234);
     EXPECT_EQ(testenv::CellValue(5, 15), 65535);
     EXPECT_TRUE(popups.messages.empty());
+}
+
+TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWritable) {
+    testenv::WriteFile(Path("file"), "");
+    panel::proj_dir = Path("file") + "/bin"; // no one can write there
+    const std::string home = std::getenv("HOME");
+    setenv("HOME", Path("home").c_str(), 1);
+    const std::pair<const char *, std::string> cases[] = {
+        {nullptr, Path("home") + "/.local/share/varnik-scope"},
+        {"data", Path("data") + "/varnik-scope"},
+    };
+    for (const auto &[xdg, folder] : cases) {
+        SCOPED_TRACE(folder);
+        if (xdg)
+            setenv("XDG_DATA_HOME", Path(xdg).c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        SendParaToFile(); // cancelled
+        EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
+        EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
+    }
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {

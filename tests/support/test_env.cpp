@@ -9,6 +9,7 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
@@ -58,6 +59,7 @@ void PanelTest::SetUp() {
     rte::SetPopupHandler(&popups);
     panel::panel = rte::LoadPanel(0, "VARNIKV10.uir", 1);
     ASSERT_GT(panel::panel, 0);
+    rte::GetProjectDir(&panel::proj_dir);
     app::InitVars();
 }
 
