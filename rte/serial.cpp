@@ -5,13 +5,17 @@
 #include <QSerialPort>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <map>
+#include <sys/ioctl.h>
+#include <thread>
 
 namespace varnik::rte {
 
 namespace {
 
 std::map<int, detail::ComPort> ports;
+constexpr std::chrono::milliseconds DrainMargin(100); // for adapters that report late
 
 // Parity codes 0 to 4: none, odd, even, mark, space.
 bool ToParity(int code, QSerialPort::Parity *parity) {
@@ -31,6 +35,23 @@ bool Configure(QSerialPort &device, long baudRate, int parity, int dataBits, int
            (stopBits == 1 || stopBits == 2) &&
            device.setStopBits(stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
            device.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Qt restores the terminal's settings when it closes a port, without waiting
+// for the bytes still queued for the line: a frame written just before would
+// be cut. So the queue drains first, for at most the time its bytes need at
+// the port's rate, and then the byte in the transmitter leaves.
+void DrainOutput(QSerialPort &device) {
+    using namespace std::chrono;
+    const int fd = static_cast<int>(device.handle());
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    const duration<double> byteTime(10.0 / std::max(device.baudRate(), 1)); // start, 8 data, stop
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(
+                                                    (queued + 1) * byteTime + DrainMargin);
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::min(queued * byteTime, duration<double>(DrainMargin)));
+    std::this_thread::sleep_for(byteTime);
 }
 
 // Explains the failure for ComOpenFailureText and returns its result.
@@ -97,7 +118,11 @@ int SetCTSMode(int port, int mode) {
 }
 
 int CloseCom(int port) {
-    return ports.erase(port) ? 0 : ErrPortNotOpen;
+    detail::ComPort *com = detail::FindPort(port);
+    if (!com) return ErrPortNotOpen;
+    DrainOutput(*com->device);
+    ports.erase(port);
+    return 0;
 }
 
 } // namespace varnik::rte
