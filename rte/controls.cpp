@@ -44,19 +44,12 @@ bool ReadNumber(QWidget *w, int *value) {
     return true;
 }
 
-// A ring takes only the values of its items; every other control clamps to its range.
+// Rings, number fields and sliders keep every value (kept_values.cpp); a
+// bar clamps to its range.
 bool WriteNumber(QWidget *w, int value) {
     const QSignalBlocker quiet(w);
-    if (auto *spin = qobject_cast<QSpinBox *>(w))
-        spin->setValue(value);
-    else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-        const int index = combo->findData(value);
-        if (index < 0) return false;
-        combo->setCurrentIndex(index);
-    } else if (auto *button = qobject_cast<QAbstractButton *>(w))
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
         button->setChecked(value != 0);
-    else if (auto *slider = qobject_cast<QAbstractSlider *>(w))
-        slider->setValue(value);
     else if (auto *bar = qobject_cast<QProgressBar *>(w))
         bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -91,6 +84,7 @@ void SetBackground(QWidget *w, int rgb, bool text) {
 int GetCtrlVal(int panel, int control, int *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
+    if (ReadKept(*c, value)) return 0;
     return ReadNumber(c->widget, value) ? 0 : ErrBadAttribute;
 }
 
@@ -101,15 +95,19 @@ int GetCtrlVal(int panel, int control, uint16_t *value) {
     return result;
 }
 
+// Texts in controls are bytes, one character each (Latin-1), as the sensor
+// sends them.
 int GetCtrlVal(int panel, int control, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
+    QString text;
     if (auto *edit = qobject_cast<QLineEdit *>(c->widget))
-        *value = edit->text().toStdString();
+        text = edit->text();
     else if (auto *label = qobject_cast<QLabel *>(c->widget))
-        *value = label->text().toStdString();
+        text = label->text();
     else
         return ErrBadAttribute;
+    *value = text.toLatin1().toStdString();
     return 0;
 }
 
@@ -117,13 +115,16 @@ int SetCtrlVal(int panel, int control, int value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
     if (c->u16) value = std::clamp(value, 0, 0xFFFF);
+    if (WriteKept(*c, value)) return 0;
     return WriteNumber(c->widget, value) ? 0 : ErrBadAttribute;
 }
 
+// The new text is on the screen when the call returns: the program often
+// writes a status and then blocks in a wait.
 int SetCtrlVal(int panel, int control, const char *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
-    const QString text = QString::fromUtf8(value);
+    const QString text = QString::fromLatin1(value);
     if (auto *edit = qobject_cast<QLineEdit *>(c->widget)) {
         edit->setText(text);
         edit->setCursorPosition(0);
@@ -132,6 +133,7 @@ int SetCtrlVal(int panel, int control, const char *value) {
         label->adjustSize();
     } else
         return ErrBadAttribute;
+    if (c->widget->isVisible()) c->widget->repaint();
     return 0;
 }
 
@@ -140,7 +142,10 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
     if (!c) return ErrNoControl;
     QWidget *w = c->widget;
     switch (attr) {
-    case AttrVisible: w->setVisible(value != 0); break;
+    case AttrVisible:
+        if (value == 0) YieldFocus(w);
+        w->setVisible(value != 0);
+        break;
     case AttrDimmed: w->setEnabled(value == 0); break;
     case AttrTop: w->move(w->x(), value); break;
     case AttrLeft: w->move(value, w->y()); break;
@@ -150,6 +155,7 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
             w->raise();
         else
             w->lower();
+        if (value >= BackPlane) YieldFocus(w);
         break;
     case AttrColor:
         c->color = value;
@@ -242,7 +248,7 @@ int NewCtrl(int panel, int style, const char *label, int top, int left) {
     text->show();
     text->raise();
     const int id = p->nextNewId++;
-    p->controls[id] = Control{text};
+    p->controls[id].widget = text;
     return id;
 }
 

@@ -47,6 +47,11 @@ void ValueChangedAndCommit(int panel, int control) {
     RaiseCtrlEvent(panel, control, EventCommit);
 }
 
+// The operator's value replaces one the control kept beyond its items or range.
+void TakeOperatorValue(int panel, int control) {
+    if (Control *c = FindControl(panel, control)) OperatorChanged(*c);
+}
+
 } // namespace
 
 void ConnectEvents(int panel, int control, QWidget *widget) {
@@ -69,19 +74,27 @@ void ConnectEvents(int panel, int control, QWidget *widget) {
                 RaiseCtrlEvent(panel, control, EventCommit);
         });
     } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        // Emitted before activated, and only for the operator's picks.
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [=] { TakeOperatorValue(panel, control); });
         QObject::connect(combo, &QComboBox::activated, combo,
                          [=] { ValueChangedAndCommit(panel, control); });
     } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
         spin->setKeyboardTracking(false); // typing commits on Enter or when focus leaves
-        QObject::connect(spin, &QSpinBox::valueChanged, spin,
-                         [=] { ValueChangedAndCommit(panel, control); });
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, [=] {
+            TakeOperatorValue(panel, control);
+            ValueChangedAndCommit(panel, control);
+        });
     } else if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+        const auto commit = [=] {
+            TakeOperatorValue(panel, control);
+            RaiseCtrlEvent(panel, control, EventCommit);
+        };
         QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [=] {
             RaiseCtrlEvent(panel, control, EventValueChanged);
-            if (!slider->isSliderDown()) RaiseCtrlEvent(panel, control, EventCommit);
+            if (!slider->isSliderDown()) commit();
         });
-        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider,
-                         [=] { RaiseCtrlEvent(panel, control, EventCommit); });
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, slider, commit);
     }
 }
 

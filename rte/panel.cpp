@@ -81,7 +81,8 @@ void FillTable(QTableWidget *table) {
 }
 
 // A ring's items carry the values listed in its "itemValues" property, in
-// item order; items without one keep their index as value.
+// item order; items without one keep their index as value. A ring may name in
+// "anyOtherValue" the item that also stands for every value not listed.
 void ApplyItemValues(QComboBox *ring) {
     const QStringList values = ring->property("itemValues").toString().split(',');
     for (int i = 0; i < ring->count(); ++i)
@@ -109,8 +110,10 @@ bool RegisterControls(int handle, Panel &p) {
         }
         if (auto *table = qobject_cast<QTableWidget *>(w)) FillTable(table);
         if (auto *ring = qobject_cast<QComboBox *>(w)) ApplyItemValues(ring);
+        NoteUsualRange(c);
         p.controls[id.toInt()] = c;
         ConnectEvents(handle, id.toInt(), w);
+        GuardFocus(handle, id.toInt(), w);
     }
     return true;
 }
@@ -199,10 +202,13 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
     return handle;
 }
 
+// The panel opens with the focus on itself: a control takes keys and wheel
+// turns only once the operator has picked it.
 int DisplayPanel(int panel) {
     Panel *p = FindPanel(panel);
     if (!p) return ErrNoPanel;
     p->window->show();
+    p->window->setFocus(Qt::OtherFocusReason);
     p->window->raise();
     p->window->activateWindow();
     return 0;

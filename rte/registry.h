@@ -4,13 +4,29 @@
 
 #include "rte/panel.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace varnik::rte::detail {
+
+// A z-plane position at or behind this is behind the other controls.
+inline constexpr int BackPlane = 100;
+
+// What a ring, number field or slider keeps of a value that it has no item
+// for or that lies outside its range, so the program reads back what it wrote.
+struct KeptValue {
+    bool marked = false;          // shown as beyond the usual items or range
+    std::optional<int> value;     // what a ring's item for every other value stands for
+    int minimum = 0, maximum = 0; // a number control's range in the panel file
+    QPalette palette;             // the look and tooltip from before the mark
+    QString toolTip;
+};
 
 struct Control {
     QPointer<QWidget> widget;
@@ -20,6 +36,7 @@ struct Control {
     int color = -1;   // last colours set, -1 while the panel file's hold
     int textColor = -1;
     int textBgColor = -1;
+    KeptValue kept;
 };
 
 struct Panel {
@@ -37,6 +54,21 @@ void RaiseCtrlEvent(int panel, int control, int event, int eventData1 = 0, int e
 
 // Wires a control's widget so that operator actions raise its events.
 void ConnectEvents(int panel, int control, QWidget *widget);
+
+// Wheel turns reach a control only while it has the keyboard focus, and keys
+// only while it is visible and not behind the other controls.
+void GuardFocus(int panel, int control, QWidget *widget);
+// Hands the keyboard focus to the panel when the control or a part of it has it.
+void YieldFocus(QWidget *widget);
+
+// Values beyond a control's items or range (kept_values.cpp). The usual range
+// is noted when the panel is loaded; a ring, number field or slider then
+// shows any value written into it and reads back exactly that value, marked
+// while it lies beyond the usual items or range, until the operator changes it.
+void NoteUsualRange(Control &c);
+bool WriteKept(Control &c, int value); // false for other kinds of control
+bool ReadKept(const Control &c, int *value);
+void OperatorChanged(Control &c);
 
 QColor ToQColor(int rgb);
 

@@ -14,6 +14,7 @@
 #include "teach/teach_table.h"
 #include "tests/support/sim_fixture.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <fstream>
 
@@ -354,6 +355,66 @@ TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
     EXPECT_EQ(target, RAM);
     EXPECT_EQ(Status(), "InitVars");
     EXPECT_TRUE(sim->Requests().empty());
+}
+
+// The texts DispStatus is painted with, as they reach the screen.
+class PaintedTexts : public QObject, public testenv::PopupRecorder {
+  public:
+    std::vector<std::string> painted;
+    std::string atPopup; // the last text painted when the popup came up
+
+    bool eventFilter(QObject *status, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(qobject_cast<QLineEdit *>(status)->text().toStdString());
+        return false;
+    }
+    void message(const std::string &title, const std::string &text) override {
+        atPopup = painted.empty() ? "" : painted.back();
+        PopupRecorder::message(title, text);
+    }
+};
+
+TEST_F(TransactionTest, StatusIsOnTheScreenBeforeTheWaitsAndThePopup) {
+    DisplayPanel(panel::panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(PanelWidget(panel::panel)));
+    PaintedTexts texts;
+    CtrlWidget(panel::panel, id::DispStatus)->installEventFilter(&texts);
+    SetPopupHandler(&texts);
+    // No events are processed between these texts: each is painted at once.
+    Commit(id::EditConnect);
+    EXPECT_EQ(texts.painted, (std::vector<std::string>{"Init COM-Port ...", SimIdent}));
+    sim->SetFault({sim::Fault::NoReply, 0, 1});
+    GetPara();
+    EXPECT_EQ(texts.atPopup, "TIMEOUT");
+    SetPopupHandler(&popups);
+}
+
+TEST_F(TransactionTest, PortChangeRightAfterSendLetsTheWholeFrameLeave) {
+    sim::PtyServer::Options lineRate;
+    lineRate.lineRate = true;
+    StartSim(lineRate);
+    InitRS232(1);
+    ASSERT_EQ(Timeouts(), 0);
+    sim->ClearRequests();
+    SetCtrlVal(panel::panel, id::SlidePower, 777);
+    SendPara();
+    Commit(id::EditConnect); // closes the port at once and opens it again
+    ASSERT_TRUE(sim->WaitRequests(3, 3.0));
+    EXPECT_EQ(Orders(), (std::vector<int>{1, 7, 3}));
+    EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(1, pp));
+    EXPECT_EQ(SimRam()[0], 777);
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+TEST_F(TransactionTest, IdentificationIsShownByteForByte) {
+    const std::string ident = "SENSOR \xC4\xD6\xDC \xB5m \x80\xFF";
+    sim->WithSensor([&](sim::Sensor &s) { s.ident = ident; });
+    InitRS232(1);
+    EXPECT_EQ(Status(), ident);
+    const QString shown =
+        qobject_cast<QLineEdit *>(CtrlWidget(panel::panel, id::DispStatus))->text();
+    EXPECT_EQ(shown, QString::fromLatin1(ident.c_str()));
+    EXPECT_EQ(shown.size(), static_cast<qsizetype>(ident.size()));
 }
 
 } // namespace

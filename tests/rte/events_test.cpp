@@ -76,8 +76,7 @@ TEST_F(EventsTest, ValuesKeepTheirControlsRange) {
     uint16_t hold = 0;
     GetCtrlVal(panel::panel, id::EditHold, &hold);
     EXPECT_EQ(hold, 65535);
-    EXPECT_LT(SetCtrlVal(panel::panel, id::Evalmode, 9), 0); // not an item of the ring
-    EXPECT_LT(SetCtrlVal(panel::panel, 999, 1), 0);          // no such control
+    EXPECT_LT(SetCtrlVal(panel::panel, 999, 1), 0); // no such control
 }
 
 } // namespace

@@ -201,6 +201,7 @@ struct KeyCase {
 };
 
 TEST_F(GraphTest, ArrowKeysMoveTheCursorOnePixelAndRaiseValueChanged) {
+    rte::SetCtrlAttribute(Panel(), id::GraphData2, rte::AttrZPlanePosition, 0);
     SetRanges(id::GraphData2, 800.5, 1200.5);
     const KeyCase cases[] = {
         {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, 1}, {Qt::Key_Down, 0, -1}};

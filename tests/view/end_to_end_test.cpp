@@ -6,11 +6,14 @@
 #include "panel/globals.h"
 #include "rte/arrayfile.h"
 #include "rte/serial.h"
+#include "teach/circles.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/view/view_fixture.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 using namespace varnik;
@@ -153,6 +156,46 @@ TEST_F(SensorTest, StreamingFollowsEachSource) {
             EXPECT_EQ(Value(id::DispRAW), newest[s - 2]);
         }
     }
+}
+
+// The zoom graph clicked into and sent back with a right click keeps no keys:
+// an arrow key during GO neither moves its hidden cross nor ends polling.
+TEST_F(SensorTest, ZoomGraphSentBackTakesNoArrowKeysDuringGo) {
+    rte::DisplayPanel(panel::panel);
+    QWidget *window = rte::PanelWidget(panel::panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Commit(teach::CBF_ButtonZoom, id::ButtonZoom);
+    QWidget *zoom = rte::CtrlWidget(panel::panel, id::GraphData2);
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, zoom->rect().center());
+    ASSERT_TRUE(zoom->hasFocus());
+    QTest::mouseClick(zoom, Qt::RightButton, {}, zoom->rect().center());
+    EXPECT_EQ(Attribute(id::GraphData2, rte::AttrZPlanePosition), 100);
+    double x0 = 0, y0 = 0;
+    rte::GetGraphCursor(panel::panel, id::GraphData2, 1, &x0, &y0);
+
+    sim->ClearRequests();
+    int keyAt = 0;
+    QTimer operate;
+    QObject::connect(&operate, &QTimer::timeout, [&] {
+        if (keyAt == 0 && Measurements() >= 2) {
+            keyAt = Measurements();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window, Qt::Key_Left);
+            QTest::keyClick(zoom, Qt::Key_Left);
+        }
+        if (keyAt > 0 && Measurements() >= keyAt + 3)
+            link::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+    });
+    operate.start(0);
+    link::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
+
+    EXPECT_GT(keyAt, 0);
+    EXPECT_GE(Measurements(), keyAt + 3) << "polling went on after the key";
+    double x = 0, y = 0;
+    rte::GetGraphCursor(panel::panel, id::GraphData2, 1, &x, &y);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+    EXPECT_TRUE(popups.messages.empty());
 }
 
 } // namespace

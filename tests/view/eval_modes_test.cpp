@@ -7,7 +7,6 @@
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
@@ -131,20 +130,14 @@ TEST_F(EvalModesTest, LeavingAContrastModeRestoresNothing) {
     EXPECT_EQ(link::outmode, operatorSettings[3]);
 }
 
-// Evalmode holds 0 to 5; a value outside them cannot reach the ring, and one
-// that a ring would carry is presented as mode 0.
+// A mode outside 0 to 5 is presented as mode 0 and keeps its code.
 TEST_F(EvalModesTest, ModesAboveFiveArePresentedAsColourMode) {
     ChooseMode(2);
-    Load(9, 1, 1);
-    EXPECT_EQ(Value(id::Evalmode), 2);
-    EXPECT_EQ(link::evalmode, 2);
-    EXPECT_EQ(ColumnLabel(1), "UL");
-
-    auto *ring = qobject_cast<QComboBox *>(rte::CtrlWidget(panel::panel, id::Evalmode));
-    ASSERT_NE(ring, nullptr);
-    ring->addItem("MODE 9", 9);
-    SetSettings(operatorSettings);
-    ChooseMode(9);
+    link::trigger = 1;
+    link::intlim = 100;
+    link::pmod = 1;
+    Load(9, 3, 0); // the operator's settings, none forced
+    EXPECT_EQ(Value(id::Evalmode), 9);
     EXPECT_EQ(link::evalmode, 9);
     EXPECT_EQ(Labels(), modeCases[0].labels);
     EXPECT_EQ(CurrentSettings(), operatorSettings);

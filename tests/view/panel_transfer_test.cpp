@@ -71,28 +71,23 @@ TEST_F(PanelTransferTest, CellColumnAndRowMapToWordAndRowNumber) {
     EXPECT_EQ(Cell(4, 7), 4444);
 }
 
-// A control that refuses a value keeps its own; the variable then follows the control.
-TEST_F(PanelTransferTest, ValuesOutsideAControlsRangeGoAsFarAsItAccepts) {
-    struct Case {
-        int control;
-        uint16_t *variable;
-        uint16_t sent;
-        uint16_t shown;
+// A value a control has no item for, or that lies outside its range, comes
+// back unchanged.
+TEST_F(PanelTransferTest, ValuesBeyondAControlsItemsOrRangeComeBackUnchanged) {
+    const std::pair<uint16_t *, uint16_t> cases[] = {
+        {&link::power, 65535},    // beyond the slide's full power
+        {&link::maxcolno, 65535}, // more than the 15 rows
+        {&link::pmod, 7},         // DYN, as every value but 0
+        {&link::outmode, 65535},  // no such output mode
     };
-    const Case cases[] = {
-        {id::SlidePower, &link::power, 65535, 1000},    // the slide ends at full power
-        {id::EditMaxcolNo, &link::maxcolno, 65535, 15}, // 15 rows at most
-        {id::EditPmod, &link::pmod, 7, 0},              // no such ring item: unchanged
-        {id::EditOutmode, &link::outmode, 65535, 1},    // unchanged BINARY
-    };
-    for (const Case &c : cases)
-        *c.variable = c.sent;
+    for (const auto &[variable, sent] : cases)
+        *variable = sent;
     view::SetPanelValues();
+    for (const auto &[variable, sent] : cases)
+        *variable = 0;
     view::GetPanelValues();
-    for (const Case &c : cases) {
-        EXPECT_EQ(Value(c.control), c.shown) << "control " << c.control;
-        EXPECT_EQ(*c.variable, c.shown) << "control " << c.control;
-    }
+    for (const auto &[variable, sent] : cases)
+        EXPECT_EQ(*variable, sent);
 }
 
 TEST_F(PanelTransferTest, WritingTheSettingsRaisesNoEvents) {
