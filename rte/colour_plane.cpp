@@ -35,20 +35,24 @@ QRgb PlaneColour(double x, double y) {
 }
 
 // Worked out row by row, with each column's red share computed once, since
-// every zoom step asks for a new image.
-QImage ColourPlane(const AxisMap &map) {
+// every zoom step asks for a new image. Each device pixel gets the colour of
+// the point it shows, so the plane is as sharp as the screen.
+QImage ColourPlane(const AxisMap &map, double ratio) {
     const QRect area = map.Area();
     if (area.isEmpty()) return {};
-    QImage image(area.size(), QImage::Format_RGB32); // opaque: a plain copy onto the frame
+    const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
+    QImage image(pixels, QImage::Format_RGB32); // opaque: a plain copy onto the frame
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
-    std::vector<double> red(static_cast<size_t>(area.width()));
-    for (int col = 0; col < area.width(); ++col)
-        red[static_cast<size_t>(col)] = map.ToAxis(QPointF(area.left() + col, 0)).x() / FullScale;
-    for (int row = 0; row < area.height(); ++row) {
-        const double green = map.ToAxis(QPointF(0, area.top() + row)).y() / FullScale;
+    std::vector<double> red(static_cast<size_t>(pixels.width()));
+    for (int col = 0; col < pixels.width(); ++col)
+        red[static_cast<size_t>(col)] =
+            map.ToAxis(QPointF(area.left() + col / ratio, 0)).x() / FullScale;
+    for (int row = 0; row < pixels.height(); ++row) {
+        const double green = map.ToAxis(QPointF(0, area.top() + row / ratio)).y() / FullScale;
         if (green < 0 || green > 1) continue;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int col = 0; col < area.width(); ++col) {
+        for (int col = 0; col < pixels.width(); ++col) {
             const double r = red[static_cast<size_t>(col)];
             if (r + green > 1) break; // above the boundary line from here on
             if (r >= 0) line[col] = ShareColour(r, green);

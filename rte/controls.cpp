@@ -1,5 +1,6 @@
 // Control values and attributes by id.
 #include "rte/registry.h"
+#include "rte/scaling.h"
 #include "rte/strip_chart.h"
 #include "rte/utility.h"
 
@@ -13,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
 
 namespace varnik::rte {
 
@@ -59,6 +61,12 @@ bool WriteNumber(QWidget *w, int value) {
     else
         return false;
     return true;
+}
+
+// Positions, sizes and point sizes are the panel's, whatever the scale at
+// which the window shows it.
+PanelScaling &Scaling(int panel) {
+    return *FindPanel(panel)->scaling;
 }
 
 void SetTextColorRole(QWidget *w, int rgb) {
@@ -130,7 +138,7 @@ int SetCtrlVal(int panel, int control, const char *value) {
         edit->setCursorPosition(0);
     } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
         label->setText(text);
-        label->adjustSize();
+        Scaling(panel).FitText(label);
     } else
         return ErrBadAttribute;
     if (c->widget->isVisible()) c->widget->repaint();
@@ -147,8 +155,8 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
         w->setVisible(value != 0);
         break;
     case AttrDimmed: w->setEnabled(value == 0); break;
-    case AttrTop: w->move(w->x(), value); break;
-    case AttrLeft: w->move(value, w->y()); break;
+    case AttrTop: Scaling(panel).Move(w, Scaling(panel).Design(w).x(), value); break;
+    case AttrLeft: Scaling(panel).Move(w, value, Scaling(panel).Design(w).y()); break;
     case AttrZPlanePosition:
         c->zplane = value;
         if (value == 0)
@@ -169,13 +177,10 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
         c->textBgColor = value;
         SetBackground(w, value, true);
         break;
-    case AttrTextPointSize: {
-        QFont font = w->font();
-        font.setPointSize(value);
-        w->setFont(font);
-        w->adjustSize();
+    case AttrTextPointSize:
+        Scaling(panel).SetPointSize(w, value);
+        Scaling(panel).FitText(w);
         break;
-    }
     case AttrPointsPerScreen: {
         auto *chart = qobject_cast<StripChart *>(w);
         if (!chart || !chart->SetPointsPerScreen(value)) return ErrBadAttribute;
@@ -208,13 +213,13 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     switch (attr) {
     case AttrVisible: *value = w->isVisibleTo(w->parentWidget()); break;
     case AttrDimmed: *value = !w->isEnabledTo(w->parentWidget()); break;
-    case AttrTop: *value = w->y(); break;
-    case AttrLeft: *value = w->x(); break;
+    case AttrTop: *value = Scaling(panel).Design(w).y(); break;
+    case AttrLeft: *value = Scaling(panel).Design(w).x(); break;
     case AttrZPlanePosition: *value = c->zplane; break;
     case AttrColor: *value = c->color; break;
     case AttrTextColor: *value = c->textColor; break;
     case AttrTextBgColor: *value = c->textBgColor; break;
-    case AttrTextPointSize: *value = w->font().pointSize(); break;
+    case AttrTextPointSize: *value = int(std::lround(Scaling(panel).PointSize(w))); break;
     case AttrPointsPerScreen: {
         auto *chart = qobject_cast<StripChart *>(w);
         if (!chart) return ErrBadAttribute;
@@ -244,7 +249,8 @@ int NewCtrl(int panel, int style, const char *label, int top, int left) {
     if (style != CtrlTextMsg) return ErrBadAttribute;
     auto *text = new QLabel(QString::fromUtf8(label), p->window.get());
     text->move(left, top);
-    text->adjustSize();
+    p->scaling->Add(text);
+    p->scaling->FitText(text);
     text->show();
     text->raise();
     const int id = p->nextNewId++;
@@ -261,7 +267,8 @@ int DisplayImageFile(int panel, int control, const char *fileName) {
     QPixmap image;
     if (path.empty() || !image.load(QString::fromStdString(path))) return ErrBadAttribute;
     picture->setPixmap(image);
-    picture->resize(image.size());
+    picture->setScaledContents(true); // smooth at any scale of the panel
+    Scaling(panel).Resize(picture, image.size());
     return 0;
 }
 

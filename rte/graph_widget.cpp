@@ -1,6 +1,7 @@
 #include "rte/graph_widget.h"
 
 #include "rte/registry.h"
+#include "rte/scaling.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,18 +63,19 @@ void GraphWidget::Invalidate() {
 }
 
 // Frame and plots go into a pixmap that is redrawn only when they change, so a
-// cursor move costs one copy of the pixmap and the cross. The colour plane is
-// worked out again only when the size or the axis ranges change.
+// cursor move costs one copy of the pixmap and the cross. Both are made for
+// the screen's pixels. The colour plane is worked out again only when the
+// size, the axis ranges or the screen's pixel ratio change.
 void GraphWidget::RenderPlots() {
     const qreal ratio = devicePixelRatioF();
-    if (plotCache_.size() != size() * ratio) { // the frame below covers every pixel
-        plotCache_ = QPixmap(size() * ratio);
+    if (plotCache_.size() != size() * ratio || plotCache_.devicePixelRatio() != ratio) {
+        plotCache_ = QPixmap(size() * ratio); // the frame below covers every pixel
         plotCache_.setDevicePixelRatio(ratio);
     }
     QPainter p(&plotCache_);
     const AxisMap map = Map();
-    if (plane_.isNull() || !(map == planeMap_)) {
-        plane_ = detail::ColourPlane(map);
+    if (plane_.isNull() || !(map == planeMap_) || plane_.devicePixelRatio() != ratio) {
+        plane_ = detail::ColourPlane(map, ratio);
         planeMap_ = map;
     }
     detail::DrawFrame(p, *this, map, true, plane_);
@@ -84,7 +86,7 @@ void GraphWidget::RenderPlots() {
 }
 
 void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot) const {
-    p.setPen(QPen(detail::ToQColor(plot.color), 0));
+    p.setPen(QPen(detail::ToQColor(plot.color), detail::LineWidth(*this)));
     if (plot.kind == PlotInfo::Line) {
         QPolygonF line(static_cast<qsizetype>(plot.xs.size()));
         for (size_t i = 0; i < plot.xs.size(); ++i)
@@ -113,21 +115,22 @@ void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot
     p.drawPath(path);
 }
 
-// A cross with a white rim, visible on white and on every plot colour.
+// A cross with a white rim, visible on white and on every plot colour; it
+// grows with the panel.
 void GraphWidget::DrawCursor(QPainter &p, const AxisMap &map) const {
-    constexpr int Arm = 10;
+    const int arm = qRound(10 * detail::PanelScale(*this));
+    const double width = detail::LineWidth(*this);
     const QPoint c = map.ToPixel(cursor_.x(), cursor_.y()).toPoint();
     p.setClipRect(map.Area());
-    p.setPen(QPen(Qt::white, 3));
-    p.drawLine(c.x() - Arm, c.y(), c.x() + Arm, c.y());
-    p.drawLine(c.x(), c.y() - Arm, c.x(), c.y() + Arm);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawLine(c.x() - Arm, c.y(), c.x() + Arm, c.y());
-    p.drawLine(c.x(), c.y() - Arm, c.x(), c.y() + Arm);
+    for (const QPen &pen : {QPen(Qt::white, 3 * width), QPen(Qt::black, width)}) {
+        p.setPen(pen);
+        p.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
+        p.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
+    }
 }
 
 void GraphWidget::paintEvent(QPaintEvent *) {
-    if (!cacheValid_) RenderPlots();
+    if (!cacheValid_ || plotCache_.devicePixelRatio() != devicePixelRatioF()) RenderPlots();
     QPainter p(this);
     p.drawPixmap(0, 0, plotCache_);
     DrawCursor(p, Map());

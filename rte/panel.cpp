@@ -2,6 +2,7 @@
 #include "rte/graph.h"
 #include "rte/port_ring.h"
 #include "rte/registry.h"
+#include "rte/scaling.h"
 #include "rte/utility.h"
 
 #include <QApplication>
@@ -198,7 +199,7 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
         return ErrNoPanel;
     }
     p.window->installEventFilter(new CloseFilter(handle, p.window.get()));
-    p.window->setFixedSize(p.window->size());
+    p.scaling = new PanelScaling(p.window.get());
     return handle;
 }
 
@@ -207,6 +208,7 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
 int DisplayPanel(int panel) {
     Panel *p = FindPanel(panel);
     if (!p) return ErrNoPanel;
+    p->scaling->PlaceOnScreen();
     p->window->show();
     p->window->setFocus(Qt::OtherFocusReason);
     p->window->raise();

@@ -1,6 +1,8 @@
 // Frame, grid and tick labels of the graph and the strip chart.
 #include "rte/plot_frame.h"
 
+#include "rte/scaling.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
@@ -53,12 +55,18 @@ double AxisMap::YStep() const {
     return (y_.max - y_.min) / std::max(area_.height() - 1, 1);
 }
 
+double LineWidth(const QWidget &widget) {
+    return std::max(1.0, PanelScale(widget));
+}
+
 QRect PlotArea(const QWidget &widget) {
+    const double scale = PanelScale(widget);
     const QFontMetrics fm = widget.fontMetrics();
-    const int left = fm.horizontalAdvance(QStringLiteral("00000.0")) + 8;
-    const int bottom = fm.height() + 8;
-    return QRect(left, TopMargin, widget.width() - left - RightMargin,
-                 widget.height() - TopMargin - bottom);
+    const int left = fm.horizontalAdvance(QStringLiteral("00000.0")) + qRound(8 * scale);
+    const int bottom = fm.height() + qRound(8 * scale);
+    const int top = qRound(TopMargin * scale);
+    return QRect(left, top, widget.width() - left - qRound(RightMargin * scale),
+                 widget.height() - top - bottom);
 }
 
 void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLabels,
@@ -69,20 +77,25 @@ void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLab
         p.fillRect(area, Qt::white);
     else
         p.drawImage(area.topLeft(), background);
+    const double scale = PanelScale(widget);
+    const int tick = qRound(4 * scale);
+    const int gap = qRound(2 * scale);
     const QFontMetrics fm = widget.fontMetrics();
-    const int xCount = std::max(area.width() / 70, 2);
-    const int yCount = std::max(area.height() / 40, 2);
+    const int xCount = std::max(qRound(area.width() / (70 * scale)), 2);
+    const int yCount = std::max(qRound(area.height() / (40 * scale)), 2);
+    const QPen grid(GridColor, LineWidth(widget));
+    const QPen text(widget.palette().windowText().color(), LineWidth(widget));
 
-    p.setPen(GridColor);
+    p.setPen(grid);
     if (xLabels) {
         ForEachTick(map.X(), xCount, [&](double v, const QString &label) {
             const int px = qRound(map.ToPixel(v, 0).x());
-            p.setPen(GridColor);
+            p.setPen(grid);
             p.drawLine(px, area.top(), px, area.bottom());
-            p.setPen(widget.palette().windowText().color());
-            p.drawLine(px, area.bottom() + 1, px, area.bottom() + 4);
+            p.setPen(text);
+            p.drawLine(px, area.bottom() + 1, px, area.bottom() + tick);
             const int w = fm.horizontalAdvance(label);
-            p.drawText(px - w / 2, area.bottom() + 5 + fm.ascent(), label);
+            p.drawText(px - w / 2, area.bottom() + tick + 1 + fm.ascent(), label);
         });
     } else {
         for (int i = 1; i < 10; ++i) {
@@ -92,16 +105,18 @@ void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLab
     }
     ForEachTick(map.Y(), yCount, [&](double v, const QString &label) {
         const int py = qRound(map.ToPixel(0, v).y());
-        p.setPen(GridColor);
+        p.setPen(grid);
         p.drawLine(area.left(), py, area.right(), py);
-        p.setPen(widget.palette().windowText().color());
-        p.drawLine(area.left() - 4, py, area.left() - 1, py);
+        p.setPen(text);
+        p.drawLine(area.left() - tick, py, area.left() - 1, py);
         const int w = fm.horizontalAdvance(label);
-        p.drawText(area.left() - 6 - w, py + fm.ascent() / 2 - 1, label);
+        p.drawText(area.left() - tick - gap - w, py + fm.ascent() / 2 - 1, label);
     });
-    p.setPen(widget.palette().windowText().color());
+    // The frame lies just outside the plot area, however wide the line.
+    const double half = text.widthF() / 2;
+    p.setPen(text);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(area.adjusted(-1, -1, 0, 0));
+    p.drawRect(QRectF(area).adjusted(-half, -half, half, half));
 }
 
 } // namespace varnik::rte::detail

@@ -39,6 +39,10 @@ class AxisMap {
     AxisRange x_, y_;
 };
 
+// The width of the chart's lines: one pixel at the panel's own size and below,
+// wider as the panel is shown larger.
+double LineWidth(const QWidget &widget);
+
 // The plot area of a chart widget: what is left after room for the Y labels on
 // the left and the X labels below.
 QRect PlotArea(const QWidget &widget);
@@ -56,7 +60,8 @@ QRgb PlaneColour(double x, double y);
 inline constexpr double PlaneLightness = 0.85;
 
 // The plot area painted point by point in the plane's colours where
-// X + Y <= 4095 (and X, Y >= 0), white elsewhere.
-QImage ColourPlane(const AxisMap &map);
+// X + Y <= 4095 (and X, Y >= 0), white elsewhere, with ratio device pixels
+// to a pixel of the plot area.
+QImage ColourPlane(const AxisMap &map, double ratio = 1.0);
 
 } // namespace varnik::rte::detail

@@ -39,8 +39,11 @@ struct Control {
     KeptValue kept;
 };
 
+class PanelScaling;
+
 struct Panel {
     std::unique_ptr<QWidget> window;
+    PanelScaling *scaling = nullptr; // owned by the window
     PanelCallback callback = nullptr;
     std::map<int, Control> controls;
     int nextNewId = 1000; // ids of controls made at run time

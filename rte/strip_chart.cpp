@@ -73,7 +73,7 @@ void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
     QPolygonF line(static_cast<qsizetype>(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         line[i] = map.ToPixel(first + i, points[i]);
-    QPen pen(detail::ToQColor(Styles[trace].color), 0);
+    QPen pen(detail::ToQColor(Styles[trace].color), detail::LineWidth(*this));
     if (Styles[trace].dashed) pen.setDashPattern({6, 4}); // long dashes, clear gaps
     p.setPen(pen);
     p.drawPolyline(line);
@@ -81,7 +81,8 @@ void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
 
 void StripChart::paintEvent(QPaintEvent *) {
     const AxisMap map = Map();
-    if (frameCache_.deviceIndependentSize().toSize() != size()) {
+    if (frameCache_.deviceIndependentSize().toSize() != size() ||
+        frameCache_.devicePixelRatio() != devicePixelRatioF()) {
         frameCache_ = QPixmap(size() * devicePixelRatioF());
         frameCache_.setDevicePixelRatio(devicePixelRatioF());
         QPainter frame(&frameCache_);
