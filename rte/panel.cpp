@@ -79,6 +79,10 @@ void FillTable(QTableWidget *table) {
     for (int r = 0; r < table->rowCount(); ++r)
         if (!table->verticalHeaderItem(r))
             table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r)));
+    // Row labels are bold; their size follows the table's font.
+    QFont bold;
+    bold.setBold(true);
+    table->verticalHeader()->setFont(bold);
 }
 
 // A ring's items carry the values listed in its "itemValues" property, in
@@ -163,7 +167,7 @@ int InitCVIRTEEx(int &argc, char **argv) {
         ownApplication = std::make_unique<QApplication>(argc, argv);
     }
     ++starts;
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new PanelStyle(QStyleFactory::create("Fusion")));
     QApplication::setApplicationName(ProgramName);
     QApplication::setOrganizationName("VARNIK");
     QGuiApplication::setDesktopFileName(VARNIK_APP_ID);

@@ -80,6 +80,7 @@ void DrawFrame(QPainter &p, const QWidget &widget, const AxisMap &map, bool xLab
     const double scale = PanelScale(widget);
     const int tick = qRound(4 * scale);
     const int gap = qRound(2 * scale);
+    p.setFont(widget.font()); // a painter on a pixmap starts with the application's font
     const QFontMetrics fm = widget.fontMetrics();
     const int xCount = std::max(qRound(area.width() / (70 * scale)), 2);
     const int yCount = std::max(qRound(area.height() / (40 * scale)), 2);

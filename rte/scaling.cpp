@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,30 @@ QSize StartSize(QSize panel, QSize room) {
 double PanelScale(const QWidget &widget) {
     const QVariant scale = widget.window()->property(ScaleProperty);
     return scale.isValid() ? scale.toDouble() : 1.0;
+}
+
+int PanelStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                            const QWidget *widget) const {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+    case PM_SliderThickness:
+    case PM_SliderLength:
+    case PM_SliderControlThickness:
+    case PM_SliderTickmarkOffset:
+    case PM_ScrollBarExtent:
+    case PM_ScrollBarSliderMin:
+    case PM_HeaderMargin:
+        // Some metrics are asked for with the option alone.
+        if (!widget && option) widget = qobject_cast<const QWidget *>(option->styleObject);
+        return widget ? qRound(size * PanelScale(*widget)) : size;
+    default: return size;
+    }
 }
 
 PanelScaling::PanelScaling(QWidget *window)

@@ -5,9 +5,9 @@
 // differs from the panel's. Not for use outside rte.
 #pragma once
 
-#include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QRect>
 #include <vector>
 
@@ -24,6 +24,15 @@ QSize StartSize(QSize panel, QSize room);
 
 // The scale at which the panel that widget lies on is shown; 1 off any panel.
 double PanelScale(const QWidget &widget);
+
+// The look of the controls, with the sizes that the style draws in pixels
+// (check boxes, sliders, scroll bars) following the scale of the panel.
+class PanelStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override;
+};
 
 class PanelScaling : public QObject {
   public:

@@ -66,9 +66,6 @@ int SetTableRowAttribute(int panel, int control, int row, int attr, int value) {
     if (attr != AttrLabelColor) return ErrBadAttribute;
     header->setForeground(ToQColor(value));
     header->setData(Qt::UserRole, value);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
     return 0;
 }
 
