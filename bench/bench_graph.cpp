@@ -1,6 +1,8 @@
 // Time to plot and repaint the graphs of the main panel::panel, offscreen: the strip
 // chart with a full history, the X/Y plane with the boundary line and the 45
-// circle arcs, and a cursor move. Prints the median and the worst time of each.
+// circle arcs, and a cursor move; then a resize of the window, which scales the
+// whole panel, and the plane drawn on a 4K window. Prints the median and the
+// worst time of each.
 #include "app/routing.h"
 #include "bench/bench_support.h"
 #include "panel/globals.h"
@@ -81,6 +83,24 @@ int main(int argc, char **argv) {
         SetGraphCursor(panel::panel, id::GraphData1, 1, (run * 97) % 4096, (run * 61) % 4096);
         plane->repaint();
     });
+
+    // The panel scaled for another window size: placed and painted once per size.
+    QWidget *window = PanelWidget(panel::panel);
+    const QSize sizes[] = {{1024, 768}, {1920, 1080}};
+    bench::Measure("window resized (1024x768 <-> 1920x1080): panel scaled, repainted", Runs / 4,
+                   [&](int run) {
+                       window->resize(sizes[run % 2]);
+                       ProcessSystemEvents();
+                       window->repaint();
+                   });
+    window->resize(3840, 2160);
+    ProcessSystemEvents();
+    bench::Measure(
+        "plane at 3840x2160: line of 4096 points + 45 arcs, repainted", Runs / 4, [&](int run) {
+            SetAxisScalingMode(panel::panel, id::GraphData1, XAxis, ScaleManual, run % 2, 4095);
+            DrawPlane(id::GraphData1);
+            plane->repaint();
+        });
 
     DiscardPanel(panel::panel);
     CloseCVIRTE();

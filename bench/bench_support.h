@@ -30,12 +30,17 @@ inline bool OpenMainPanel(int &argc, char **argv) {
     return false;
 }
 
+// Shown at the panel file's size, whatever the size of the offscreen screen,
+// so the figures stay comparable.
 inline void ShowMainPanel() {
     using namespace varnik;
+    QWidget *window = rte::PanelWidget(panel::panel);
+    const QSize panelSize = window->size();
     rte::DisplayPanel(panel::panel);
+    window->resize(panelSize);
     QElapsedTimer wait;
     wait.start();
-    while (!rte::PanelWidget(panel::panel)->windowHandle()->isExposed() && wait.elapsed() < 5000)
+    while (!window->windowHandle()->isExposed() && wait.elapsed() < 5000)
         rte::ProcessSystemEvents();
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of the real window: the program runs against
 # the virtual sensor on a virtual X server, is operated with xdotool like a
-# person would, and each view is saved under docs/screenshots/.
+# person would, and each view is saved under docs/screenshots/. The screen is
+# large enough for the panel at its own size; the last view shows it scaled
+# down to a 1024x768 screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,7 +42,7 @@ trap cleanup EXIT
 } >"$work/eeprom.dat"
 
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
@@ -53,9 +55,18 @@ pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name "VARNIK-Scope")
 sleep 3 # identification and parameter read
 
-# Window coordinates of the panel file's controls.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-0.5}"; }
-key() { xdotool mousemove --window "$window" 640 140 key "$@"; sleep 0.5; }
+# The panel file's size: the window shows the panel scaled to fit and centred.
+read -r panel_w panel_h < <(sed -n 's:.*<width>\([0-9]*\)</width><height>\([0-9]*\)<.*:\1 \2:p' \
+    data/VARNIKV10.uir | head -1)
+# Window coordinates of a point of the panel file.
+at() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    awk -v w="$WIDTH" -v h="$HEIGHT" -v pw="$panel_w" -v ph="$panel_h" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / pw < h / ph ? w / pw : h / ph
+        printf "%d %d", (w - pw * s) / 2 + x * s + 0.5, (h - ph * s) / 2 + y * s + 0.5 }'
+}
+click() { xdotool mousemove --window "$window" $(at "$1" "$2") click 1; sleep "${3:-0.5}"; }
+key() { xdotool mousemove --window "$window" $(at 640 140) key "$@"; sleep 0.5; }
 shot() { import -window "$window" "$out/$1.png"; }
 shot_with_popup() { # the ring's list is a window of its own
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -91,6 +102,11 @@ shot teach-group
 click 995 707 1          # ZOOM
 click 231 470 1          # the cross onto the first colour
 shot zoom
+
+xdotool windowsize "$window" 1008 603 # a 1024x768 screen
+sleep 1
+click 1175 662 1         # APPLY FROM ALL
+shot small-screen
 
 for p in "$out"/*.png; do
     mogrify -strip "$p"

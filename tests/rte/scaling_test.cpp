@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOption>
 #include <QTest>
 #include <QWindow>
 #include <map>
@@ -267,6 +268,31 @@ TEST_F(ScalingTest, ProgramWorksInThePanelsUnitsAtAnyScale) {
     }
     EXPECT_EQ(CtrlWidget(panel::panel, id::LogoPicture)->pos(), QPoint(700, 10));
     EXPECT_EQ(text->pos(), QPoint(400, 30));
+}
+
+// What the style draws in its own pixels grows and shrinks with the panel:
+// the box of the group switch, the handle of the power slider.
+TEST_F(ScalingTest, CheckBoxesAndSlidersScaleWithThePanel) {
+    auto *box = CtrlWidget(panel::panel, id::ParaVisible);
+    auto *slider = CtrlWidget(panel::panel, id::SlidePower);
+    auto sizes = [&] {
+        QStyleOptionButton button;
+        button.initFrom(box);
+        QStyleOption handle; // asked for with the option alone, as styles do
+        handle.initFrom(slider);
+        handle.styleObject = slider;
+        return QSizeF(
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &button, box).width(),
+            slider->style()->pixelMetric(QStyle::PM_SliderLength, &handle, nullptr));
+    };
+    Show();
+    ResizeTo(panelSize_);
+    const QSizeF design = sizes();
+    for (QSize size : {QSize(1024, 768), QSize(3840, 2160)}) {
+        ResizeTo(size);
+        EXPECT_NEAR(sizes().width(), design.width() * Scale(), 1);
+        EXPECT_NEAR(sizes().height(), design.height() * Scale(), 1);
+    }
 }
 
 // The colour plane ends at the boundary line, above which the plot area is
