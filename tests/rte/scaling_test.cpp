@@ -170,7 +170,8 @@ TEST_F(ScalingTest, EveryControlKeepsItsPlaceAtEverySize) {
 }
 
 // Every button of both groups, clicked at its place in the scaled panel,
-// raises its commit; the switch between the groups at its box.
+// raises its commit, and a right click there its right-click event; the
+// switch between the groups is clicked at its box.
 TEST_F(ScalingTest, ButtonsArePressedWhereTheScaledPanelShowsThem) {
     Show();
     for (QSize size : Sizes) {
@@ -188,8 +189,11 @@ TEST_F(ScalingTest, ButtonsArePressedWhereTheScaledPanelShowsThem) {
                                        : QRectF(design).center();
                 events.clear();
                 ClickAt(ToWindow(at));
-                EXPECT_TRUE(
-                    std::count(events.begin(), events.end(), std::pair(control, EventCommit)) == 1);
+                EXPECT_EQ(std::count(events.begin(), events.end(), std::pair(control, EventCommit)),
+                          1);
+                events.clear();
+                ClickAt(ToWindow(at), Qt::RightButton); // the help popup's event
+                EXPECT_EQ(events, (std::vector{std::pair(control, EventRightClick)}));
             }
         }
     }
