@@ -62,6 +62,6 @@ inline constexpr double PlaneLightness = 0.85;
 // The plot area painted point by point in the plane's colours where
 // X + Y <= 4095 (and X, Y >= 0), white elsewhere, with ratio device pixels
 // to a pixel of the plot area.
-QImage ColourPlane(const AxisMap &map, double ratio = 1.0);
+QImage ColourPlane(const AxisMap &map, double ratio);
 
 } // namespace varnik::rte::detail

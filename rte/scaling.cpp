@@ -195,10 +195,8 @@ void PanelScaling::Place(const Placed &placed) const {
         w->move(topLeft);
         w->adjustSize();
     } else {
-        const QPoint bottomRight =
-            ToWindow(placed.rect.topLeft() + QPoint(placed.rect.width(), placed.rect.height()));
-        w->setGeometry(
-            QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+        const QPoint end = ToWindow(placed.rect.bottomRight() + QPoint(1, 1));
+        w->setGeometry(QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())));
     }
 }
 
