@@ -15,11 +15,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOption>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -122,7 +124,7 @@ class ScalingTest : public testenv::PanelTest {
     }
     QRectF ToWindow(QRect design) const {
         return {ToWindow(QPointF(design.topLeft())),
-                ToWindow(QPointF(design.topLeft() + QPoint(design.width(), design.height())))};
+                ToWindow(QPointF(design.bottomRight() + QPoint(1, 1)))};
     }
     void ClickAt(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(Window()->windowHandle(), button, {}, at.toPoint());
