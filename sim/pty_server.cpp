@@ -16,7 +16,7 @@ namespace {
 
 // One byte on the line at 19200 baud: start bit, 8 data bits, stop bit.
 constexpr std::chrono::nanoseconds ByteTime(10'000'000'000LL / 19200);
-constexpr std::chrono::milliseconds LateByteGap(100), StaleFrame(1000), Unplugged(10);
+constexpr std::chrono::milliseconds LateByteGap(300), StaleFrame(1000), Unplugged(10);
 constexpr uint8_t FillerByte = 0xEE;
 
 double Seconds(std::chrono::steady_clock::time_point t) {
@@ -63,7 +63,7 @@ bool ParseFault(const std::string &name, Fault *fault) {
 }
 
 PtyServer::PtyServer(Sensor sensor, Options options)
-    : options_(std::move(options)), sensor_(std::move(sensor)) {
+    : options_(std::move(options)), sensor_(std::move(sensor)), rng_(options_.seed) {
     if (!OpenTerminal()) throw std::runtime_error("cannot open a pseudo-terminal");
     thread_ = std::thread([this] { Serve(); });
 }
@@ -99,10 +99,10 @@ bool PtyServer::OpenTerminal() {
     ::cfmakeraw(&tio);
     ::cfsetspeed(&tio, B19200);
     ::tcsetattr(slave, TCSANOW, &tio);
-    master_ = master;
-    slave_ = slave;
     {
         std::lock_guard lock(mutex_);
+        master_ = master;
+        slave_ = slave;
         device_ = name;
     }
     if (!options_.linkPath.empty()) Relink(options_.linkPath, name);
@@ -111,15 +111,23 @@ bool PtyServer::OpenTerminal() {
 }
 
 void PtyServer::CloseTerminal() {
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
-    master_ = slave_ = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+        master_ = slave_ = -1;
+    }
     pending_.clear();
 }
 
 std::string PtyServer::DevicePath() const {
     std::lock_guard lock(mutex_);
     return device_;
+}
+
+bool PtyServer::LineSettings(termios *settings) const {
+    std::lock_guard lock(mutex_);
+    return master_ >= 0 && ::tcgetattr(master_, settings) == 0;
 }
 
 void PtyServer::SetFault(FaultPlan plan) {
@@ -130,7 +138,7 @@ void PtyServer::SetFault(FaultPlan plan) {
 
 std::vector<Request> PtyServer::Requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 void PtyServer::ClearRequests() {
@@ -233,7 +241,10 @@ void PtyServer::Handle(const std::vector<uint8_t> &frame) {
         reply = sensor_.Answer(frame.data());
         fault = FaultFor(frame[3]);
         delay = plan_.delay;
-        if (options_.record) requests_.push_back({frame, Seconds(Clock::now()), reply});
+        if (options_.record) {
+            if (requests_.size() == RecordedRequests) requests_.pop_front();
+            requests_.push_back({frame, Seconds(Clock::now()), reply});
+        }
     }
     changed_.notify_all();
     SendReply(std::move(reply), fault, delay);

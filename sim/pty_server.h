@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <vector>
 
@@ -19,7 +21,7 @@ enum class Fault {
     NoReply,    // nothing is sent
     ShortReply, // the last byte is missing
     ExtraByte,  // one byte too many, sent with the reply
-    LateByte,   // the reply, then one more byte 0.1 s later
+    LateByte,   // the reply, then one more byte 0.3 s later
     Delayed,    // the reply comes FaultPlan::delay late
     Garbage,    // random bytes of the right length
     HangUp,     // half the reply, then the terminal disappears
@@ -43,12 +45,16 @@ struct Request {
     std::vector<uint8_t> reply; // the sensor's answer, before any fault
 };
 
+// The record keeps the latest requests only, so that a long run stays small.
+inline constexpr size_t RecordedRequests = 4096;
+
 class PtyServer {
   public:
     struct Options {
         std::string linkPath;  // kept as a symbolic link to the current terminal
         bool lineRate = false; // pace every byte at 19200 baud, 10 bits a byte
-        bool record = true;    // keep every request for Requests()
+        bool record = true;    // keep the latest requests for Requests()
+        uint32_t seed = 7;     // of the random bytes of Garbage replies
         std::function<void(const std::string &)> onOpen; // each new terminal's path
     };
 
@@ -60,6 +66,9 @@ class PtyServer {
     PtyServer &operator=(const PtyServer &) = delete;
 
     std::string DevicePath() const;
+    // The line settings of the terminal, as the program at the other end set
+    // them; false when there is no terminal.
+    bool LineSettings(termios *settings) const;
     void SetFault(FaultPlan plan);
     std::vector<Request> Requests() const;
     void ClearRequests();
@@ -96,10 +105,12 @@ class PtyServer {
     int matched_ = 0;
     bool plugged_ = true;
     bool plugApplied_ = true;
-    std::vector<Request> requests_;
+    std::deque<Request> requests_;
     std::vector<uint8_t> pending_;
     Clock::time_point pendingSince_;
-    std::mt19937 rng_{7};
+    std::mt19937 rng_;
+    // Written under the mutex by the serving thread, which alone reads them
+    // without it.
     int master_ = -1;
     int slave_ = -1; // kept open so the terminal survives the program closing it
     std::string device_;
