@@ -8,8 +8,6 @@
 #include "rte/registry.h"
 #include "rte/serial.h"
 
-#include <cstdlib>
-
 using namespace varnik;
 
 namespace testenv {
@@ -32,14 +30,17 @@ std::vector<uint16_t> FrameImage(const std::vector<uint8_t> &frame) {
 
 void SimPort::OpenSimPort() {
     linkPath = dir.filePath("com1").toStdString();
-    setenv("VARNIK_COM1", linkPath.c_str(), 1);
+    com1_.emplace("VARNIK_COM1", linkPath);
     StartSim();
 }
 
 void SimPort::CloseSimPort() {
+    // The ports the ring offers, and whatever the program's port number is.
+    for (int port = 1; port <= 16; ++port)
+        rte::CloseCom(port);
     rte::CloseCom(link::com);
     sim.reset();
-    unsetenv("VARNIK_COM1");
+    com1_.reset();
 }
 
 void SimPort::StartSim(sim::PtyServer::Options options) {

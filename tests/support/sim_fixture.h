@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class SimPort {
   public:
     // Maps port 1 to the link and starts the sensor.
     void OpenSimPort();
-    // Closes the program's port, stops the sensor and drops the mapping.
+    // Closes every port the test may have opened, stops the sensor and puts
+    // back the mapping that was there before.
     void CloseSimPort();
     // Starts (or restarts) the sensor; the options' link is filled in.
     void StartSim(varnik::sim::PtyServer::Options options = {});
@@ -44,6 +46,9 @@ class SimPort {
     QTemporaryDir dir;
     std::string linkPath;
     std::unique_ptr<varnik::sim::PtyServer> sim;
+
+  private:
+    std::optional<ScopedEnv> com1_;
 };
 
 template <class Fixture = PanelTest> class WithSim : public Fixture, public SimPort {

@@ -106,12 +106,30 @@ void WriteFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-ScopedEnv::ScopedEnv(std::string n, const std::string &value) : name(std::move(n)) {
-    setenv(name.c_str(), value.c_str(), 1);
+namespace {
+
+void PutEnv(const std::string &name, const std::optional<std::string> &value) {
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+} // namespace
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string> &value)
+    : name_(std::move(name)) {
+    if (const char *old = std::getenv(name_.c_str())) before_ = old;
+    PutEnv(name_, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    unsetenv(name.c_str());
+    PutEnv(name_, before_);
+}
+
+uint32_t TestSeed(uint32_t fixed) {
+    const char *text = std::getenv("VARNIK_TEST_SEED");
+    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fixed;
 }
 
 } // namespace testenv

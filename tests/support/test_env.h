@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,22 @@ void SetCellValue(int column, int row, int value);
 std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &text);
 
-// Sets an environment variable for the life of the object.
-struct ScopedEnv {
-    std::string name;
-    ScopedEnv(std::string n, const std::string &value);
+// Sets an environment variable (nullopt: removes it) for the life of the
+// object, then gives it back the value it had before.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::string name, const std::optional<std::string> &value);
     ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> before_;
 };
+
+// The seed of a random test: VARNIK_TEST_SEED when it is set, else `fixed`.
+// Name it in a SCOPED_TRACE, so that a failure can be run again.
+uint32_t TestSeed(uint32_t fixed);
 
 } // namespace testenv
