@@ -16,18 +16,55 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <fstream>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace varnik;
 using namespace varnik::link;
 using namespace varnik::rte;
 using testenv::ExpectedFrame;
 using testenv::FrameImage;
+using testenv::ScopedEnv;
 namespace id = panel::id;
 
 namespace {
 
 const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
+
+// How much later than it came the sensor's thread may note a request on a
+// busy machine.
+constexpr double ArrivalJitter = 0.05;
+
+// Puts the terminal at settings far from the sensor's (9600 baud, two stop
+// bits, both handshakes), so that only settings the program makes itself can
+// pass. A pseudo-terminal keeps 8 data bits without parity whatever it is told.
+void SpoilLine(const std::string &device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0) << device;
+    termios tio{};
+    EXPECT_EQ(tcgetattr(fd, &tio), 0);
+    cfsetspeed(&tio, B9600);
+    tio.c_cflag |= CSTOPB | CRTSCTS;
+    tio.c_iflag |= IXON | IXOFF;
+    EXPECT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    ::close(fd);
+}
+
+// The line as the sensor's end of the terminal sees it.
+void ExpectSensorLine(const sim::PtyServer &sensor) {
+    termios tio{};
+    ASSERT_TRUE(sensor.LineSettings(&tio));
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B19200));
+    EXPECT_EQ(cfgetispeed(&tio), speed_t(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8)) << "8 data bits";
+    EXPECT_EQ(tio.c_cflag & PARENB, 0u) << "no parity";
+    EXPECT_EQ(tio.c_cflag & CSTOPB, 0u) << "one stop bit";
+    EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u) << "no hardware handshake";
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u) << "no software handshake";
+}
 
 class TransactionTest : public testenv::WithSim<> {
   protected:
@@ -63,6 +100,31 @@ TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
     EXPECT_EQ(testenv::CellValue(1, 1), 1279);
     EXPECT_EQ(testenv::CellValue(5, 1), 200);
     EXPECT_EQ(order, 3);
+}
+
+TEST_F(TransactionTest, EveryOpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
+    sim::PtyServer second(sim::Sensor(2), {});
+    const ScopedEnv com2("VARNIK_COM2", second.DevicePath());
+    struct Case {
+        const char *what;
+        sim::PtyServer *sensor;
+        bool fromTheRing;
+    };
+    const Case cases[] = {{"start-up on port 1", sim.get(), false},
+                          {"port 2 chosen in the ring", &second, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SpoilLine(c.sensor->DevicePath());
+        if (c.fromTheRing) {
+            SetCtrlVal(panel::panel, id::EditConnect, 2);
+            Commit(id::EditConnect);
+        } else {
+            InitRS232(1);
+        }
+        ExpectSensorLine(*c.sensor);
+        ASSERT_TRUE(c.sensor->WaitRequests(2, 2.0)) << "the sensor was read on this line";
+    }
+    EXPECT_EQ(Timeouts(), 0);
 }
 
 TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
@@ -194,6 +256,34 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
     }
 }
 
+// A byte that comes after a complete reply waits in the queue; the next GET
+// drops it and reads the sensor's memory as it is now.
+TEST_F(TransactionTest, GetDropsALateByteOfAnEarlierReply) {
+    InitRS232(1);
+    for (const int order : {3, 5}) {
+        SCOPED_TRACE(order == 3 ? "late byte of a GET" : "late byte of a measurement");
+        sim->SetFault({sim::Fault::LateByte, order, 1});
+        if (order == 3) {
+            GetPara();
+        } else {
+            QTimer::singleShot(0, [] { Commit(id::ButtonStop); });
+            Commit(id::ButtonGo);
+        }
+        ASSERT_EQ(WaitComInput(com, 0, 1.0), 1) << "the late byte came";
+        sim->SetFault({});
+        sim->WithSensor([&](sim::Sensor &s) {
+            s.ram[0] = static_cast<uint16_t>(700 + order);
+            s.ram[89] = static_cast<uint16_t>(4000 + order);
+        });
+        Commit(id::ButtonGet);
+        EXPECT_EQ(Timeouts(), 0);
+        const sim::Image ram = SimRam();
+        EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
+        EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 700 + order);
+        EXPECT_EQ(GetInQLen(com), 0);
+    }
+}
+
 TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     InitRS232(1);
     SetCtrlVal(panel::panel, id::SlidePower, 999);
@@ -233,9 +323,9 @@ TEST_F(TransactionTest, PortErrorTextsByResult) {
 }
 
 TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
-    setenv("VARNIK_COM2", linkPath.c_str(), 1);
+    const ScopedEnv com2("VARNIK_COM2", linkPath);
     ASSERT_EQ(OpenComConfig(2, "", 19200, 0, 8, 1, 1024, 1024), 0); // holds the sensor
-    setenv("VARNIK_COM3", dir.filePath("nothing").toStdString().c_str(), 1);
+    const ScopedEnv com3("VARNIK_COM3", dir.filePath("nothing").toStdString());
     const std::pair<int, const char *> cases[] = {
         {0, "Invalid port number"}, {3, "No serial port found"}, {1, "Cannot open port"}};
     for (const auto &[port, text] : cases) {
@@ -251,33 +341,45 @@ TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
     SendPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
-    CloseCom(2);
-    unsetenv("VARNIK_COM2");
-    unsetenv("VARNIK_COM3");
 }
 
+// The gap between two requests as the sensor saw them, after SEND to RAM or
+// EEPROM and after GET, whether GET or GO comes next.
 TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
     InitRS232(1);
     struct Case {
         int toggle;
         int button;
+        int order;
+        int next;
+        int nextOrder;
         double delay;
     };
-    const Case cases[] = {{id::SelectEEPROM, id::ButtonSend, 0.3},
-                          {id::SelectRAM, id::ButtonSend, 0.2},
-                          {id::SelectRAM, id::ButtonGet, 0.2}};
+    const Case cases[] = {
+        {id::SelectEEPROM, id::ButtonSend, 2, id::ButtonGet, 3, 0.3},
+        {id::SelectRAM, id::ButtonSend, 1, id::ButtonGet, 3, 0.2},
+        {id::SelectRAM, id::ButtonGet, 3, id::ButtonGet, 3, 0.2},
+        {id::SelectEEPROM, id::ButtonSend, 2, id::ButtonGo, 5, 0.3},
+        {id::SelectRAM, id::ButtonSend, 1, id::ButtonGo, 5, 0.2},
+        {id::SelectRAM, id::ButtonGet, 3, id::ButtonGo, 5, 0.2},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.delay);
+        SCOPED_TRACE(testing::Message() << "order " << c.order << ", then " << c.nextOrder);
         if (!Lit(c.toggle)) Toggle(c.toggle);
-        const size_t before = sim->Requests().size();
+        testenv::Settle(400); // the pacing of the transfer before has run out
+        sim->ClearRequests();
         Commit(c.button);
         const double began = transbeg;
-        ASSERT_TRUE(sim->WaitRequests(before + 1, 2.0));
-        sim->ClearRequests();
+        ASSERT_TRUE(sim->WaitRequests(1, 2.0));
         Toggle(id::SelectRAM);
-        Commit(id::ButtonGet);
-        ASSERT_EQ(Orders(), std::vector<int>{3});
-        EXPECT_GE(sim->Requests()[0].time, began + c.delay);
+        if (c.next == id::ButtonGo) QTimer::singleShot(0, [] { Commit(id::ButtonStop); });
+        Commit(c.next);
+        ASSERT_TRUE(sim->WaitRequests(2, 2.0));
+        ASSERT_EQ(Orders(), (std::vector<int>{c.order, c.nextOrder}));
+        const std::vector<sim::Request> requests = sim->Requests();
+        EXPECT_GE(requests[1].time, began + c.delay);
+        EXPECT_GE(requests[1].time - requests[0].time, c.delay - ArrivalJitter)
+            << "the gap the sensor saw";
     }
 }
 
@@ -328,14 +430,13 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
     EXPECT_EQ(Status(), SimIdent);
 
     // A reconnect to another port closes the one in use.
-    setenv("VARNIK_COM2", dir.filePath("none").toStdString().c_str(), 1);
+    const ScopedEnv com2("VARNIK_COM2", dir.filePath("none").toStdString());
     SetCtrlVal(panel::panel, id::EditConnect, 2);
     Commit(id::EditConnect);
     EXPECT_EQ(com, 2);
     EXPECT_EQ(Status(), "No serial port found");
     EXPECT_EQ(OpenComConfig(3, linkPath.c_str(), 19200, 0, 8, 1, 1024, 1024), 0);
     CloseCom(3);
-    unsetenv("VARNIK_COM2");
 }
 
 TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
