@@ -10,6 +10,7 @@
 #include "rte/panel.h"
 #include "rte/utility.h"
 #include "tests/support/sim_fixture.h"
+#include "view/live_display.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,6 +42,14 @@ class PollingTest : public testenv::WithSim<> {
         GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
         EXPECT_EQ(x, dataX);
         EXPECT_EQ(y, dataY);
+    }
+    // The history sample `back` places before the newest holds this reply.
+    static void ExpectSample(int back, const sim::Request &r) {
+        const double *sample =
+            view::alldata + view::HistoryChannels * (view::HistorySamples - 1 - back);
+        const int words[] = {0, 1, 2, 5, 6}; // RED, GREEN, BLUE, INT, C-No
+        for (int channel = 0; channel < 5; ++channel)
+            EXPECT_EQ(sample[channel], Word(r.reply, words[channel])) << "channel " << channel;
     }
     std::vector<sim::Request> Cycles() const {
         std::vector<sim::Request> out;
@@ -124,32 +133,57 @@ TEST_F(PollingTest, WrongSizedReplyEndsPollingAndKeepsTheLastGoodValues) {
     const std::vector<sim::Request> cycles = Cycles();
     ASSERT_EQ(cycles.size(), 3u);
     ExpectShown(cycles[1]);
+    ExpectSample(0, cycles[1]); // the failed cycle added no sample
+    ExpectSample(1, cycles[0]);
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
     EXPECT_EQ(poll, 0);
 }
 
-TEST_F(PollingTest, SendToTheSensorEndsPollingSaveToFileDoesNot) {
+TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
     InitRS232(1);
     After(200, [] { Commit(id::ButtonSend); });
     Commit(id::ButtonGo);
     ASSERT_TRUE(sim->WaitRequests(Cycles().size() + 3, 2.0));
     EXPECT_EQ(Orders().back(), 1) << "the SEND frame came last";
 
-    sim->ClearRequests();
+    // A set on file that differs from the sensor's.
+    const std::string saved = dir.filePath("live.dat").toStdString();
+    const std::string other = dir.filePath("other.dat").toStdString();
+    std::vector<uint16_t> loaded(pp, pp + ImageWords);
+    loaded[0] = 321;
+    loaded[15 + 5 * 2] = 2222;
+    std::string text;
+    for (uint16_t word : loaded)
+        text += std::to_string(word) + "\n";
+    testenv::WriteFile(other, text);
+
+    struct Case {
+        const char *what;
+        int button;
+        std::string file;
+    };
+    const Case cases[] = {{"save", id::ButtonSend, saved}, {"load", id::ButtonGet, other}};
     target = DATFILE;
-    const std::string file = dir.filePath("live.dat").toStdString();
-    popups.fileAnswers.push_back(file);
-    double savedAt = 0;
-    After(200, [&] {
-        Commit(id::ButtonSend);
-        savedAt = rte::Timer();
-    });
-    After(600, [] { Commit(id::ButtonStop); });
-    Commit(id::ButtonGo);
-    EXPECT_TRUE(std::filesystem::exists(file));
-    ASSERT_GT(savedAt, 0);
-    EXPECT_GT(Cycles().back().time, savedAt) << "polling went on after the save";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->ClearRequests();
+        popups.fileAnswers.push_back(c.file);
+        double doneAt = 0;
+        After(200, [&] {
+            Commit(c.button);
+            doneAt = rte::Timer();
+        });
+        After(600, [] { Commit(id::ButtonStop); });
+        Commit(id::ButtonGo);
+        ASSERT_GT(doneAt, 0);
+        EXPECT_GT(Cycles().back().time, doneAt) << "polling went on after the " << c.what;
+        EXPECT_EQ(Cycles().back().bytes, ExpectedFrame(5, pp));
+    }
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(testenv::ProgramImage(), loaded) << "the last requests carried the loaded set";
+    EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 321);
+    EXPECT_EQ(Timeouts(), 0);
 }
 
 TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
