@@ -1,10 +1,15 @@
 #include "app/startup.h"
+#include "link/polling.h"
+#include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
-#include "tests/support/test_env.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
+#include "tests/support/sim_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -12,12 +17,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace varnik;
 using namespace varnik::rte;
+using testenv::ScopedEnv;
 namespace id = panel::id;
 
 namespace {
@@ -41,17 +49,20 @@ TEST_F(StartupTest, InitVarsGivesStartValuesAndFirstPanelState) {
 
 namespace {
 
+int RunWinMain() {
+    char name[] = "varnik-scope";
+    char *argv[] = {name, nullptr};
+    return app::WinMain(1, argv);
+}
+
 TEST(ShutdownTest, ClosingTheWindowEndsTheProgramWithZero) {
     testenv::ResetAllState();
     testenv::PopupRecorder popups;
     SetPopupHandler(&popups);
-    qputenv("VARNIK_COM1", "/nonexistent/varnik-port");
+    const ScopedEnv com1("VARNIK_COM1", "/nonexistent/varnik-port");
     QTimer::singleShot(0, [] { PanelWidget(panel::panel)->close(); });
-    char name[] = "varnik-scope";
-    char *argv[] = {name, nullptr};
-    EXPECT_EQ(app::WinMain(1, argv), 0);
+    EXPECT_EQ(RunWinMain(), 0);
     EXPECT_EQ(PanelWidget(panel::panel), nullptr); // discarded
-    qunsetenv("VARNIK_COM1");
     SetPopupHandler(nullptr);
 }
 
@@ -105,6 +116,109 @@ TEST(ShutdownTest, WithoutADisplayOneLineAndMinusOneNeverAnAbort) {
         EXPECT_EQ(run.exitCode(), 255);
         EXPECT_EQ(run.readAllStandardError().toStdString(), c.line);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The whole program against the virtual sensor on port 1: WinMain loads its
+// own panel.
+class Unloaded : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testenv::ResetAllState();
+        SetPopupHandler(&popups);
+    }
+    void TearDown() override { SetPopupHandler(nullptr); }
+    testenv::PopupRecorder popups;
+};
+
+class WinMainTest : public testenv::WithSim<Unloaded> {};
+
+// Calls `shown` when the main window is first shown.
+class ShowWatch : public QObject {
+  public:
+    explicit ShowWatch(std::function<void()> shown) : shown_(std::move(shown)) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~ShowWatch() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (event->type() == QEvent::Show && shown_ && object == PanelWidget(panel::panel))
+            std::exchange(shown_, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> shown_;
+};
+
+TEST_F(WinMainTest, ReadsTheSensorBeforeShowingAndClosingDuringGoEndsPolling) {
+    std::vector<int> seenWhenShown;
+    const ShowWatch watch([&] { seenWhenShown = Orders(); });
+    size_t requestsAtClose = 0;
+    double closedAt = 0;
+    QTimer::singleShot(0, [&] {
+        // Closes the window once GO has shown three measurements; a loop
+        // that polls on after the close is stopped a second later.
+        QTimer close;
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            if (closedAt == 0 && Measurements() >= 3) {
+                requestsAtClose = sim->Requests().size();
+                closedAt = Timer();
+                PanelWidget(panel::panel)->close();
+            } else if (closedAt > 0 && Timer() - closedAt > 1.0) {
+                Commit(id::ButtonStop);
+            }
+        });
+        close.start(0);
+        Commit(id::ButtonGo);
+    });
+    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(seenWhenShown, (std::vector<int>{7, 3}))
+        << "identification and parameter read before the window is shown";
+    ASSERT_GT(closedAt, 0);
+    testenv::Settle(300);
+    EXPECT_EQ(sim->Requests().size(), requestsAtClose) << "no request after the close";
+    EXPECT_EQ(link::poll, 0);
+    EXPECT_EQ(GetInQLen(link::com), ErrPortNotOpen) << "the port is closed";
+    EXPECT_EQ(PanelWidget(panel::panel), nullptr);
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+// The real program, beside a panel file whose port ring shows COM3.
+TEST_F(WinMainTest, FirstConnectionUsesPort1WhateverTheRingShows) {
+    QTemporaryDir programDir;
+    const QString program = programDir.filePath("varnik-scope");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/varnik-scope", program));
+    QFile::copy(QString::fromStdString(FindDataFile("headlogo.bmp")),
+                programDir.filePath("headlogo.bmp"));
+    std::string panelFile = testenv::ReadFile(FindDataFile("VARNIKV10.uir"));
+    const std::string com1 = "<property name=\"currentIndex\">\n    <number>0</number>";
+    const std::string com3 = "<property name=\"currentIndex\">\n    <number>2</number>";
+    const size_t at = panelFile.find(com1, panelFile.find("name=\"EditConnect\""));
+    ASSERT_NE(at, std::string::npos);
+    const std::string panelPath = programDir.filePath("VARNIKV10.uir").toStdString();
+    testenv::WriteFile(panelPath, panelFile.replace(at, com1.size(), com3));
+    const int shown = LoadPanel(0, panelPath.c_str(), 1);
+    uint16_t ring = 0;
+    GetCtrlVal(shown, id::EditConnect, &ring);
+    DiscardPanel(shown);
+    ASSERT_EQ(ring, 3);
+
+    sim::PtyServer port3(sim::Sensor(3), {});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VARNIK_COM1", QString::fromStdString(linkPath));
+    env.insert("VARNIK_COM3", QString::fromStdString(port3.DevicePath()));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    ASSERT_TRUE(sim->WaitRequests(2, 10.0)) << "the program reads the sensor on port 1";
+    EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
+    EXPECT_TRUE(port3.Requests().empty());
+    run.kill();
+    run.waitForFinished();
 }
 
 } // namespace
