@@ -1,6 +1,6 @@
 // Soak: unpaced polling through GO against the virtual sensor for a given
 // time, with a fault every few hundred cycles. After a failed cycle the
-// operator's part is played: the warning is read (half a second), a hung-up
+// operator's part is played: the warning is read (0.8 seconds), a hung-up
 // sensor is reconnected with EditConnect, and GO is pressed again.
 //
 //   soak [minutes] [cycles between faults]
@@ -44,7 +44,7 @@ struct Kind {
 // Random bytes of the right length are a reply like any other.
 const Kind kinds[] = {
     {"no reply", sim::Fault::NoReply, true},      {"short", sim::Fault::ShortReply, true},
-    {"extra byte", sim::Fault::ExtraByte, true},  {"2.1 s late", sim::Fault::Delayed, true},
+    {"extra byte", sim::Fault::ExtraByte, true},  {"2.4 s late", sim::Fault::Delayed, true},
     {"random bytes", sim::Fault::Garbage, false}, {"hang-up", sim::Fault::HangUp, true},
 };
 constexpr double MaxGrowthMB = 1.0;
@@ -100,7 +100,7 @@ struct Soak {
         kind = injected % static_cast<int>(std::size(kinds));
         ++injected;
         mustFail += kinds[kind].fails;
-        sensor->SetFault({kinds[kind].fault, 5, 1, std::chrono::milliseconds(2100)});
+        sensor->SetFault({kinds[kind].fault, 5, 1, std::chrono::milliseconds(2400)});
     }
 };
 
@@ -137,7 +137,7 @@ int main(int argc, char **argv) {
         link::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
         if (startMB == 0 && soak.cycles >= 1000) startMB = ResidentMB();
         if (Timer() >= end) break;
-        Settle(500); // the operator reads the warning
+        Settle(800); // the operator reads the warning; a late reply comes meanwhile
         if (soak.last >= 0 && kinds[soak.last].fault == sim::Fault::HangUp) {
             SetCtrlVal(panel::panel, id::EditConnect, 1);
             link::CBF_EditConnect(panel::panel, id::EditConnect, EventCommit, nullptr, 0, 0);

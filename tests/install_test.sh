@@ -4,7 +4,17 @@
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+pid=
+# Whatever ends the script ends the program it started.
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 for f in bin/varnik-scope share/varnik-scope/VARNIKV10.uir share/varnik-scope/headlogo.bmp \
@@ -22,8 +32,7 @@ pid=$!
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || echo "the installed program ended with $?"
+    pid=
     exit 1
 fi
-kill "$pid"
-wait "$pid" || true
 echo "installed program runs"

@@ -78,14 +78,11 @@ TEST_F(SerialPortTest, PortNumberMapsToEnvironmentThenPortsFileThenTtyS) {
     EXPECT_EQ(ComPortDevice(2), "/dev/sensor-b") << "the environment wins";
 
     // Without XDG_CONFIG_HOME the file is under ~/.config.
-    unsetenv("XDG_CONFIG_HOME");
-    const char *home = getenv("HOME");
-    const std::string oldHome = home ? home : "";
+    const ScopedEnv noXdg("XDG_CONFIG_HOME", std::nullopt);
     std::filesystem::create_directories(config + "/h/.config/varnik-scope");
     std::ofstream(config + "/h/.config/varnik-scope/ports.conf") << "COM3=/dev/ttyUSB7\n";
-    setenv("HOME", (config + "/h").c_str(), 1);
+    const ScopedEnv home("HOME", config + "/h");
     EXPECT_EQ(ComPortDevice(3), "/dev/ttyUSB7");
-    setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(SerialPortTest, OpenFailuresGiveTheirCodes) {

@@ -144,8 +144,8 @@ void ReferenceGrowth(uint16_t table[15][5], int count) {
 }
 
 TEST_F(AutoAdjustTest, GrowthMatchesADirectRestatement) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const uint32_t seed = testenv::TestSeed(1500);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (VARNIK_TEST_SEED)");
     std::mt19937 rng(seed);
     const int counts[] = {0, 1, 2, 5, 14, 15, 16, 20, 65535};
     for (int trial = 0; trial < 400; ++trial) {
