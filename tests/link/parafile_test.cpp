@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -104,24 +104,19 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
 TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWritable) {
     testenv::WriteFile(Path("file"), "");
     panel::proj_dir = Path("file") + "/bin"; // no one can write there
-    const std::string home = std::getenv("HOME");
-    setenv("HOME", Path("home").c_str(), 1);
+    const testenv::ScopedEnv home("HOME", Path("home"));
     const std::pair<const char *, std::string> cases[] = {
         {nullptr, Path("home") + "/.local/share/varnik-scope"},
         {"data", Path("data") + "/varnik-scope"},
     };
     for (const auto &[xdg, folder] : cases) {
         SCOPED_TRACE(folder);
-        if (xdg)
-            setenv("XDG_DATA_HOME", Path(xdg).c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        const testenv::ScopedEnv data("XDG_DATA_HOME",
+                                      xdg ? std::optional(Path(xdg)) : std::nullopt);
         SendParaToFile(); // cancelled
         EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
         EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
     }
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {

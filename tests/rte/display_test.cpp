@@ -3,37 +3,15 @@
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+using testenv::ScopedEnv;
 using varnik::rte::detail::DisplayProblem;
 
 namespace {
-
-// Sets or unsets an environment variable and restores it afterwards.
-class EnvGuard {
-  public:
-    EnvGuard(const char *name, std::optional<std::string> value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
 
 // A Unix socket that listens, as a Wayland compositor's does.
 int ListeningSocket(const std::string &path) {
@@ -68,11 +46,11 @@ TEST(DisplayProblem, NamesWhatIsMissingForThePlatformThatNeedsADisplay) {
          "no display found: cannot open DISPLAY=:4711 nor WAYLAND_DISPLAY=" + nothing},
         {"xcb", ":4711", compositor, ""},
     };
-    const EnvGuard socket("WAYLAND_SOCKET", std::nullopt);
+    const ScopedEnv socket("WAYLAND_SOCKET", std::nullopt);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.platform) + " " + c.x.value_or("-") + " " +
                      c.wayland.value_or("-"));
-        const EnvGuard x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
+        const ScopedEnv x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
         char program[] = "varnik-scope", option[] = "-platform";
         std::string platform = c.platform;
         char *argv[] = {program, option, platform.data(), nullptr};
