@@ -54,6 +54,16 @@ void TakeOperatorValue(int panel, int control) {
 
 } // namespace
 
+void ConfirmPendingEdit(QWidget *window) {
+    QWidget *focus = window->focusWidget();
+    while (focus && !qobject_cast<QAbstractSpinBox *>(focus))
+        focus = focus->parentWidget();
+    auto *spin = qobject_cast<QAbstractSpinBox *>(focus);
+    if (!spin || !spin->isVisible()) return; // a closed cell editor waits to be deleted
+    spin->interpretText();
+    ConfirmCellEditor(spin);
+}
+
 void ConnectEvents(int panel, int control, QWidget *widget) {
     auto *filter = new RightClickFilter(panel, control, widget);
     widget->installEventFilter(filter);
@@ -61,11 +71,15 @@ void ConnectEvents(int panel, int control, QWidget *widget) {
         child->installEventFilter(filter);
 
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-        // A shortcut key presses the button at once, as a click would.
+        // A shortcut key presses the button at once, as a click would, and
+        // like a click it first confirms what the operator was typing.
         if (!button->shortcut().isEmpty()) {
             auto *shortcut = new QShortcut(button->shortcut(), button->window());
             button->setShortcut({});
-            QObject::connect(shortcut, &QShortcut::activated, button, [=] { button->click(); });
+            QObject::connect(shortcut, &QShortcut::activated, button, [=] {
+                ConfirmPendingEdit(button->window());
+                button->click();
+            });
         }
         QObject::connect(button, &QAbstractButton::clicked, button, [=] {
             if (button->isCheckable())

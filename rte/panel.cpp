@@ -46,13 +46,15 @@ class PanelLoader : public QUiLoader {
 };
 
 // Turns a close request of the window into the panel's close event; the
-// panel callback decides whether the program ends.
+// panel callback decides whether the program ends. What the operator was
+// typing counts as entered, so the callback sees it.
 class CloseFilter : public QObject {
   public:
     CloseFilter(int panel, QObject *parent) : QObject(parent), panel_(panel) {}
-    bool eventFilter(QObject *, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() != QEvent::Close) return false;
         event->ignore();
+        ConfirmPendingEdit(static_cast<QWidget *>(watched));
         if (Panel *p = FindPanel(panel_); p && p->callback)
             p->callback(panel_, EventClose, nullptr, 0, 0);
         return true;

@@ -78,6 +78,18 @@ QColor ToQColor(int rgb);
 // Lets the operator edit a table's cells as unsigned 16-bit numbers.
 void MakeU16Table(QTableWidget *table);
 
+// Runs the table's cell check on every cell whose value changes.
+void WatchCells(int panel, int control, QTableWidget *table);
+
+// Confirms what the operator typed into the window's focused field and has
+// not confirmed yet (a number field's text, an open table cell editor), as
+// the focus leaving it would.
+void ConfirmPendingEdit(QWidget *window);
+
+// Writes an open table cell editor's value into its cell and closes it;
+// nothing when `editor` is not one.
+void ConfirmCellEditor(QWidget *editor);
+
 } // namespace varnik::rte::detail
 
 namespace varnik::rte::detail {

@@ -108,10 +108,21 @@ class U16Delegate : public QStyledItemDelegate {
         editor->setFrame(false);
         return editor;
     }
+    void Confirm(QWidget *editor) {
+        emit commitData(editor);
+        emit closeEditor(editor);
+    }
 };
 
 void MakeU16Table(QTableWidget *table) {
     table->setItemDelegate(new U16Delegate(table));
+}
+
+void ConfirmCellEditor(QWidget *editor) {
+    QWidget *viewport = editor->parentWidget();
+    auto *table = viewport ? qobject_cast<QTableWidget *>(viewport->parentWidget()) : nullptr;
+    if (auto *delegate = table ? dynamic_cast<U16Delegate *>(table->itemDelegate()) : nullptr)
+        delegate->Confirm(editor);
 }
 
 } // namespace detail
