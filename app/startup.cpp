@@ -6,11 +6,14 @@
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
+#include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 #include "view/groups.h"
+#include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
 
@@ -59,10 +62,21 @@ void InitVars() {
     view::DispVis();
     ShowLogo(12);
     view::GetPanelValues();
+    view::RememberPanelValues();
 }
 
+namespace {
+
+// Values that were neither sent nor saved are given up only when the operator says so.
+bool CloseConfirmed() {
+    return !view::PanelValuesChanged() ||
+           ConfirmPopup(panel::QuestionTitle, panel::InfoCloseUnsent, "Close", "Cancel") == 1;
+}
+
+} // namespace
+
 int CBF_P(int, int event, void *, int, int) {
-    if (event == EventClose) {
+    if (event == EventClose && CloseConfirmed()) {
         link::poll = 0;
         QuitUserInterface(0);
     }

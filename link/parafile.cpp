@@ -2,6 +2,7 @@
 #include "link/parafile.h"
 
 #include "link/image.h"
+#include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "rte/arrayfile.h"
@@ -20,12 +21,13 @@ namespace {
 
 constexpr int FieldWidth = 5;
 
-// The file dialog, the same for saving and loading; 1 or more when a file was
-// chosen. It opens beside the program, or in the operator's data folder when
-// the program's folder is not writable, as for an installed program.
-int ChooseParaFile() {
-    return FileSelectPopup(WritableDir(panel::proj_dir).c_str(), "init.dat", "*.dat", "init", 0, 0,
-                           1, 1, 1, &file_name);
+// The file dialog; 1 or more when a file was chosen. It opens beside the
+// program, or in the operator's data folder when the program's folder is not
+// writable, as for an installed program. Saving asks before it replaces a
+// file, loading takes only a file that exists.
+int ChooseParaFile(int button) {
+    return FileSelectPopup(WritableDir(panel::proj_dir).c_str(), "init.dat", "*.dat", "init",
+                           button, 0, 1, 1, 1, &file_name);
 }
 
 void ShowFileFault(const char *what, const std::string &why) {
@@ -34,28 +36,36 @@ void ShowFileFault(const char *what, const std::string &why) {
     MessagePopup(panel::WarningTitle, text.c_str());
 }
 
+// "SEND to FILE init.dat", with the file's bare name.
+std::string FileTransfer(const char *what) {
+    return what + file_name.substr(file_name.find_last_of('/') + 1);
+}
+
 } // namespace
 
 void SendParaToFile() {
-    if (ChooseParaFile() < 1) return;
+    if (ChooseParaFile(FileButtonSave) < 1) return;
     view::GetPanelValues();
     CopyVarsToPP();
     std::string why;
-    if (ArrayToFile(file_name.c_str(), pp, anzpara, FieldWidth, &why) != 0)
-        ShowFileFault("PARAMETER FILE NOT SAVED", why);
+    const bool saved = ArrayToFile(file_name.c_str(), pp, anzpara, FieldWidth, &why) == 0;
+    if (!saved) ShowFileFault("PARAMETER FILE NOT SAVED", why);
+    NoteTransfer(FileTransfer("SEND to FILE "), saved);
 }
 
 void ReadParaFromFile() {
-    if (ChooseParaFile() < 1) return;
+    if (ChooseParaFile(FileButtonOpen) < 1) return;
     // A file that is not exactly a parameter set changes nothing.
     std::string why;
     if (FileToArray(file_name.c_str(), pp, anzpara, &why) != 0) {
         ShowFileFault("PARAMETER FILE NOT LOADED", why);
+        NoteTransfer(FileTransfer("GET from FILE "), false);
         return;
     }
     CopyPPtoVars();
     view::SetPanelValues();
     view::InitEval();
+    NoteTransfer(FileTransfer("GET from FILE "), true);
 }
 
 void ResetParaFileState() {

@@ -52,7 +52,9 @@ void SendPara() {
     CopyVarsToPP();
     FillTxBuf(static_cast<uint8_t>(order));
     nBytesW = static_cast<uint16_t>(ComWrt(com, szWriteBuf, FrameBytes));
-    if (nBytesW != FrameBytes) ShowTimeout();
+    const bool written = nBytesW == FrameBytes;
+    if (!written) ShowTimeout();
+    NoteTransfer(target == RAM ? "SEND to RAM" : "SEND to EEPROM", written);
 }
 
 void GetPara() {
@@ -66,14 +68,17 @@ void GetPara() {
     FlushOutQ(com);
     FillTxBuf(static_cast<uint8_t>(order));
     ComWrt(com, szWriteBuf, FrameBytes);
+    const char *source = order == 4 ? "GET from EEPROM" : "GET from RAM";
     if (!WaitReply(2 * anzpara)) {
         ShowTimeout();
+        NoteTransfer(source, false);
         return;
     }
     GetRxBufPara();
     CopyPPtoVars();
     view::SetPanelValues();
     view::InitEval();
+    NoteTransfer(source, true);
 }
 
 int CBF_ButtonSend(int, int, int event, void *, int, int) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace varnik::link {
 
@@ -30,6 +31,9 @@ void WaitPacing();
 // Waits for a reply of exactly `expected` bytes; true when it came.
 bool WaitReply(int expected);
 void ShowTimeout();
+// After a SEND or GET, the line beside the status says what was done and
+// when; a transfer that worked leaves the panel counting as unchanged.
+void NoteTransfer(const std::string &what, bool done);
 
 int CBF_EditConnect(int panel, int control, int event, void *callbackData, int eventData1,
                     int eventData2);

@@ -110,8 +110,12 @@ inline constexpr const char InfoTimeout[] = " ATTENTION! \n"
                                             " TIMEOUT \n"
                                             " NO SERIAL CONNECTION TO SENSOR";
 
-// Titles: help popups say "Info", the two warnings "INFO".
+// Titles: help popups say "Info", the two warnings "INFO", questions the program's name.
 inline constexpr const char HelpTitle[] = "Info";
 inline constexpr const char WarningTitle[] = "INFO";
+inline constexpr const char QuestionTitle[] = "VARNIK-Scope";
+
+// Asked when the window is closed while the panel holds changes.
+inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";
 
 } // namespace varnik::panel

@@ -61,4 +61,7 @@ inline constexpr int DecoTrigger = 46;
 inline constexpr int DecoAverage = 53;
 inline constexpr int DecoIntlim = 58;
 
+// Beside the status: the last SEND or GET and when it was done.
+inline constexpr int DispTransfer = 73;
+
 } // namespace varnik::panel::id

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace varnik::rte {
 
@@ -19,13 +20,32 @@ class DialogHandler : public PopupHandler {
         box.exec();
     }
 
+    // The safe answer is the default, and Escape gives it too.
+    int confirm(const std::string &title, const std::string &text, const std::string &accept,
+                const std::string &reject) override {
+        QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                        QString::fromStdString(text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        const QPushButton *yes =
+            box.addButton(QString::fromStdString(accept), QMessageBox::AcceptRole);
+        QPushButton *no = box.addButton(QString::fromStdString(reject), QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? 1 : 0;
+    }
+
     int fileSelect(const FileSelectRequest &r, std::string *path) override {
         QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
                            QString::fromStdString(r.defaultDir));
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(r.buttonLabel == FileButtonSave ? QFileDialog::AcceptSave
+                                                             : QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.buttonLabel == FileButtonOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        if (r.buttonLabel == FileButtonOk) dialog.setLabelText(QFileDialog::Accept, "OK");
         dialog.setNameFilter(QString::fromStdString(r.typeList));
         dialog.selectFile(QString::fromStdString(r.defaultFile));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setOption(QFileDialog::ReadOnly, !r.allowMakeDir);
         if (r.restrictExt) {
             const QString ext = QString::fromStdString(r.typeList).section('.', -1);
@@ -54,6 +74,10 @@ void SetPopupHandler(PopupHandler *h) {
 int MessagePopup(const char *title, const char *message) {
     handler->message(title, message);
     return 0;
+}
+
+int ConfirmPopup(const char *title, const char *message, const char *accept, const char *reject) {
+    return handler->confirm(title, message, accept, reject);
 }
 
 int FileSelectPopup(const char *defaultDir, const char *defaultFile, const char *typeList,

@@ -6,6 +6,13 @@
 
 namespace varnik::rte {
 
+// What the file dialog's accept button says, and what it accepts: Save asks
+// before it replaces an existing file, Open takes only a file that exists, OK
+// takes any name without a question.
+inline constexpr int FileButtonOk = 0;
+inline constexpr int FileButtonSave = 1;
+inline constexpr int FileButtonOpen = 2;
+
 struct FileSelectRequest {
     std::string defaultDir;
     std::string defaultFile;
@@ -24,12 +31,20 @@ class PopupHandler {
     virtual void message(const std::string &title, const std::string &text) = 0;
     // 1 or more with *path set when a file was chosen, less than 1 on cancel.
     virtual int fileSelect(const FileSelectRequest &request, std::string *path) = 0;
+    // 1 when the operator chose `accept`, 0 for `reject` or when the popup
+    // was closed; a handler that asks nobody rejects.
+    virtual int confirm(const std::string &, const std::string &, const std::string &,
+                        const std::string &) {
+        return 0;
+    }
 };
 
 // Installs a handler; null brings back the real, modal dialogs.
 void SetPopupHandler(PopupHandler *handler);
 
 int MessagePopup(const char *title, const char *message);
+// A question with two answers; 1 for `accept`, 0 for `reject`.
+int ConfirmPopup(const char *title, const char *message, const char *accept, const char *reject);
 int FileSelectPopup(const char *defaultDir, const char *defaultFile, const char *typeList,
                     const char *title, int buttonLabel, int restrictDir, int restrictExt,
                     int allowCancel, int allowMakeDir, std::string *path);

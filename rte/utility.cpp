@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace varnik::rte {
@@ -12,6 +13,15 @@ namespace varnik::rte {
 double Timer() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ClockTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
 }
 
 int GetProjectDir(std::string *dir) {

@@ -8,6 +8,9 @@ namespace varnik::rte {
 // Seconds since an arbitrary start, monotonic.
 double Timer();
 
+// The local time of day as "hh:mm:ss".
+std::string ClockTime();
+
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);
 

@@ -51,4 +51,15 @@ void SetPanelValues() {
             SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
 }
 
+PanelValueSet ReadPanelValues() {
+    PanelValueSet values{};
+    auto value = values.begin();
+    for (const Setting &s : settings)
+        GetCtrlVal(panel::panel, s.control, &*value++);
+    for (int row = 0; row < teach::TableRows; ++row)
+        for (int word = 0; word < teach::TableColumns; ++word)
+            GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &*value++);
+    return values;
+}
+
 } // namespace varnik::view

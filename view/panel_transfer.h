@@ -1,9 +1,17 @@
 // Moves the nine settings and the teach table between the panel and the globals.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace varnik::view {
 
 void GetPanelValues();
 void SetPanelValues();
+
+// The nine settings and the 75 cells as the panel shows them, in the order
+// both routines move them, read without touching the globals.
+using PanelValueSet = std::array<uint16_t, 9 + 75>;
+PanelValueSet ReadPanelValues();
 
 } // namespace varnik::view

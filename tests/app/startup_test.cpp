@@ -63,6 +63,26 @@ TEST(ShutdownTest, ClosingTheWindowEndsTheProgramWithZero) {
     QTimer::singleShot(0, [] { PanelWidget(panel::panel)->close(); });
     EXPECT_EQ(RunWinMain(), 0);
     EXPECT_EQ(PanelWidget(panel::panel), nullptr); // discarded
+    EXPECT_TRUE(popups.questions.empty()) << "nothing was changed";
+    SetPopupHandler(nullptr);
+}
+
+TEST(ShutdownTest, ClosingWithChangesEndsWithZeroOnlyAfterClose) {
+    testenv::ResetAllState();
+    testenv::PopupRecorder popups;
+    popups.questionAnswers = {false, true}; // Cancel, then Close
+    SetPopupHandler(&popups);
+    const ScopedEnv com1("VARNIK_COM1", "/nonexistent/varnik-port");
+    const auto close = [] {
+        if (QWidget *window = PanelWidget(panel::panel)) window->close();
+    };
+    QTimer::singleShot(0, [&] {
+        testenv::SetCellValue(1, 1, 77);
+        close();
+        QTimer::singleShot(0, close);
+    });
+    EXPECT_EQ(RunWinMain(), 0);
+    EXPECT_EQ(popups.questions.size(), 2u) << "still running after Cancel";
     SetPopupHandler(nullptr);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(r.defaultFile, "init.dat");
     EXPECT_EQ(r.typeList, "*.dat");
     EXPECT_EQ(r.title, "init");
-    EXPECT_EQ(r.buttonLabel, 0);
+    EXPECT_EQ(r.buttonLabel, FileButtonSave) << "asks before it replaces a file";
     EXPECT_FALSE(r.restrictDir);
     EXPECT_TRUE(r.restrictExt);
     EXPECT_TRUE(r.allowCancel);
@@ -85,6 +85,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(saved[15 + 5 * 2 + 3], 1234);
     EXPECT_EQ(std::vector<uint16_t>(saved.begin() + 9, saved.begin() + 15),
               std::vector<uint16_t>(std::begin(spares), std::end(spares)));
+    EXPECT_EQ(testenv::TransferNote(), "SEND to FILE init.dat done");
 
     // Everything changes, then the file brings it back.
     std::fill(std::begin(pp), std::end(pp), 7);
@@ -99,6 +100,8 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(testenv::CellValue(4, 3), 1234);
     EXPECT_EQ(testenv::CellValue(5, 15), 65535);
     EXPECT_TRUE(popups.messages.empty());
+    EXPECT_EQ(popups.fileRequests[1].buttonLabel, FileButtonOpen) << "takes only existing files";
+    EXPECT_EQ(testenv::TransferNote(), "GET from FILE init.dat done");
 }
 
 TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWritable) {
@@ -222,6 +225,7 @@ TEST_F(ParaFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
                                                 nowhere + " \n cannot write the file: ",
                                             0),
               0u);
+    EXPECT_EQ(testenv::TransferNote(), "SEND to FILE init.dat failed");
 
     // A disk that fills up halfway through the save.
     const std::string file = Path("init.dat");

@@ -153,6 +153,8 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         EXPECT_EQ(std::vector<uint16_t>(stored.begin(), stored.end()), words);
         EXPECT_EQ(waitdel, c.waitdel);
         EXPECT_EQ(nBytesW, 184);
+        EXPECT_EQ(testenv::TransferNote(),
+                  c.order == 1 ? "SEND to RAM done" : "SEND to EEPROM done");
     }
     EXPECT_EQ(Status(), SimIdent) << "a good SEND leaves the status alone";
     EXPECT_EQ(Timeouts(), 0);
@@ -184,6 +186,8 @@ TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), c.power);
         const sim::Image source = c.order == 3 ? SimRam() : SimEeprom();
         EXPECT_EQ(testenv::CellValue(5, 15), source[89]);
+        EXPECT_EQ(testenv::TransferNote(),
+                  c.order == 3 ? "GET from RAM done" : "GET from EEPROM done");
     }
     EXPECT_EQ(Timeouts(), 0);
 }
@@ -302,6 +306,7 @@ TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
     EXPECT_EQ(power, powerBefore);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 999);
     EXPECT_EQ(poll, 0);
+    EXPECT_EQ(testenv::TransferNote(), "GET from RAM failed");
 
     sim->ClearRequests();
     InitRS232(1);
@@ -341,6 +346,7 @@ TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
     SendPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
+    EXPECT_EQ(testenv::TransferNote(), "SEND to RAM failed");
 }
 
 // The gap between two requests as the sensor saw them, after SEND to RAM or

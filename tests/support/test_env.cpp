@@ -12,6 +12,7 @@
 #include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "view/live_display.h"
+#include "view/panel_changes.h"
 #include "view/source_view.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 using namespace varnik;
 
@@ -36,6 +38,15 @@ int PopupRecorder::fileSelect(const rte::FileSelectRequest &request, std::string
     return 1;
 }
 
+int PopupRecorder::confirm(const std::string &title, const std::string &text,
+                           const std::string &accept, const std::string &reject) {
+    questions.push_back({title, text, accept, reject});
+    if (questionAnswers.empty()) return 0;
+    const bool accepted = questionAnswers.front();
+    questionAnswers.pop_front();
+    return accepted ? 1 : 0;
+}
+
 int PopupRecorder::count(const std::string &title, const std::string &text) const {
     int n = 0;
     for (const Popup &p : messages)
@@ -51,6 +62,7 @@ void ResetAllState() {
     link::ResetParaFileState();
     view::ResetLiveDisplayState();
     view::ResetSourceViewState();
+    view::ResetPanelChangesState();
     teach::ResetTeachTableState();
 }
 
@@ -91,6 +103,15 @@ uint16_t CellValue(int column, int row) {
     uint16_t v = 0;
     rte::GetTableCellVal(panel::panel, panel::id::TeachTable, rte::MakePoint(column, row), &v);
     return v;
+}
+
+std::string TransferNote() {
+    std::string note;
+    rte::GetCtrlVal(panel::panel, panel::id::DispTransfer, &note);
+    std::smatch parts;
+    if (!std::regex_match(note, parts, std::regex("(.*) [0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        return "no time in \"" + note + "\"";
+    return parts[1];
 }
 
 void SetCellValue(int column, int row, int value) {

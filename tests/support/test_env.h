@@ -18,16 +18,27 @@ struct Popup {
     std::string text;
 };
 
-// Records every message popup and answers file dialogs from a queue
-// (an empty queue answers "cancel").
+struct Question {
+    std::string title;
+    std::string text;
+    std::string accept;
+    std::string reject;
+};
+
+// Records every message popup and question, and answers file dialogs and
+// questions from queues (an empty queue answers "cancel").
 class PopupRecorder : public varnik::rte::PopupHandler {
   public:
     std::vector<Popup> messages;
     std::vector<varnik::rte::FileSelectRequest> fileRequests;
     std::deque<std::string> fileAnswers;
+    std::vector<Question> questions;
+    std::deque<bool> questionAnswers; // true accepts
 
     void message(const std::string &title, const std::string &text) override;
     int fileSelect(const varnik::rte::FileSelectRequest &request, std::string *path) override;
+    int confirm(const std::string &title, const std::string &text, const std::string &accept,
+                const std::string &reject) override;
     int count(const std::string &title, const std::string &text) const;
 };
 
@@ -51,6 +62,8 @@ uint16_t CtrlValue(int control);
 // The program's parameter image as it is now.
 std::vector<uint16_t> ProgramImage();
 uint16_t CellValue(int column, int row);
+// The line beside the status without its time of day, which must end it.
+std::string TransferNote();
 void SetCellValue(int column, int row, int value);
 
 std::string ReadFile(const std::string &path);

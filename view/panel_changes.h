@@ -1,0 +1,14 @@
+// Whether the panel holds parameter values or teach table cells that were
+// neither sent to the sensor nor saved to a file since they were last read,
+// sent, saved or loaded.
+#pragma once
+
+namespace varnik::view {
+
+// What the panel holds now is what the sensor or a file holds.
+void RememberPanelValues();
+bool PanelValuesChanged();
+
+void ResetPanelChangesState();
+
+} // namespace varnik::view
