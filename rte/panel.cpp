@@ -4,6 +4,7 @@
 #include "rte/registry.h"
 #include "rte/scaling.h"
 #include "rte/utility.h"
+#include "rte/value_slider.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,12 +34,14 @@ std::unique_ptr<QApplication> ownApplication;
 int starts = 0; // InitCVIRTEEx calls not yet ended by CloseCVIRTE
 constexpr const char *ProgramName = "varnik-scope";
 
-// Creates our graph classes and the port ring where the panel file names them.
+// Creates our graph classes, the port ring and the value slider where the
+// panel file names them.
 class PanelLoader : public QUiLoader {
   public:
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
         QWidget *w = CreateGraphWidget(className, parent);
         if (!w && className == "PortRing") w = new PortRing(parent);
+        if (!w && className == "ValueSlider") w = new ValueSlider(parent);
         if (!w) return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);
         return w;
