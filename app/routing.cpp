@@ -62,6 +62,7 @@ const rte::CallbackEntry routing[] = {
     CONTROL(view, CBF_GraphRaw1),
     CONTROL(view, CBF_GraphData1),
     CONTROL(panel, CBF_SlidePower),
+    CONTROL(panel, CBF_TeachTable),
 };
 
 #undef CONTROL

@@ -12,6 +12,7 @@
 #include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
+#include "teach/teach_table.h"
 #include "view/groups.h"
 #include "view/panel_changes.h"
 #include "view/panel_transfer.h"
@@ -62,6 +63,7 @@ void InitVars() {
     view::DispVis();
     ShowLogo(12);
     view::GetPanelValues();
+    SetTableCellCheck(panel::panel, id::TeachTable, teach::CellOutsidePlane);
     view::RememberPanelValues();
 }
 

@@ -33,5 +33,6 @@ HELP_ONLY_CALLBACK(DispGREEN, InfoDispBars)
 HELP_ONLY_CALLBACK(DispBLUE, InfoDispBars)
 HELP_ONLY_CALLBACK(DispStatus, InfoStatus)
 HELP_ONLY_CALLBACK(SlidePower, InfoEditPower)
+HELP_ONLY_CALLBACK(TeachTable, InfoTeachTable)
 
 } // namespace varnik::panel

@@ -115,6 +115,23 @@ inline constexpr const char HelpTitle[] = "Info";
 inline constexpr const char WarningTitle[] = "INFO";
 inline constexpr const char QuestionTitle[] = "VARNIK-Scope";
 
+// The teach table's own help; blanks before each line break: 28.
+inline constexpr const char InfoTeachTable[] =
+    " COLOR TEACH TABLE: one taught color a row, rows 0-14 (No.:). The columns by EVALMODE:                            \n"
+    " COLOR, COLOR FIXED TRIGGER: X, Y = the color in the graph, CTO = radius of its tolerance circle,                            \n"
+    "      INT = its intensity, ITO = intensity tolerance (accepted: INT-ITO to INT+ITO).                            \n"
+    " X/Y: X and Y as above; TEACH DATA TO sets CTO to 40 and keeps INT and ITO.                            \n"
+    " CONTRAST R, G, B: only row 0 counts: UL = upper limit, LL = lower limit of RED, GREEN or BLUE.                            \n"
+    " The first MAXCOL-No. rows are checked (labelled green), the others are not (labelled red).                            \n"
+    " TEACH DATA TO writes the current values into row No.:, and with INC on No.: moves to the next row.                            \n"
+    " Cells of X, Y or INT outside 0-4095 are marked: no color lies there, its circle cannot be drawn.";
+
+// The tooltip of a teach table cell that no measurement can reach.
+inline constexpr const char TipCellOutsidePlane[] =
+    "Outside 0 to 4095: no measured value lies there, and the circle of this row cannot be drawn.";
+inline constexpr const char TipCellOutsideIntensity[] =
+    "Outside 0 to 4095: no measured intensity lies there.";
+
 // Asked when the window is closed while the panel holds changes.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";
 

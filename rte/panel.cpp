@@ -118,7 +118,10 @@ bool RegisterControls(int handle, Panel &p) {
             }
             c.callback = it->second.control;
         }
-        if (auto *table = qobject_cast<QTableWidget *>(w)) FillTable(table);
+        if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            FillTable(table);
+            WatchCells(handle, id.toInt(), table);
+        }
         if (auto *ring = qobject_cast<QComboBox *>(w)) ApplyItemValues(ring);
         NoteUsualRange(c);
         p.controls[id.toInt()] = c;

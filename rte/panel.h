@@ -87,6 +87,13 @@ int GetTableRowAttribute(int panel, int control, int row, int attr, int *value);
 int SetTableColumnAttribute(int panel, int control, int column, int attr, const char *value);
 int GetTableColumnAttribute(int panel, int control, int column, int attr, std::string *value);
 
+// A table checks each cell whenever its value changes, whoever wrote it: the
+// check gives the reason a value does not fit (the cell is then marked and
+// shows the reason as its tooltip), or null when it fits.
+using CellCheck = const char *(*)(int column, int value);
+int SetTableCellCheck(int panel, int control, CellCheck check);
+inline constexpr int MarkedCellColor = 0xFFB0B0;
+
 // The widget behind a panel or a control, for the graph layer and for tests
 // that operate the panel as a person would. Null when there is none.
 QWidget *PanelWidget(int panel);

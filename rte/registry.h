@@ -37,6 +37,7 @@ struct Control {
     int textColor = -1;
     int textBgColor = -1;
     KeptValue kept;
+    CellCheck cellCheck = nullptr; // tables only
 };
 
 class PanelScaling;

@@ -40,6 +40,14 @@ QTableWidgetItem *FindHeader(int panel, int control, Qt::Orientation o, int inde
     return item;
 }
 
+// Marks a cell whose value does not fit, with the reason as its tooltip.
+void CheckCell(QTableWidgetItem *item, CellCheck check) {
+    const char *reason =
+        check ? check(item->column() + 1, item->data(Qt::EditRole).toInt()) : nullptr;
+    item->setBackground(reason ? QBrush(ToQColor(MarkedCellColor)) : QBrush());
+    item->setToolTip(reason ? QString::fromUtf8(reason) : QString());
+}
+
 } // namespace
 
 Point MakePoint(int x, int y) {
@@ -94,7 +102,30 @@ int GetTableColumnAttribute(int panel, int control, int column, int attr, std::s
     return 0;
 }
 
+int SetTableCellCheck(int panel, int control, CellCheck check) {
+    QTableWidget *t = FindTable(panel, control);
+    if (!t) return ErrNoControl;
+    FindControl(panel, control)->cellCheck = check;
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            CheckCell(t->item(r, c), check);
+    return 0;
+}
+
 namespace detail {
+
+// Marking a cell changes other roles of it than its value, so it checks nothing again.
+void WatchCells(int panel, int control, QTableWidget *table) {
+    QObject::connect(table->model(), &QAbstractItemModel::dataChanged, table,
+                     [=](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                         Control *c = FindControl(panel, control);
+                         if (!c || !c->cellCheck) return;
+                         if (!roles.isEmpty() && !roles.contains(Qt::EditRole)) return;
+                         for (int r = from.row(); r <= to.row(); ++r)
+                             for (int col = from.column(); col <= to.column(); ++col)
+                                 CheckCell(table->item(r, col), c->cellCheck);
+                     });
+}
 
 // Cells edit as numbers from 0 to 65535.
 class U16Delegate : public QStyledItemDelegate {

@@ -11,6 +11,10 @@ enum Word { X = 0, Y, CTO, INT, ITO };
 
 extern uint16_t ctt[TableRows][TableColumns];
 
+// Why a value in a column of the table cannot be a measured colour's: X, Y and
+// INT lie in 0..4095. Null when the value fits.
+const char *CellOutsidePlane(int column, int value);
+
 void ResetTeachTableState();
 
 } // namespace varnik::teach

@@ -1,5 +1,6 @@
-// Right clicks: every control with a callback explains itself; the zoom graph
-// steps back instead; controls without a callback ignore the click.
+// Right clicks: every control with a callback explains itself, the teach table
+// too; the zoom graph steps back instead; controls without a callback ignore
+// the click.
 #include "app/startup.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
@@ -67,6 +68,7 @@ const HelpCase helpCases[] = {
     {id::GraphRaw1, panel::InfoGraph},
     {id::GraphData1, panel::InfoGraph},
     {id::SlidePower, panel::InfoEditPower},
+    {id::TeachTable, panel::InfoTeachTable},
 };
 
 TEST_F(HelpTest, RightClickShowsTheControlsHelpAndChangesNothing) {
@@ -216,7 +218,7 @@ TEST_F(HelpTest, ZoomGraphStepsBackWithoutPopup) {
 }
 
 TEST_F(HelpTest, ControlsWithoutCallbackIgnoreRightClicks) {
-    for (int control : {id::TeachTable, id::LogoPicture, id::DecoX, id::HeaderBackground})
+    for (int control : {id::LogoPicture, id::DecoX, id::HeaderBackground, id::DispTransfer})
         rightClick(control);
     EXPECT_TRUE(popups.messages.empty());
 }
