@@ -117,14 +117,17 @@ inline constexpr const char QuestionTitle[] = "VARNIK-Scope";
 
 // The teach table's own help; blanks before each line break: 28.
 inline constexpr const char InfoTeachTable[] =
-    " COLOR TEACH TABLE: one taught color a row, rows 0-14 (No.:). The columns by EVALMODE:                            \n"
-    " COLOR, COLOR FIXED TRIGGER: X, Y = the color in the graph, CTO = radius of its tolerance circle,                            \n"
-    "      INT = its intensity, ITO = intensity tolerance (accepted: INT-ITO to INT+ITO).                            \n"
-    " X/Y: X and Y as above; TEACH DATA TO sets CTO to 40 and keeps INT and ITO.                            \n"
-    " CONTRAST R, G, B: only row 0 counts: UL = upper limit, LL = lower limit of RED, GREEN or BLUE.                            \n"
-    " The first MAXCOL-No. rows are checked (labelled green), the others are not (labelled red).                            \n"
-    " TEACH DATA TO writes the current values into row No.:, and with INC on No.: moves to the next row.                            \n"
-    " Cells of X, Y or INT outside 0-4095 are marked: no color lies there, its circle cannot be drawn.";
+    " COLOR TEACH TABLE: one taught color a row, rows 0-14 (No.:).                            \n"
+    " COLOR, COLOR FIXED TRIGGER:                            \n"
+    "   X, Y = the color in the graph, CTO = radius of its circle,                            \n"
+    "   INT = intensity, ITO = tolerance (from INT-ITO to INT+ITO).                            \n"
+    " X/Y: X and Y as above; TEACH DATA TO sets CTO to 40.                            \n"
+    " CONTRAST R, G, B: only row 0 counts, UL = upper limit and                            \n"
+    "   LL = lower limit of the RED, GREEN or BLUE value.                            \n"
+    " The first MAXCOL-No. rows are checked (labelled green).                            \n"
+    " TEACH DATA TO writes the current values into row No.:,                            \n"
+    "   with INC on No.: moves on to the next row.                            \n"
+    " X, Y or INT outside 0-4095 are marked: no color lies there.";
 
 // The tooltip of a teach table cell that no measurement can reach.
 inline constexpr const char TipCellOutsidePlane[] =
