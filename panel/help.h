@@ -36,9 +36,9 @@ int CBF_DispBLUE(int panel, int control, int event, void *callbackData, int even
                  int eventData2);
 int CBF_DispStatus(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
-int CBF_TeachTable(int panel, int control, int event, void *callbackData, int eventData1,
-                   int eventData2);
 int CBF_SlidePower(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_TeachTable(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 
 } // namespace varnik::panel
