@@ -8,8 +8,10 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -87,6 +89,35 @@ void SetBackground(QWidget *w, int rgb, bool text) {
     w->setAutoFillBackground(!transparent);
 }
 
+// Draws a control in light greys, as a dimmed one looks, while it still takes
+// events: text and colours stay legible but no longer pass for current.
+class GreyEffect : public QGraphicsEffect {
+  public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+  protected:
+    void draw(QPainter *painter) override {
+        QPoint offset;
+        QImage image = sourcePixmap(Qt::DeviceCoordinates, &offset)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = 128 + qGray(line[x]) / 2; // black 128, white 255
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+            }
+        }
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, image);
+    }
+};
+
+void SetGreyed(QWidget *w, bool greyed) {
+    if (greyed == (w->graphicsEffect() != nullptr)) return;
+    w->setGraphicsEffect(greyed ? new GreyEffect(w) : nullptr);
+}
+
 } // namespace
 
 int GetCtrlVal(int panel, int control, int *value) {
@@ -155,6 +186,7 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
         w->setVisible(value != 0);
         break;
     case AttrDimmed: w->setEnabled(value == 0); break;
+    case AttrGreyed: SetGreyed(w, value != 0); break;
     case AttrTop: Scaling(panel).Move(w, Scaling(panel).Design(w).x(), value); break;
     case AttrLeft: Scaling(panel).Move(w, value, Scaling(panel).Design(w).y()); break;
     case AttrZPlanePosition:
@@ -199,6 +231,12 @@ int SetCtrlAttribute(int panel, int control, int attr, const char *value) {
         c->widget->setToolTip(text);
         return 0;
     }
+    if (attr == AttrTopBandLabel) {
+        auto *chart = qobject_cast<StripChart *>(c->widget);
+        if (!chart) return ErrBadAttribute;
+        chart->SetTopBand(text);
+        return 0;
+    }
     if (attr != AttrTextFont) return ErrBadAttribute;
     QFont font = c->widget->font();
     font.setFamily(text == "NIApp" ? QApplication::font().family() : text);
@@ -213,6 +251,7 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     switch (attr) {
     case AttrVisible: *value = w->isVisibleTo(w->parentWidget()); break;
     case AttrDimmed: *value = !w->isEnabledTo(w->parentWidget()); break;
+    case AttrGreyed: *value = w->graphicsEffect() != nullptr; break;
     case AttrTop: *value = Scaling(panel).Design(w).y(); break;
     case AttrLeft: *value = Scaling(panel).Design(w).x(); break;
     case AttrZPlanePosition: *value = c->zplane; break;
@@ -234,8 +273,11 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
 int GetCtrlAttribute(int panel, int control, int attr, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
+    auto *chart = qobject_cast<StripChart *>(c->widget);
     if (attr == AttrTooltipText)
         *value = c->widget->toolTip().toStdString();
+    else if (attr == AttrTopBandLabel && chart)
+        *value = chart->TopBand().toStdString();
     else if (attr == AttrTextFont)
         *value = c->widget->font().family().toStdString();
     else

@@ -34,13 +34,24 @@ bool Finite(std::initializer_list<double> values) {
 
 } // namespace
 
+// A strip chart scales only its Y axis; its X axis counts the points.
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max) {
+    if (auto *chart = qobject_cast<StripChart *>(CtrlWidget(panel, control)))
+        return mode == ScaleManual && axis == YAxis && chart->SetYRange(min, max) ? 0
+                                                                                  : ErrBadAttribute;
     return WithWidget<GraphWidget>(panel, control, [&](GraphWidget &g) {
         return mode == ScaleManual && g.SetRange(axis, min, max) ? 0 : ErrBadAttribute;
     });
 }
 
 int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max) {
+    if (auto *chart = qobject_cast<StripChart *>(CtrlWidget(panel, control))) {
+        if (axis != YAxis) return ErrBadAttribute;
+        *mode = ScaleManual;
+        *min = chart->YRange().min;
+        *max = chart->YRange().max;
+        return 0;
+    }
     return WithWidget<GraphWidget>(panel, control, [&](GraphWidget &g) {
         if (axis != XAxis && axis != YAxis) return ErrBadAttribute;
         *mode = ScaleManual;

@@ -46,6 +46,8 @@ enum Attr : int {
     AttrLabelText,              // table columns: the column label
     AttrTraceVisible,           // strip chart traces
     AttrTooltipText,            // text shown while the pointer rests on the control
+    AttrGreyed,                 // drawn grey; unlike a dimmed control it still takes events
+    AttrTopBandLabel,           // strip chart: labels a top band for values above the Y range
     AttrPointsPerScreen = 1171, // strip chart: points shown across the width
 };
 inline constexpr int Transparent = 0x1000000;

@@ -1,9 +1,11 @@
 #include "rte/strip_chart.h"
 
 #include "rte/registry.h"
+#include "rte/scaling.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace varnik::rte {
 
@@ -26,6 +28,9 @@ constexpr std::array<TraceStyle, StripChart::Traces> Styles{{
     {0xFF8000, true},
     {0xFF8000, true},
 }};
+
+const QColor BandColor(0xF0, 0xF0, 0xF0);
+constexpr int BandGap = 6; // pixels at full size between the band and the plot area
 
 } // namespace
 
@@ -56,6 +61,20 @@ void StripChart::SetTraceVisible(int trace, bool visible) {
     update();
 }
 
+bool StripChart::SetYRange(double min, double max) {
+    if (!std::isfinite(min) || !std::isfinite(max) || !(min < max)) return false;
+    yRange_ = {min, max};
+    frameCache_ = QPixmap();
+    update();
+    return true;
+}
+
+void StripChart::SetTopBand(const QString &label) {
+    topBand_ = label;
+    frameCache_ = QPixmap();
+    update();
+}
+
 void StripChart::Trim() {
     for (auto &trace : points_)
         if (trace.size() > static_cast<size_t>(pointsPerScreen_))
@@ -64,15 +83,44 @@ void StripChart::Trim() {
 
 // X counts point slots: slot 0 at the left edge, the last slot at the right.
 AxisMap StripChart::Map() const {
-    return AxisMap(detail::PlotArea(*this), {0.0, pointsPerScreen_ - 1.0}, {0.0, 4095.0});
+    QRect area = detail::PlotArea(*this);
+    if (!topBand_.isEmpty())
+        area.setTop(BandArea().bottom() + qRound(BandGap * detail::PanelScale(*this)));
+    return AxisMap(area, {0.0, pointsPerScreen_ - 1.0}, yRange_);
+}
+
+QRect StripChart::BandArea() const {
+    if (topBand_.isEmpty()) return {};
+    const QRect area = detail::PlotArea(*this);
+    const int height = fontMetrics().height() + qRound(4 * detail::PanelScale(*this));
+    return QRect(area.left(), area.top(), area.width(), height);
+}
+
+// Framed and labelled like the plot area below it.
+void StripChart::DrawBand(QPainter &p) const {
+    const QRect band = BandArea();
+    p.fillRect(band, BandColor);
+    const QPen pen(palette().windowText().color(), detail::LineWidth(*this));
+    const double half = pen.widthF() / 2;
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(band).adjusted(-half, -half, half, half));
+    const QFontMetrics fm = fontMetrics();
+    const int gap = qRound(6 * detail::PanelScale(*this));
+    p.drawText(band.left() - gap - fm.horizontalAdvance(topBand_),
+               band.center().y() + fm.ascent() / 2 - 1, topBand_);
 }
 
 void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
     const std::vector<double> &points = points_[trace];
     const int first = pointsPerScreen_ - static_cast<int>(points.size());
+    const bool banded = !topBand_.isEmpty();
+    const double bandY = BandArea().center().y();
     QPolygonF line(static_cast<qsizetype>(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
+    for (size_t i = 0; i < points.size(); ++i) {
         line[i] = map.ToPixel(first + i, points[i]);
+        if (banded && points[i] > yRange_.max) line[i].setY(bandY);
+    }
     QPen pen(detail::ToQColor(Styles[trace].color), detail::LineWidth(*this));
     if (Styles[trace].dashed) pen.setDashPattern({6, 4}); // long dashes, clear gaps
     p.setPen(pen);
@@ -87,10 +135,11 @@ void StripChart::paintEvent(QPaintEvent *) {
         frameCache_.setDevicePixelRatio(devicePixelRatioF());
         QPainter frame(&frameCache_);
         detail::DrawFrame(frame, *this, map, false);
+        if (!topBand_.isEmpty()) DrawBand(frame);
     }
     QPainter p(this);
     p.drawPixmap(0, 0, frameCache_);
-    p.setClipRect(map.Area());
+    p.setClipRect(map.Area().united(BandArea()));
     for (int t = 0; t < Traces; ++t)
         if (visible_[t]) DrawTrace(p, map, t);
 }

@@ -32,7 +32,17 @@ class StripChart : public QWidget {
     void SetTraceVisible(int trace, bool visible);
     const std::vector<double> &Points(int trace) const { return points_[trace - 1]; }
 
+    // The Y range; false unless both ends are finite and min is below max.
+    detail::AxisRange YRange() const { return yRange_; }
+    bool SetYRange(double min, double max);
+    // With a label, values above the Y range are drawn in a band of that name
+    // at the top edge, above the plot area; an empty label removes the band.
+    QString TopBand() const { return topBand_; }
+    void SetTopBand(const QString &label);
+
+    // The plot area below the band, if any.
     detail::AxisMap Map() const;
+    QRect BandArea() const;
 
   protected:
     void paintEvent(QPaintEvent *) override;
@@ -41,11 +51,14 @@ class StripChart : public QWidget {
 
   private:
     void Trim();
+    void DrawBand(QPainter &p) const;
     void DrawTrace(QPainter &p, const detail::AxisMap &map, int trace) const;
 
     int pointsPerScreen_ = 100;
     std::array<std::vector<double>, Traces> points_;
     std::array<bool, Traces> visible_;
+    detail::AxisRange yRange_;
+    QString topBand_;
     QPixmap frameCache_; // frame, grid and labels: they change only with the size
 };
 

@@ -33,11 +33,9 @@ class EventsTest : public testenv::PanelTest {
   protected:
     void SetUp() override {
         seen.clear();
-        const CallbackEntry recorders[] = {{"CBF_SelectFILE", &Record},
-                                           {"CBF_EditHold", &Record},
-                                           {"CBF_EditConnect", &Record},
-                                           {"CBF_Evalmode", &Record},
-                                           {"CBF_SlidePower", &Record}};
+        const CallbackEntry recorders[] = {{"CBF_SelectFILE", &Record},  {"CBF_EditHold", &Record},
+                                           {"CBF_EditConnect", &Record}, {"CBF_Evalmode", &Record},
+                                           {"CBF_SlidePower", &Record},  {"CBF_DispRED", &Record}};
         RegisterCallbacks(recorders);
         PanelTest::SetUp();
     }
@@ -164,6 +162,35 @@ TEST_F(FocusTest, ControlHiddenOrSentBackGivesUpTheFocusAndTakesNoKeys) {
     QTest::keyClick(hold, Qt::Key_Up);
     EXPECT_EQ(Value(id::EditHold), 0);
     EXPECT_TRUE(seen.empty());
+}
+
+// Greyed, a full red bar is drawn in greys only, and a right click on it
+// still asks for its help.
+TEST_F(EventsTest, GreyedControlIsDrawnGreyAndStillTakesEvents) {
+    QWidget *bar = CtrlWidget(panel::panel, id::DispRED);
+    SetCtrlVal(panel::panel, id::DispRED, 4095);
+    auto colouredPixels = [&] {
+        const QImage image = PanelWidget(panel::panel)->grab(bar->geometry()).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() != c.green() || c.green() != c.blue();
+            }
+        return n;
+    };
+    ASSERT_GT(colouredPixels(), 0);
+    for (int greyed : {1, 0}) {
+        SCOPED_TRACE(greyed);
+        EXPECT_EQ(SetCtrlAttribute(panel::panel, id::DispRED, AttrGreyed, greyed), 0);
+        int value = -1;
+        GetCtrlAttribute(panel::panel, id::DispRED, AttrGreyed, &value);
+        EXPECT_EQ(value, greyed);
+        EXPECT_EQ(colouredPixels() == 0, greyed == 1);
+        seen.clear();
+        QTest::mouseClick(bar, Qt::RightButton);
+        EXPECT_EQ(seen, std::vector<int>{EventRightClick});
+    }
 }
 
 } // namespace

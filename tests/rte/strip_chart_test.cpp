@@ -2,7 +2,9 @@
 // newest at the right, and traces that hide without losing their points.
 #include "tests/rte/chart_fixture.h"
 
+#include <cmath>
 #include <numeric>
+#include <utility>
 
 using namespace charttest;
 using rte::AttrPointsPerScreen;
@@ -146,6 +148,36 @@ TEST_F(StripChartTest, DrawsNewestAtTheRightWithHiddenAndDashedTraces) {
         EXPECT_GT(dash, 0) << limit;
         EXPECT_GT(gap, 0) << limit;
     }
+}
+
+// A scale of 0 to 15 with a band "none" at the top: values within the scale
+// lie where it says, values above it run along the band.
+TEST_F(StripChartTest, ValuesAboveTheScaleRunAlongTheTopBand) {
+    ASSERT_EQ(rte::SetAxisScalingMode(Panel(), id::GraphRaw1, rte::YAxis, rte::ScaleManual, 0, 15),
+              0);
+    ASSERT_EQ(rte::SetCtrlAttribute(Panel(), id::GraphRaw1, rte::AttrTopBandLabel, "none"), 0);
+    for (auto [min, max] : {std::pair{5.0, 5.0}, {1.0, 0.0}, {0.0, HUGE_VAL}})
+        EXPECT_LT(
+            rte::SetAxisScalingMode(Panel(), id::GraphRaw1, rte::YAxis, rte::ScaleManual, min, max),
+            0);
+    EXPECT_LT(rte::SetAxisScalingMode(Panel(), id::GraphRaw1, rte::XAxis, rte::ScaleManual, 0, 9),
+              0);
+    SetPointsPerScreen(101);
+    Plot(History(100, [](int k, int t) { return t == 5 && k >= 50 ? 255.0 : 3.0; }));
+    for (int t = 1; t <= Traces; ++t)
+        ShowTrace(t, t == 5);
+    const QImage image = Render(id::GraphRaw1);
+    const auto map = Chart()->Map();
+    const QRect band = Chart()->BandArea();
+    ASSERT_FALSE(band.isEmpty());
+    EXPECT_LT(band.bottom(), map.Area().top());
+    EXPECT_TRUE(ColourNear(image, map.ToPixel(20, 3), 0x008080));
+    EXPECT_FALSE(ColourNear(image, map.ToPixel(20, 2), 0x008080)) << "3 is not drawn at 2";
+    EXPECT_TRUE(ColourNear(image, QPointF(map.ToPixel(80, 0).x(), band.center().y()), 0x008080));
+
+    rte::SetCtrlAttribute(Panel(), id::GraphRaw1, rte::AttrTopBandLabel, "");
+    EXPECT_TRUE(Chart()->BandArea().isEmpty());
+    EXPECT_EQ(Chart()->Map().Area(), rte::detail::PlotArea(*Chart()));
 }
 
 } // namespace
