@@ -41,7 +41,8 @@ struct Kind {
     sim::Fault fault;
     bool fails; // a reply the program must refuse
 };
-// Random bytes of the right length are a reply like any other.
+// Random bytes of the right length are a damaged reply: one alone is left
+// unshown without a warning.
 const Kind kinds[] = {
     {"no reply", sim::Fault::NoReply, true},      {"short", sim::Fault::ShortReply, true},
     {"extra byte", sim::Fault::ExtraByte, true},  {"2.4 s late", sim::Fault::Delayed, true},

@@ -4,6 +4,7 @@
 #include "teach/teach_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace varnik::link {
@@ -33,6 +34,18 @@ uint16_t *TableWords() {
     return &teach::ctt[0][0];
 }
 constexpr int TableSize = teach::TableRows * teach::TableColumns;
+
+// X = R * 4095 / (R + G + B) and Y = G * 4095 / (R + G + B): every colour lies
+// on or below X + Y = 4095. A sensor rounds and averages, so X and Y may stray
+// 1 % of the full scale from the formulas, and X + Y by 1 above the line.
+constexpr int64_t FullScale = 4095;
+constexpr int64_t Tolerance = 41;
+constexpr uint16_t LastColourNo = 14, NoColourNo = 255;
+
+// v is within Tolerance of share * FullScale / sum, in whole numbers.
+bool FollowsFormula(int64_t v, int64_t share, int64_t sum) {
+    return std::abs(v * sum - share * FullScale) <= Tolerance * sum;
+}
 
 void PutWord(char *bytes, uint16_t word) {
     bytes[0] = static_cast<char>(word >> 8);
@@ -86,6 +99,15 @@ void GetRxBufIdent() {
     for (int k = 0; k < IdentBytes / 2; ++k)
         szIdent[k] = szReadBuf[2 * k + 1];
     szIdent[IdentBytes / 2] = '\0';
+}
+
+bool DataPlausible(const uint16_t *data) {
+    const int64_t r = data[0], g = data[1], b = data[2], x = data[3], y = data[4];
+    const uint16_t colourNo = data[6];
+    if (x > FullScale || y > FullScale || x + y > FullScale + 1) return false;
+    if (colourNo > LastColourNo && colourNo != NoColourNo) return false;
+    const int64_t sum = r + g + b;
+    return sum == 0 || (FollowsFormula(x, r, sum) && FollowsFormula(y, g, sum));
 }
 
 void ResetImageState() {

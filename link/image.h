@@ -37,6 +37,10 @@ void GetRxBufPara();
 void GetRxBufData();
 void GetRxBufIdent();
 
+// Replies carry no checksum: a measurement whose values no sensor can give
+// (seven words in reply order) is a damaged reply.
+bool DataPlausible(const uint16_t *data);
+
 void ResetImageState();
 
 } // namespace varnik::link

@@ -1,6 +1,7 @@
 // Live measurement polling: GO runs request after request until the flag clears.
 #include "link/polling.h"
 
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -23,21 +24,43 @@ namespace {
 
 constexpr int BoundaryColor = 0xA0A0A0;
 
-// One request and its reply; a missing or wrong-sized reply ends polling.
+void ShowData() {
+    CopyDatatoVars();
+    view::SetPanelData();
+    view::ShowGraph();
+    view::GreyLiveDisplays(false);
+}
+
+// The displays keep the last good values, greyed until the next good reply.
+void FailCycle() {
+    view::GreyLiveDisplays(true);
+    ShowTimeout();
+    poll = 0;
+}
+
+// One request and its reply. A damaged reply is left unshown, so the displays
+// and teach-in keep the last good measurement; a missing or wrong-sized reply,
+// or DamagedLimit damaged ones in a row, end polling.
 void RunCycle() {
     FlushInQ(com);
     FlushOutQ(com);
     FillTxBuf(static_cast<uint8_t>(order));
     ComWrt(com, szWriteBuf, FrameBytes);
-    if (WaitReply(2 * anzdata)) {
-        GetRxBufData();
-        CopyDatatoVars();
-        view::SetPanelData();
-        view::ShowGraph();
-    } else {
-        ShowTimeout();
-        poll = 0;
+    if (!WaitReply(2 * anzdata)) {
+        FailCycle();
+        return;
     }
+    GetRxBufData();
+    if (DataPlausible(databuf)) {
+        ndamagedrow = 0;
+        ShowData();
+        return;
+    }
+    NoteDamagedReply();
+    if (ndamagedrow >= DamagedLimit)
+        FailCycle();
+    else
+        view::GreyLiveDisplays(true);
 }
 
 } // namespace
@@ -45,11 +68,14 @@ void RunCycle() {
 void GetData() {
     order = 5;
     poll = 1;
+    ClearDamagedCount();
+    SetCtrlVal(panel::panel, id::ButtonGo, 1); // lit while polling runs
     while (poll == 1) {
         RunCycle();
         // STOP, teach-in and the other commands run here, between two cycles.
         ProcessSystemEvents();
     }
+    SetCtrlVal(panel::panel, id::ButtonGo, 0);
 }
 
 int CBF_ButtonGo(int, int, int event, void *, int, int) {

@@ -1,6 +1,7 @@
 // The connection check and the parameter transactions SEND and GET.
 #include "link/transactions.h"
 
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
@@ -51,9 +52,12 @@ void SendPara() {
     view::GetPanelValues();
     CopyVarsToPP();
     FillTxBuf(static_cast<uint8_t>(order));
-    nBytesW = static_cast<uint16_t>(ComWrt(com, szWriteBuf, FrameBytes));
+    nBytesW = static_cast<uint16_t>(std::max(ComWrt(com, szWriteBuf, FrameBytes), 0));
     const bool written = nBytesW == FrameBytes;
-    if (!written) ShowTimeout();
+    if (!written) {
+        NoteShortWrite();
+        ShowTimeout();
+    }
     NoteTransfer(target == RAM ? "SEND to RAM" : "SEND to EEPROM", written);
 }
 

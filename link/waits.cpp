@@ -1,5 +1,6 @@
 // The pacing wait, the reply wait and the timeout warning. The waits block in
 // the kernel and process no events: nothing else runs while they last.
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -10,6 +11,7 @@
 #include "rte/serial.h"
 #include "rte/utility.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -42,12 +44,15 @@ bool WaitReply(int expected) {
         WaitComInput(com, n, ReplyLimit - tdiff);
     }
     // Exactly the bytes the last check saw; more than expected fails like too few.
-    nBytesR = static_cast<uint16_t>(ComRd(com, szReadBuf, n));
-    return nBytesR == expected;
+    nBytesR = static_cast<uint16_t>(std::max(ComRd(com, szReadBuf, n), 0));
+    if (nBytesR == expected) return true;
+    NoteWrongReply(expected);
+    return false;
 }
 
 void ShowTimeout() {
     SetCtrlVal(panel::panel, panel::id::DispStatus, "TIMEOUT");
+    ShowStatusTip();
     MessagePopup(panel::WarningTitle, panel::InfoTimeout);
 }
 

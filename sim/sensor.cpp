@@ -35,6 +35,12 @@ std::vector<uint8_t> IdentReply(const std::string &ident) {
     return out;
 }
 
+Measurement PopFront(std::deque<Measurement> &queue) {
+    const Measurement m = queue.front();
+    queue.pop_front();
+    return m;
+}
+
 bool LoadImage(const std::string &path, Image *image) {
     std::ifstream in(path);
     Image loaded{};
@@ -112,7 +118,7 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
     case 3: return ImageReply(ram);
     case 4: return ImageReply(eeprom);
     case 5: {
-        const Measurement m = Measure();
+        const Measurement m = queued.empty() ? Measure() : PopFront(queued);
         std::vector<uint8_t> out;
         for (uint16_t w : {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour})
             PutWord(out, w);

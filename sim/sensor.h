@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class Sensor {
 
     Image ram{};
     Image eeprom{};
+    // Replies to the next measurement requests, in turn, before measuring again.
+    std::deque<Measurement> queued;
     std::string ident = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
 
     // The settings and teach table the sensor leaves the factory with.

@@ -19,6 +19,10 @@ double alldata[HistorySamples * HistoryChannels];
 
 namespace {
 
+constexpr int liveDisplays[] = {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX,
+                                id::DispY,   id::DispINT,   id::DispCOL,  id::DispRAW};
+bool greyedNow = false; // whether the live displays are greyed
+
 constexpr int HistoryValues = HistorySamples * HistoryChannels;
 constexpr int NewestSample = HistoryValues - HistoryChannels;
 constexpr int IntensityFull = 4095;
@@ -91,6 +95,13 @@ void SetPanelData() {
     PushSample(source == 5 ? IntensityBand() : FirstRowLimits());
 }
 
+void GreyLiveDisplays(bool greyed) {
+    if (greyed == greyedNow) return; // a good cycle costs nothing here
+    greyedNow = greyed;
+    for (int control : liveDisplays)
+        SetCtrlAttribute(panel::panel, control, AttrGreyed, greyed);
+}
+
 void ShowGraph() {
     if (source == 0) {
         SetGraphCursor(panel::panel, id::GraphData1, 1, link::dataX, link::dataY);
@@ -102,6 +113,7 @@ void ShowGraph() {
 
 void ResetLiveDisplayState() {
     std::fill(std::begin(alldata), std::end(alldata), 0.0);
+    greyedNow = false;
 }
 
 } // namespace varnik::view

@@ -11,6 +11,8 @@ extern double alldata[HistorySamples * HistoryChannels];
 
 void SetPanelData();
 void ShowGraph();
+// Greyed, the live displays and bars say that their values are not current.
+void GreyLiveDisplays(bool greyed);
 
 void ResetLiveDisplayState();
 

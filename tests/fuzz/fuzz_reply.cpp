@@ -120,10 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     e.run();
     const auto timeouts = std::count(fuzzenv::popups.texts.begin(), fuzzenv::popups.texts.end(),
                                      std::string(panel::InfoTimeout));
-    // A reply of exactly the expected length is good, whatever it holds; a
-    // longer one may fail, with one warning.
+    // A reply of exactly the expected length gives no warning, whatever it
+    // holds (a damaged measurement is left unshown); a longer one may fail,
+    // with one warning. The live values are always a measurement a sensor can give.
+    const uint16_t live[] = {link::dataR, link::dataG,   link::dataB,  link::dataX,
+                             link::dataY, link::dataINT, link::dataCOL};
     if (link::nBytesR > rte::MaxQueueBytes || timeouts > 1 ||
-        (size - 1 == e.expected && timeouts > 0))
+        (size - 1 == e.expected && timeouts > 0) || !link::DataPlausible(live))
         std::abort();
     return 0;
 }

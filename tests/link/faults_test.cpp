@@ -258,24 +258,22 @@ TEST_F(FaultTest, ReplyJustInsideTheWaitCounts) {
     }
 }
 
-// The replies carry no check: random bytes of the right length are a reply
-// like any other and are shown as they came. The program must take any of
-// them without harm and show the sensor's values again once the line is clean.
+// Identification and parameter replies carry no check: random bytes of the
+// right length are a reply like any other. The program must take any of them
+// without harm and show the sensor's values again once the line is clean.
+// (Damaged measurement replies are refused; the polling tests show how.)
 TEST_F(FaultTest, RandomBytesOfTheRightLengthAreTakenAndThenReplaced) {
     sim::PtyServer::Options options;
     options.seed = testenv::TestSeed(7);
     SCOPED_TRACE(testing::Message() << "seed " << options.seed << " (VARNIK_TEST_SEED)");
     StartSim(options);
-    for (Exchange e : {Exchange::StartIdent, Exchange::StartPara, Exchange::Get, Exchange::Go}) {
+    for (Exchange e : {Exchange::StartIdent, Exchange::StartPara, Exchange::Get}) {
         SCOPED_TRACE(Name(e));
         Prepare(e);
         sim->SetFault({sim::Fault::Garbage, OrderOf(e), 1});
         Run(e);
         EXPECT_EQ(Timeouts(), 0);
         EXPECT_NE(Status(), "TIMEOUT");
-        if (e == Exchange::Go) {
-            EXPECT_GE(Measurements(), 5) << "polling went on";
-        }
         ExpectRecovery(e);
         EXPECT_EQ(Timeouts(), 0);
     }

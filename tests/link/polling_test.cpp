@@ -1,5 +1,6 @@
 // GO and STOP: the measurement loop against the virtual sensor.
 #include "app/startup.h"
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
@@ -14,8 +15,11 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <regex>
 
 using namespace varnik;
 using namespace varnik::link;
@@ -51,6 +55,47 @@ class PollingTest : public testenv::WithSim<> {
         for (int channel = 0; channel < 5; ++channel)
             EXPECT_EQ(sample[channel], Word(r.reply, words[channel])) << "channel " << channel;
     }
+    // The live values, the displays and the live point show this measurement.
+    static void ExpectLive(const sim::Measurement &m) {
+        const uint16_t words[] = {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour};
+        const uint16_t *live[] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
+        for (int i = 0; i < DataWords; ++i) {
+            EXPECT_EQ(*live[i], words[i]) << i;
+            EXPECT_EQ(testenv::CtrlValue(liveDisplays[i]), words[i]) << i;
+        }
+        double x = 0, y = 0;
+        GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
+        EXPECT_EQ(x, m.x);
+        EXPECT_EQ(y, m.y);
+    }
+    static bool Greyed() {
+        int greyed = 0, all = 0;
+        for (int control : liveDisplays) {
+            GetCtrlAttribute(panel::panel, control, AttrGreyed, &greyed);
+            all += greyed;
+        }
+        EXPECT_TRUE(all == 0 || all == static_cast<int>(std::size(liveDisplays)))
+            << "all or none greyed";
+        return all != 0;
+    }
+    static std::string StatusTip() {
+        std::string tip;
+        GetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, &tip);
+        return tip;
+    }
+    // Samples the history took since it was filled with -1.
+    static long TakenSamples() {
+        long n = 0;
+        for (int k = 0; k < view::HistorySamples; ++k)
+            n += view::alldata[k * view::HistoryChannels] != -1;
+        return n;
+    }
+    void QueueMeasurements(std::initializer_list<sim::Measurement> replies) {
+        sim->WithSensor([&](sim::Sensor &s) { s.queued.assign(replies); });
+    }
+    static constexpr int liveDisplays[] = {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX,
+                                           id::DispY,   id::DispINT,   id::DispCOL};
+
     std::vector<sim::Request> Cycles() const {
         std::vector<sim::Request> out;
         for (const sim::Request &r : sim->Requests())
@@ -211,6 +256,125 @@ TEST_F(PollingTest, WithoutAnOpenPortTheFirstCycleFails) {
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
     EXPECT_EQ(poll, 0);
+}
+
+// A colour a sensor can measure: X and Y follow from RED, GREEN and BLUE
+// exactly (1200 * 4095 / 3900 = 1260, 2100 * 4095 / 3900 = 2205).
+constexpr sim::Measurement Real{1200, 2100, 600, 1260, 2205, 1300, 3};
+
+sim::Measurement RandomWords() {
+    std::mt19937 rng(16);
+    std::uniform_int_distribution<int> word(0, 0xFFFF);
+    auto w = [&] { return static_cast<uint16_t>(word(rng)); };
+    return {w(), w(), w(), w(), w(), w(), w()};
+}
+
+// Each case follows a real colour through one GO: a plausible reply is shown
+// and taken into the history, a damaged one leaves everything at the real
+// colour, greys the displays and is counted, and polling goes on unasked.
+TEST_F(PollingTest, DamagedReplyLeavesTheLastGoodMeasurementAndPollingGoesOn) {
+    struct Case {
+        const char *what;
+        sim::Measurement reply;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {"a real colour", Real, true},
+        {"X at the full scale", {4095, 0, 0, 4095, 0, 1365, 255}, true},
+        {"X above it, no light", {0, 0, 0, 4096, 0, 0, 255}, false},
+        {"Y at the full scale", {0, 4095, 0, 0, 4095, 1365, 0}, true},
+        {"Y above it, no light", {0, 0, 0, 0, 4096, 0, 255}, false},
+        {"X + Y one above the line", {1, 1, 0, 2048, 2048, 0, 255}, true},
+        {"X + Y two above the line", {1, 1, 0, 2048, 2049, 0, 255}, false},
+        {"no light: X and Y unbound by RGB", {0, 0, 0, 2000, 1000, 0, 255}, true},
+        {"C-No 14", {1200, 2100, 600, 1260, 2205, 1300, 14}, true},
+        {"C-No 15", {1200, 2100, 600, 1260, 2205, 1300, 15}, false},
+        {"C-No 254", {1200, 2100, 600, 1260, 2205, 1300, 254}, false},
+        {"C-No 255, no colour", {1200, 2100, 600, 1260, 2205, 1300, 255}, true},
+        {"X 41 above its formula", {1200, 2100, 600, 1301, 2205, 1300, 3}, true},
+        {"X 42 above its formula", {1200, 2100, 600, 1302, 2205, 1300, 3}, false},
+        {"Y 41 below its formula", {1200, 2100, 600, 1260, 2164, 1300, 3}, true},
+        {"Y 42 below its formula", {1200, 2100, 600, 1260, 2163, 1300, 3}, false},
+        {"X and Y swapped", {1200, 2100, 600, 2205, 1260, 1300, 3}, false},
+        {"noise on the line", {1200, 2100, 600, 43777, 2205, 1300, 39409}, false},
+        {"random bytes", RandomWords(), false},
+    };
+    InitRS232(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        popups.messages.clear();
+        std::fill(std::begin(view::alldata), std::end(view::alldata), -1.0);
+        QueueMeasurements({Real, c.reply});
+        Stream(2);
+        ExpectLive(c.plausible ? c.reply : Real);
+        EXPECT_EQ(TakenSamples(), c.plausible ? 2 : 1);
+        EXPECT_EQ(ndamaged, c.plausible ? 0 : 1);
+        EXPECT_EQ(Greyed(), !c.plausible);
+        EXPECT_TRUE(popups.messages.empty());
+    }
+}
+
+TEST_F(PollingTest, EveryOtherReplyDamagedIsCountedAndGoStaysLit) {
+    InitRS232(1);
+    sim->ClearRequests();
+    sim->SetFault({sim::Fault::Garbage, 5, 2});
+    bool litThroughout = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { litThroughout &= testenv::CtrlValue(id::ButtonGo) == 1; });
+    watch.start(0);
+    Stream(6);
+    EXPECT_TRUE(litThroughout);
+    EXPECT_EQ(testenv::CtrlValue(id::ButtonGo), 0) << "GO looks normal again";
+    EXPECT_EQ(Timeouts(), 0);
+    EXPECT_TRUE(popups.messages.empty());
+    const std::vector<sim::Request> cycles = Cycles();
+    ASSERT_EQ(cycles.size(), 6u);
+    ExpectShown(cycles[4]); // the sixth was damaged
+    EXPECT_TRUE(Greyed());
+    EXPECT_TRUE(std::regex_match(StatusTip(), std::regex("3 damaged replies since GO, last at "
+                                                         "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        << StatusTip();
+
+    sim->SetFault({});
+    Stream(1);
+    EXPECT_FALSE(Greyed()) << "a good reply is current again";
+    EXPECT_EQ(StatusTip(), "") << "a new GO, a new count";
+}
+
+// What the status tooltip says after each failed cycle; the displays stay greyed.
+TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
+    struct Case {
+        sim::Fault fault;
+        size_t cycles; // until polling ends
+        const char *tip;
+    };
+    const Case cases[] = {
+        {sim::Fault::NoReply, 1, "TIMEOUT: no byte within 2.0 s"},
+        {sim::Fault::ShortReply, 1, "TIMEOUT: 13 of 14 bytes within 2.0 s"},
+        {sim::Fault::ExtraByte, 1, "TIMEOUT: 14 + 1 bytes"},
+        {sim::Fault::Garbage, DamagedLimit,
+         "TIMEOUT: damaged values in 5 replies in a row\n5 damaged replies since GO, last at "},
+    };
+    InitRS232(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tip);
+        popups.messages.clear();
+        Stream(1); // a good reply first
+        const sim::Request good = Cycles().back();
+        sim->ClearRequests();
+        sim->SetFault({c.fault, 5, 1});
+        Commit(id::ButtonGo);
+        sim->SetFault({});
+        EXPECT_EQ(Cycles().size(), c.cycles);
+        EXPECT_EQ(Status(), "TIMEOUT");
+        EXPECT_EQ(Timeouts(), 1);
+        EXPECT_EQ(poll, 0);
+        EXPECT_EQ(StatusTip().rfind(c.tip, 0), 0u) << StatusTip();
+        ExpectShown(good);
+        EXPECT_TRUE(Greyed());
+        EXPECT_EQ(testenv::CtrlValue(id::ButtonGo), 0);
+    }
 }
 
 } // namespace

@@ -83,6 +83,20 @@ TEST(SimSensor, MeasurementFollowsTheFormulasAndTheSeed) {
     EXPECT_EQ(dark.colour, sim::NoColour);
 }
 
+// Whatever its power, the virtual sensor never sends what the program would
+// refuse as a damaged reply.
+TEST(SimSensor, EveryMeasurementIsPlausible) {
+    sim::Sensor s(9);
+    for (uint16_t power : {0, 1, 3, 50, 500, 999, 1000, 65535}) {
+        s.ram[0] = power;
+        for (int i = 0; i < 200; ++i) {
+            const sim::Measurement m = s.Measure();
+            const uint16_t words[] = {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour};
+            ASSERT_TRUE(link::DataPlausible(words)) << "power " << power << ", sample " << i;
+        }
+    }
+}
+
 TEST(SimSensor, OrdersStoreAndReadRamAndEepromKeptInAFile) {
     QTemporaryDir dir;
     const std::string file = dir.filePath("eeprom.dat").toStdString();

@@ -8,6 +8,8 @@
 #include "rte/registry.h"
 #include "rte/serial.h"
 
+#include <QTimer>
+
 using namespace varnik;
 
 namespace testenv {
@@ -83,6 +85,16 @@ std::string SimPort::Status() {
 
 void SimPort::Commit(int control) {
     rte::detail::RaiseCtrlEvent(panel::panel, control, rte::EventCommit);
+}
+
+void SimPort::Stream(int cycles) {
+    QTimer stop;
+    const int until = Measurements() + cycles;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (Measurements() >= until) Commit(panel::id::ButtonStop);
+    });
+    stop.start(0);
+    Commit(panel::id::ButtonGo);
 }
 
 } // namespace testenv

@@ -42,6 +42,9 @@ class SimPort {
     static std::string Status();
     // Clicks a control's commit as the operator would.
     static void Commit(int control);
+    // Presses GO, and STOP once `cycles` more measurements were requested;
+    // polling may end before that.
+    void Stream(int cycles);
 
     QTemporaryDir dir;
     std::string linkPath;

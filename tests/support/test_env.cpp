@@ -2,6 +2,7 @@
 
 #include "app/routing.h"
 #include "app/startup.h"
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
@@ -59,6 +60,7 @@ void ResetAllState() {
     link::ResetImageState();
     link::ResetTransactionState();
     link::ResetPollingState();
+    link::ResetFailureState();
     link::ResetParaFileState();
     view::ResetLiveDisplayState();
     view::ResetSourceViewState();

@@ -116,4 +116,27 @@ TEST_F(SensorTeachTest, DrawingsEndPollingTeachInDoesNot) {
     EXPECT_TRUE(popups.messages.empty());
 }
 
+// A damaged reply right before TEACH DATA TO: the row gets the last good
+// colour, and SEND carries that colour into the sensor.
+TEST_F(SensorTeachTest, TeachInAfterADamagedReplyTakesTheLastGoodColour) {
+    const sim::Measurement good{1200, 2100, 600, 1260, 2205, 1300, 255};
+    const sim::Measurement damaged{1200, 2100, 600, 43777, 2205, 1300, 39409};
+    sim->WithSensor([&](sim::Sensor &s) { s.queued = {good, damaged}; });
+    SetCtrlVal(panel::panel, id::Evalmode, 0);
+    SetCtrlVal(panel::panel, id::EditPmod, 0);
+    SetCtrlVal(panel::panel, id::EditNo, 2);
+    Stream(
+        2, [&] { Click(id::ButtonTeachDataTo); }, 1);
+    const Row taught{1260, 2205, 100, 1300, 100};
+    EXPECT_EQ(CellRow(2), taught);
+
+    sim->ClearRequests();
+    Click(id::ButtonSend);
+    ASSERT_TRUE(sim->WaitRequests(1, 2.0));
+    const sim::Image ram = SimRam();
+    for (int w = 0; w < 5; ++w)
+        EXPECT_EQ(ram[TableStart + 10 + w], taught[w]) << w;
+    EXPECT_TRUE(popups.messages.empty());
+}
+
 } // namespace

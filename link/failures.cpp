@@ -1,0 +1,73 @@
+#include "link/failures.h"
+
+#include "link/image.h"
+#include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace varnik::link {
+
+char szFailure[64];
+uint16_t ndamaged, ndamagedrow;
+char szDamagedAt[9];
+
+void NoteWrongReply(int expected) {
+    const int n = nBytesR;
+    if (n == 0)
+        std::snprintf(szFailure, sizeof szFailure, "no byte within 2.0 s");
+    else if (n < expected)
+        std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes within 2.0 s", n, expected);
+    else
+        std::snprintf(szFailure, sizeof szFailure, "%d + %d bytes", expected, n - expected);
+}
+
+void NoteShortWrite() {
+    std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",
+                  int{nBytesW}, FrameBytes);
+}
+
+void NoteDamagedReply() {
+    ++ndamaged;
+    ++ndamagedrow;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(szDamagedAt, sizeof szDamagedAt, "%H:%M:%S", &local);
+    if (ndamagedrow >= DamagedLimit)
+        std::snprintf(szFailure, sizeof szFailure, "damaged values in %d replies in a row",
+                      DamagedLimit);
+    ShowStatusTip();
+}
+
+void ClearDamagedCount() {
+    ndamagedrow = 0;
+    if (ndamaged == 0) return;
+    ndamaged = 0;
+    ShowStatusTip(); // the count of an earlier GO goes
+}
+
+// Explains "TIMEOUT" for as long as the status line shows it.
+void ShowStatusTip() {
+    std::string status, tip;
+    rte::GetCtrlVal(panel::panel, panel::id::DispStatus, &status);
+    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + szFailure;
+    if (ndamaged > 0) {
+        if (!tip.empty()) tip += '\n';
+        tip += std::to_string(ndamaged) + (ndamaged == 1 ? " damaged reply" : " damaged replies") +
+               " since GO, last at " + szDamagedAt;
+    }
+    rte::SetCtrlAttribute(panel::panel, panel::id::DispStatus, rte::AttrTooltipText, tip.c_str());
+}
+
+void ResetFailureState() {
+    szFailure[0] = '\0';
+    ndamaged = ndamagedrow = 0;
+    szDamagedAt[0] = '\0';
+}
+
+} // namespace varnik::link
