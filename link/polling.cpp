@@ -11,6 +11,7 @@
 #include "rte/graph.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
+#include "teach/circles.h"
 #include "view/live_display.h"
 
 namespace varnik::link {
@@ -81,6 +82,7 @@ void GetData() {
 int CBF_ButtonGo(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonGo);
     if (event != EventCommit) return 0;
+    teach::SendToBack(id::GraphData2); // the live plane, not a zoom, is to be seen
     WaitPacing();
     DeleteGraphPlot(panel::panel, id::GraphData1, AllPlots, DrawNow);
     PlotXY(panel::panel, id::GraphData1, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1,

@@ -50,16 +50,6 @@ void ShowValues() {
     SetCtrlVal(panel::panel, id::DispCOL, link::dataCOL);
 }
 
-// DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
-void ShowSingleChannel() {
-    switch (source) {
-    case 2: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
-    case 3: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
-    case 4: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
-    default: break;
-    }
-}
-
 // The intensity band INT +- ITO of the selected teach row, within 0 to 4095.
 LimitPair IntensityBand() {
     uint16_t no = 0;
@@ -93,6 +83,16 @@ void SetPanelData() {
     ShowValues();
     ShowSingleChannel();
     PushSample(source == 5 ? IntensityBand() : FirstRowLimits());
+}
+
+// DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
+void ShowSingleChannel() {
+    switch (source) {
+    case 2: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
+    case 3: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
+    case 4: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
+    default: break;
+    }
 }
 
 void GreyLiveDisplays(bool greyed) {

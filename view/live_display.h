@@ -11,6 +11,8 @@ extern double alldata[HistorySamples * HistoryChannels];
 
 void SetPanelData();
 void ShowGraph();
+// DispRAW := the last value of the channel that sources 2, 3 and 4 show.
+void ShowSingleChannel();
 // Greyed, the live displays and bars say that their values are not current.
 void GreyLiveDisplays(bool greyed);
 

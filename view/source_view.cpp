@@ -7,6 +7,8 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "teach/circles.h"
+#include "view/live_display.h"
 
 namespace varnik::view {
 
@@ -18,6 +20,8 @@ uint16_t source;
 namespace {
 
 constexpr uint16_t LastSource = 6;
+constexpr uint16_t ColourNumberSource = 6;
+constexpr double ColourNumberTop = 15.0;
 constexpr int ChannelTraces = 5;
 constexpr int UpperLimitTrace = 6;
 constexpr int LowerLimitTrace = 7;
@@ -95,6 +99,15 @@ void ShowChartWithSingleChannel(const ChartView &view) {
     SetVisible(id::GraphRaw1, 1);
 }
 
+// The colour numbers 0 to 14 get a scale of their own, with "no colour" (255)
+// in a band at the top; every other chart shows 0 to 4095.
+void ScaleChart() {
+    const bool colourNumbers = source == ColourNumberSource;
+    SetAxisScalingMode(panel::panel, id::GraphRaw1, YAxis, ScaleManual, 0.0,
+                       colourNumbers ? ColourNumberTop : 4095.0);
+    SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrTopBandLabel, colourNumbers ? "none" : "");
+}
+
 void ShowTraces(const ChartView &view) {
     for (int trace = 1; trace <= ChannelTraces; ++trace)
         SetTraceVisible(trace, (view.traces >> (trace - 1)) & 1U);
@@ -109,15 +122,19 @@ void DispVis() {
     GetCtrlVal(panel::panel, id::SelectSource, &source);
     GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
     if (source > LastSource) return;
+    teach::SendToBack(id::GraphData2); // the zoom graph would hide the view chosen now
     if (source == 0) {
         ShowColourPlane();
         return;
     }
     const ChartView &view = chartViews[source];
-    if (IsSingleChannel())
+    if (IsSingleChannel()) {
         ShowChartWithSingleChannel(view);
-    else
+        ShowSingleChannel(); // also while polling is stopped
+    } else {
         ShowChartWithValues();
+    }
+    ScaleChart();
     ShowTraces(view);
 }
 

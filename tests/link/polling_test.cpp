@@ -377,4 +377,16 @@ TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
     }
 }
 
+TEST_F(PollingTest, GoAfterZoomShowsTheLivePlane) {
+    InitRS232(1);
+    Commit(id::ButtonZoom);
+    int zoom = -1;
+    GetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, &zoom);
+    ASSERT_EQ(zoom, 0);
+    Stream(2);
+    GetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, &zoom);
+    EXPECT_EQ(zoom, 100);
+    ExpectShown(Cycles().back());
+}
+
 } // namespace

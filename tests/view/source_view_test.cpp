@@ -125,4 +125,37 @@ TEST_F(SourceViewTest, OnlyACommitOnSourceChangesTheView) {
     EXPECT_TRUE(Visible(id::GraphData1));
 }
 
+// With polling stopped, the single-channel display follows the chosen
+// channel, and no zoom graph stays in front of the chosen view.
+TEST_F(SourceViewTest, SourceChangeShowsTheChosenChannelAndTheLiveView) {
+    link::dataR = 1111;
+    link::dataG = 2222;
+    link::dataB = 3333;
+    const std::pair<int, int> channels[] = {{2, 1111}, {3, 2222}, {4, 3333}, {0, 3333}, {6, 3333}};
+    for (auto [sourceValue, raw] : channels) {
+        SCOPED_TRACE(sourceValue);
+        rte::SetCtrlAttribute(panel::panel, id::GraphData2, rte::AttrZPlanePosition, 0);
+        Choose(sourceValue, 0);
+        EXPECT_EQ(Value(id::DispRAW), raw);
+        EXPECT_EQ(Attribute(id::GraphData2, rte::AttrZPlanePosition), 100);
+    }
+}
+
+// The colour numbers get a scale of 0 to 15 with "no colour" in a band at the
+// top; the other charts go back to 0 to 4095.
+TEST_F(SourceViewTest, ColourNumberHistoryHasAScaleOfItsOwn) {
+    for (int sourceValue : {6, 1, 6, 5}) {
+        SCOPED_TRACE(sourceValue);
+        Choose(sourceValue, 0);
+        int mode = -1;
+        double min = -1, max = -1;
+        rte::GetAxisScalingMode(panel::panel, id::GraphRaw1, rte::YAxis, &mode, &min, &max);
+        std::string band;
+        rte::GetCtrlAttribute(panel::panel, id::GraphRaw1, rte::AttrTopBandLabel, &band);
+        EXPECT_EQ(min, 0.0);
+        EXPECT_EQ(max, sourceValue == 6 ? 15.0 : 4095.0);
+        EXPECT_EQ(band, sourceValue == 6 ? "none" : "");
+    }
+}
+
 } // namespace
