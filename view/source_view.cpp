@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint16_t LastSource = 6;
 constexpr uint16_t ColourNumberSource = 6;
+constexpr double ColourNumberBottom = -0.5; // keeps the line of C-No 0 off the frame
 constexpr double ColourNumberTop = 15.0;
 constexpr int ChannelTraces = 5;
 constexpr int UpperLimitTrace = 6;
@@ -103,7 +104,8 @@ void ShowChartWithSingleChannel(const ChartView &view) {
 // in a band at the top; every other chart shows 0 to 4095.
 void ScaleChart() {
     const bool colourNumbers = source == ColourNumberSource;
-    SetAxisScalingMode(panel::panel, id::GraphRaw1, YAxis, ScaleManual, 0.0,
+    SetAxisScalingMode(panel::panel, id::GraphRaw1, YAxis, ScaleManual,
+                       colourNumbers ? ColourNumberBottom : 0.0,
                        colourNumbers ? ColourNumberTop : 4095.0);
     SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrTopBandLabel, colourNumbers ? "none" : "");
 }

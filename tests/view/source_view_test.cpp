@@ -141,8 +141,9 @@ TEST_F(SourceViewTest, SourceChangeShowsTheChosenChannelAndTheLiveView) {
     }
 }
 
-// The colour numbers get a scale of 0 to 15 with "no colour" in a band at the
-// top; the other charts go back to 0 to 4095.
+// The colour numbers get a scale of 0 to 15 (from just below 0, so that 0
+// stands clear of the frame) with "no colour" in a band at the top; the other
+// charts go back to 0 to 4095.
 TEST_F(SourceViewTest, ColourNumberHistoryHasAScaleOfItsOwn) {
     for (int sourceValue : {6, 1, 6, 5}) {
         SCOPED_TRACE(sourceValue);
@@ -152,7 +153,7 @@ TEST_F(SourceViewTest, ColourNumberHistoryHasAScaleOfItsOwn) {
         rte::GetAxisScalingMode(panel::panel, id::GraphRaw1, rte::YAxis, &mode, &min, &max);
         std::string band;
         rte::GetCtrlAttribute(panel::panel, id::GraphRaw1, rte::AttrTopBandLabel, &band);
-        EXPECT_EQ(min, 0.0);
+        EXPECT_EQ(min, sourceValue == 6 ? -0.5 : 0.0);
         EXPECT_EQ(max, sourceValue == 6 ? 15.0 : 4095.0);
         EXPECT_EQ(band, sourceValue == 6 ? "none" : "");
     }
