@@ -1,3 +1,5 @@
+// The STATUS tooltip's account of the link: what a failed exchange got, and the
+// damaged measurement replies since GO.
 #include "link/failures.h"
 
 #include "link/image.h"
