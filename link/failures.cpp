@@ -14,19 +14,8 @@
 
 namespace varnik::link {
 
-char szFailure[64];
 uint16_t ndamaged, ndamagedrow;
 char szDamagedAt[9];
-
-void NoteWrongReply(int expected) {
-    const int n = nBytesR;
-    if (n == 0)
-        std::snprintf(szFailure, sizeof szFailure, "no byte within 2.0 s");
-    else if (n < expected)
-        std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes within 2.0 s", n, expected);
-    else
-        std::snprintf(szFailure, sizeof szFailure, "%d + %d bytes", expected, n - expected);
-}
 
 void NoteShortWrite() {
     std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",

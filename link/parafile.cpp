@@ -2,10 +2,10 @@
 #include "link/parafile.h"
 
 #include "link/image.h"
+#include "link/parafile_io.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
-#include "rte/arrayfile.h"
 #include "rte/popup.h"
 #include "rte/utility.h"
 #include "view/eval_modes.h"
@@ -18,8 +18,6 @@ using namespace rte;
 std::string file_name;
 
 namespace {
-
-constexpr int FieldWidth = 5;
 
 // The file dialog; 1 or more when a file was chosen. It opens beside the
 // program, or in the operator's data folder when the program's folder is not
@@ -48,7 +46,7 @@ void SendParaToFile() {
     view::GetPanelValues();
     CopyVarsToPP();
     std::string why;
-    const bool saved = ArrayToFile(file_name.c_str(), pp, anzpara, FieldWidth, &why) == 0;
+    const bool saved = WriteParaFile(file_name, &why) == 0;
     if (!saved) ShowFileFault("PARAMETER FILE NOT SAVED", why);
     NoteTransfer(FileTransfer("SEND to FILE "), saved);
 }
@@ -57,7 +55,7 @@ void ReadParaFromFile() {
     if (ChooseParaFile(FileButtonOpen) < 1) return;
     // A file that is not exactly a parameter set changes nothing.
     std::string why;
-    if (FileToArray(file_name.c_str(), pp, anzpara, &why) != 0) {
+    if (ReadParaFile(file_name, &why) != 0) {
         ShowFileFault("PARAMETER FILE NOT LOADED", why);
         NoteTransfer(FileTransfer("GET from FILE "), false);
         return;

@@ -15,22 +15,9 @@ namespace varnik::link {
 using namespace rte;
 namespace id = panel::id;
 
-const char *PortErrorText(int16_t result) {
-    switch (result) {
-    case -1: return "Unknown system error";
-    case -2: return "Invalid port number";
-    case -3: return "Port is not open";
-    case -4: return "Unknown I/0 error";
-    case -6: return "No serial port found";
-    case -7: return "Cannot open port";
-    case -99: return "Timeout";
-    default: return "RS-232 error!";
-    }
-}
-
 void InitRS232(int port) {
     poll = 0;
-    ret = static_cast<int16_t>(OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024));
+    ret = static_cast<int16_t>(OpenSensorPort(port, ""));
     // Why the port failed and what to do, beside its short status text.
     SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, ComOpenFailureText().c_str());
     if (ret < 0) {
@@ -38,10 +25,6 @@ void InitRS232(int port) {
         SetCtrlVal(panel::panel, id::DispStatus, szStatus);
         return;
     }
-    SetComTime(port, 2.0);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
     CheckComLine();
 }
 

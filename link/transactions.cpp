@@ -10,6 +10,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 #include "view/eval_modes.h"
@@ -23,12 +24,10 @@ namespace varnik::link {
 using namespace rte;
 namespace id = panel::id;
 
-uint16_t com;
 int16_t ret;
 char szStatus[48];
 uint16_t target;
-double transbeg, waitdel, tstart, tdiff;
-uint16_t nBytesW, nBytesR;
+uint16_t nBytesW;
 
 void CheckComLine() {
     // InitRS232 has just flushed both queues.
@@ -85,6 +84,12 @@ void GetPara() {
     NoteTransfer(source, true);
 }
 
+void ShowTimeout() {
+    SetCtrlVal(panel::panel, id::DispStatus, "TIMEOUT");
+    ShowStatusTip();
+    MessagePopup(panel::WarningTitle, panel::InfoTimeout);
+}
+
 int CBF_ButtonSend(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonSend);
     if (event != EventCommit) return 0;
@@ -108,12 +113,10 @@ int CBF_ButtonGet(int, int, int event, void *, int, int) {
 }
 
 void ResetTransactionState() {
-    com = 0;
     ret = 0;
     std::fill(std::begin(szStatus), std::end(szStatus), 0);
     target = 0;
-    transbeg = waitdel = tstart = tdiff = 0;
-    nBytesW = nBytesR = 0;
+    nBytesW = 0;
 }
 
 } // namespace varnik::link

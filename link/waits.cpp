@@ -1,13 +1,9 @@
-// The pacing wait, the reply wait and the timeout warning. The waits block in
-// the kernel and process no events: nothing else runs while they last.
+// The pacing wait and the reply wait. They block in the kernel and process no
+// events: nothing else runs while they last.
+#include "link/waits.h"
+
 #include "link/failures.h"
 #include "link/image.h"
-#include "link/transactions.h"
-#include "panel/globals.h"
-#include "panel/help_texts.h"
-#include "panel/ids.h"
-#include "rte/panel.h"
-#include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 
@@ -19,11 +15,9 @@ namespace varnik::link {
 
 using namespace rte;
 
-namespace {
-
-constexpr double ReplyLimit = 2.0; // seconds a reply may take
-
-} // namespace
+uint16_t com;
+double transbeg, waitdel, tstart, tdiff;
+uint16_t nBytesR;
 
 void WaitPacing() {
     tdiff = 0;
@@ -50,10 +44,10 @@ bool WaitReply(int expected) {
     return false;
 }
 
-void ShowTimeout() {
-    SetCtrlVal(panel::panel, panel::id::DispStatus, "TIMEOUT");
-    ShowStatusTip();
-    MessagePopup(panel::WarningTitle, panel::InfoTimeout);
+void ResetWaitState() {
+    com = 0;
+    transbeg = waitdel = tstart = tdiff = 0;
+    nBytesR = 0;
 }
 
 } // namespace varnik::link

@@ -141,18 +141,23 @@ int FileToArray(const char *fileName, uint16_t *array, int count, std::string *e
     return 0;
 }
 
-int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fieldWidth,
-                std::string *error) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return Fail(error, "this is not a regular file");
+std::string ArrayToText(const uint16_t *array, int count, int fieldWidth) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         const std::string value = std::to_string(array[i]);
         text += std::string(std::max(fieldWidth - static_cast<int>(value.size()), 0), ' ');
         text += value + '\n';
     }
+    return text;
+}
+
+int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fieldWidth,
+                std::string *error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return Fail(error, "this is not a regular file");
+    const std::string text = ArrayToText(array, count, fieldWidth);
     if (const int fault = ReplaceFile(fileName, text, status); fault != 0)
         return Fail(error, std::string("cannot write the file: ") + std::strerror(fault));
     return 0;

@@ -8,10 +8,12 @@ namespace varnik::rte {
 
 inline constexpr int ErrArrayFile = -1;
 
-// Writes the values one per line, right-aligned in a field of fieldWidth, into
-// a temporary file in the same folder, then renames it over fileName: a failed
-// save leaves an existing file as it was. 0 on success; ErrArrayFile with
-// *error saying what went wrong.
+// The values one per line, right-aligned in a field of fieldWidth.
+std::string ArrayToText(const uint16_t *array, int count, int fieldWidth);
+
+// Writes ArrayToText into a temporary file in the same folder, then renames it
+// over fileName: a failed save leaves an existing file as it was. 0 on
+// success; ErrArrayFile with *error saying what went wrong.
 int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fieldWidth,
                 std::string *error);
 

@@ -75,10 +75,12 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
     if (port < 1) return Refused(ErrInvalidPort, port, {}, 0); // its text says it all
     CloseCom(port);
-    const std::string name =
-        deviceName && *deviceName ? std::string(deviceName) : ComPortDevice(port);
+    const bool named = deviceName && *deviceName;
+    const std::string name = named ? std::string(deviceName) : ComPortDevice(port);
+    // A device the caller names is explained by its name alone, not as a port.
+    const int about = named ? 0 : port;
     if (!QFileInfo::exists(QString::fromStdString(name)))
-        return Refused(ErrNoSerialPort, port, name, ENOENT);
+        return Refused(ErrNoSerialPort, about, name, ENOENT);
 
     detail::ComPort com;
     com.device = std::make_unique<QSerialPort>();
@@ -93,11 +95,11 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
         // A device that opens for us is locked by the program that holds it.
         const int error = detail::ProbeOpen(name);
         const bool missing = device.error() == QSerialPort::DeviceNotFoundError;
-        return Refused(missing ? ErrNoSerialPort : ErrCannotOpen, port, name,
+        return Refused(missing ? ErrNoSerialPort : ErrCannotOpen, about, name,
                        error ? error : EBUSY);
     }
     if (!Configure(device, baudRate, parity, dataBits, stopBits))
-        return Refused(ErrUnknownSystem, port, name, EINVAL);
+        return Refused(ErrUnknownSystem, about, name, EINVAL);
     ports[port] = std::move(com);
     detail::NoteOpenFailure(port, name, 0);
     return 0;

@@ -80,8 +80,8 @@ struct DeviceHolder {
 
 // What the explanation of a failed opening is made of.
 struct OpenFailure {
-    int port = 0;
-    std::string device;     // as mapped
+    int port = 0;           // 0 for a device the caller named
+    std::string device;     // as mapped or named
     std::string linkTarget; // where the device leads when it is a link
     int error = 0;          // errno of the opening
     // Permission problems: the device's group and mode, and the operator's

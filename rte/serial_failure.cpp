@@ -66,9 +66,11 @@ bool HasOpen(const fs::path &process, const fs::path &device) {
     return false;
 }
 
+// How to map the port to another device; empty for a device named directly.
 std::string MappingHint(const detail::OpenFailure &f) {
+    if (f.port == 0) return {};
     const std::string name = "COM" + std::to_string(f.port);
-    return "Map " + name + " to the adapter's device: start the program with VARNIK_" + name +
+    return " Map " + name + " to the adapter's device: start the program with VARNIK_" + name +
            "=<device>, or put the line " + name + "=<device> into " + f.portsFile + ".";
 }
 
@@ -112,9 +114,9 @@ std::string Advice(const detail::OpenFailure &f) {
     case EPERM: return PermissionAdvice(f);
     case EBUSY: return BusyAdvice(f);
     case ENOENT:
-        return "Plug in the sensor's adapter, or choose the port it appears as. " + MappingHint(f);
-    case ENOTTY: return "It is not a serial port. " + MappingHint(f);
-    default: return "Check that the adapter is plugged in and works. " + MappingHint(f);
+        return "Plug in the sensor's adapter, or choose the port it appears as." + MappingHint(f);
+    case ENOTTY: return "It is not a serial port." + MappingHint(f);
+    default: return "Check that the adapter is plugged in and works." + MappingHint(f);
     }
 }
 
@@ -164,7 +166,7 @@ OpenFailure DiagnoseOpenFailure(int port, const std::string &device, int error) 
 }
 
 std::string ExplainOpenFailure(const OpenFailure &f) {
-    std::string text = "COM" + std::to_string(f.port) + " is " + f.device;
+    std::string text = f.port ? "COM" + std::to_string(f.port) + " is " + f.device : f.device;
     if (!f.linkTarget.empty()) text += ", a link to " + f.linkTarget;
     return text + ": " + std::strerror(f.error) + ".\n" + Advice(f);
 }

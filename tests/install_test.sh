@@ -17,13 +17,17 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-for f in bin/varnik-scope share/varnik-scope/VARNIKV10.uir share/varnik-scope/headlogo.bmp \
+for f in bin/varnik-scope bin/varnik-ctl share/varnik-scope/VARNIKV10.uir \
+         share/varnik-scope/headlogo.bmp \
          share/applications/io.varnik.VarnikScope.desktop \
          share/metainfo/io.varnik.VarnikScope.metainfo.xml \
          share/icons/hicolor/scalable/apps/io.varnik.VarnikScope.svg \
          share/icons/hicolor/48x48/apps/io.varnik.VarnikScope.png; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+
+# The command-line program runs without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/varnik-ctl" --version >/dev/null
 
 # Started the way the desktop entry starts it, from elsewhere, with no port.
 cd /

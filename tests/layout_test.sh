@@ -2,8 +2,9 @@
 # The folders are layers: each includes only the layers below it.
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
-#   link/, view/, teach/, sim/  include no app/
+#   link/, view/, teach/, sim/  include no app/ and no ctl/
 #   app/    is included by app/, tests/ and bench/ only
+#   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
 cd "$1"
 status=0
@@ -18,5 +19,8 @@ forbid() { # folder, pattern of forbidden include folders
 }
 forbid rte 'app|panel|link|view|teach|sim|ctl'
 forbid panel 'app|link|view|teach|sim|ctl'
-for folder in link view teach sim; do forbid "$folder" app; done
+for folder in link view teach sim; do forbid "$folder" 'app|ctl'; done
+forbid app ctl
+forbid bench ctl
+forbid ctl 'app|panel|view|teach|sim'
 exit $status

@@ -224,6 +224,13 @@ TEST(OpenFailureText, SaysWhyAndWhatToDo) {
          "plugged in and works. Map COM1 to the adapter's device: start the program with "
          "VARNIK_COM1=<device>, or put the line COM1=<device> into "
          "/home/op/.config/varnik-scope/ports.conf."},
+        {"a device named directly, not by a port number",
+         [](rte::detail::OpenFailure &f) {
+             f.port = 0;
+             f.error = ENOENT;
+         },
+         "/dev/ttyUSB0: No such file or directory.\nPlug in the sensor's adapter, or choose the "
+         "port it appears as."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,6 +59,7 @@ void ResetAllState() {
     panel::ResetState();
     link::ResetImageState();
     link::ResetTransactionState();
+    link::ResetWaitState();
     link::ResetPollingState();
     link::ResetFailureState();
     link::ResetParaFileState();

@@ -1,0 +1,186 @@
+#include "ctl/commands.h"
+
+#include "link/image.h"
+#include "link/measurement_row.h"
+#include "link/parafile_io.h"
+#include "link/port_settings.h"
+#include "link/waits.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace varnik::ctl {
+
+using namespace link;
+
+namespace {
+
+constexpr int SettingWords = 9;
+constexpr int TableWord = 15; // image word of the teach table's first cell
+const char *const settingNames[SettingWords] = {"power",  "pmod",     "average", "evalmode", "hold",
+                                                "intlim", "maxcolno", "outmode", "trigger"};
+const char *const tableColumns[] = {"X", "Y", "CTO", "INT", "ITO"};
+
+// Opens the port that the option names: a port number as the window maps it,
+// or a device path (then known inside as port 1).
+int OpenPort(const std::string &port) {
+    const int number = PortNumber(port);
+    com = static_cast<uint16_t>(number ? number : 1);
+    const int result = OpenSensorPort(com, number ? "" : port.c_str());
+    if (result >= 0) return ExitDone;
+    const std::string name = number ? "COM" + port : port;
+    return Fail(ExitNoPort, "cannot open " + name + ": " +
+                                PortErrorText(static_cast<int16_t>(result)) + "\n" +
+                                rte::ComOpenFailureText());
+}
+
+// The request frame for the order code, after both queues were emptied of
+// what came before, and the reply of `expected` bytes; false, with the
+// reason, when no good reply came in time.
+bool Exchange(uint8_t code, int expected) {
+    order = code;
+    rte::FlushInQ(com);
+    rte::FlushOutQ(com);
+    FillTxBuf(code);
+    rte::ComWrt(com, szWriteBuf, FrameBytes);
+    if (WaitReply(expected)) return true;
+    if (nBytesR == 0)
+        Fail(ExitNoReply, "TIMEOUT: no reply from the sensor within 2.0 s");
+    else
+        Fail(ExitNoReply, "TIMEOUT: the sensor answered with " + std::to_string(nBytesR) +
+                              " bytes instead of " + std::to_string(expected));
+    return false;
+}
+
+// The parameter set from RAM or EEPROM into pp, paced as the window paces a
+// GET: the next transfer may start 0.2 s after this one began.
+bool ReadSensor(bool eeprom) {
+    transbeg = rte::Timer();
+    waitdel = 0.2;
+    if (!Exchange(eeprom ? 4 : 3, 2 * anzpara)) return false;
+    GetRxBufPara();
+    return true;
+}
+
+// Writes data to standard output; ExitFile when they cannot be written.
+int Output(const std::string &text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return ExitDone;
+    return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+// The identification text on one line: each byte one character (Latin-1),
+// control characters shown as '?'.
+std::string IdentLine(const char *ident) {
+    std::string line;
+    for (const char *c = ident; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0))
+            line += '?';
+        else if (byte < 0x80)
+            line += static_cast<char>(byte);
+        else
+            line += {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
+    }
+    return line + '\n';
+}
+
+// " (power)", " (row 2 INT)"; empty for the spare words 9 to 14.
+std::string WordName(int word) {
+    if (word < SettingWords) return std::string(" (") + settingNames[word] + ")";
+    if (word < TableWord) return {};
+    const int cell = word - TableWord;
+    return " (row " + std::to_string(cell / 5) + " " + tableColumns[cell % 5] + ")";
+}
+
+} // namespace
+
+int Fail(int code, const std::string &message) {
+    std::fprintf(stderr, "varnik-ctl: %s\n", message.c_str());
+    return code;
+}
+
+void InitLink() {
+    anzpara = ImageWords;
+    anzdata = DataWords;
+    sync = 85;
+    order = 1;
+    transbeg = rte::Timer();
+    waitdel = 0;
+}
+
+int Ident(const Options &o) {
+    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    if (!Exchange(7, IdentBytes)) return ExitNoReply;
+    GetRxBufIdent();
+    return Output(IdentLine(szIdent));
+}
+
+int Get(const Options &o) {
+    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    if (!ReadSensor(o.eeprom)) return ExitNoReply;
+    WaitPacing();
+    if (o.output.empty()) return Output(ParaFileText());
+    std::string why;
+    if (WriteParaFile(o.output, &why) != 0) return Fail(ExitFile, o.output + ": " + why);
+    return ExitDone;
+}
+
+int Send(const Options &o) {
+    // A file that is not exactly a parameter set never reaches the sensor.
+    std::string why;
+    if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
+    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    order = o.eeprom ? 2 : 1;
+    transbeg = rte::Timer();
+    waitdel = o.eeprom ? 0.3 : 0.2;
+    FillTxBuf(static_cast<uint8_t>(order));
+    if (rte::ComWrt(com, szWriteBuf, FrameBytes) != FrameBytes)
+        return Fail(ExitNoReply, "TIMEOUT: the frame could not be written within 2.0 s");
+    // The sensor has its time to store the set, and closing the port lets the
+    // frame leave the line first: a following command cannot run into it.
+    WaitPacing();
+    rte::CloseCom(com);
+    return ExitDone;
+}
+
+int Verify(const Options &o) {
+    std::string why;
+    if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
+    uint16_t wanted[ImageWords];
+    std::copy(std::begin(pp), std::end(pp), wanted);
+    // The read request carries the same image as get's: all zero.
+    std::fill(std::begin(pp), std::end(pp), 0);
+    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    if (!ReadSensor(o.eeprom)) return ExitNoReply;
+    std::string differences;
+    for (int i = 0; i < anzpara; ++i)
+        if (wanted[i] != pp[i])
+            differences += "word " + std::to_string(i) + WordName(i) + ": file " +
+                           std::to_string(wanted[i]) + ", sensor " + std::to_string(pp[i]) + "\n";
+    WaitPacing();
+    if (const int code = Output(differences); code != ExitDone) return code;
+    return differences.empty() ? ExitDone : ExitDiffers;
+}
+
+int Measure(const Options &o) {
+    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
+    std::string row;
+    for (long long n = 0; o.count == 0 || n < o.count; ++n) {
+        if (!Exchange(5, 2 * anzdata)) return ExitNoReply;
+        GetRxBufData();
+        CopyDatatoVars();
+        row.clear();
+        AppendMeasurementRow(&row, std::chrono::system_clock::now());
+        if (const int code = Output(row); code != ExitDone) return code;
+    }
+    return ExitDone;
+}
+
+} // namespace varnik::ctl

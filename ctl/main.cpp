@@ -1,0 +1,37 @@
+// varnik-ctl: the sensor from the command line, for scripts and production
+// lines. Needs no display: it links neither widgets nor a platform plugin.
+#include "ctl/commands.h"
+
+#include "link/waits.h"
+#include "rte/serial.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+
+using namespace varnik::ctl;
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv); // the serial port wants one
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        Fail(ExitUsage, error);
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
+    if (options.command == "help") {
+        std::printf("%s%s", Usage, Help);
+        return ExitDone;
+    }
+    if (options.command == "version") {
+        std::printf("varnik-ctl %s\n", VARNIK_VERSION);
+        return ExitDone;
+    }
+    static const std::map<std::string, int (*)(const Options &)> commands = {
+        {"ident", Ident}, {"get", Get}, {"send", Send}, {"verify", Verify}, {"measure", Measure}};
+    InitLink();
+    const int code = commands.at(options.command)(options);
+    varnik::rte::CloseCom(varnik::link::com);
+    return code;
+}

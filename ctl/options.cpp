@@ -1,0 +1,141 @@
+#include "ctl/options.h"
+
+#include <set>
+#include <vector>
+
+namespace varnik::ctl {
+
+const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
+                     "       varnik-ctl [--port P] get [--eeprom] [-o FILE]\n"
+                     "       varnik-ctl [--port P] send [--eeprom] FILE\n"
+                     "       varnik-ctl [--port P] verify [--eeprom] FILE\n"
+                     "       varnik-ctl [--port P] measure [-n N]\n"
+                     "       varnik-ctl --help | --version\n";
+
+const char Help[] =
+    "\n"
+    "Reads, writes, verifies and measures a VARNIK RGB colour sensor on a serial\n"
+    "port, with the same frames and waits as the window. Needs no display.\n"
+    "\n"
+    "Commands:\n"
+    "  ident        print the sensor's identification text on one line\n"
+    "  get          read the parameter set from the sensor's RAM (EEPROM with\n"
+    "               --eeprom) and write it as a parameter file (90 words, one a\n"
+    "               line) to FILE, or to standard output without -o\n"
+    "  send FILE    write the parameter file FILE into the sensor's RAM (EEPROM\n"
+    "               with --eeprom); a file that is not exactly 90 numbers from 0\n"
+    "               to 65535 is refused and nothing is sent. Returns when the\n"
+    "               frame has left the port and the sensor has had its time to\n"
+    "               store it (0.2 s, EEPROM 0.3 s)\n"
+    "  verify FILE  read the sensor's RAM (EEPROM with --eeprom) and compare it\n"
+    "               with FILE; prints one line per differing word: its index,\n"
+    "               its name, the file's value and the sensor's value\n"
+    "  measure      print measurements as CSV with the header\n"
+    "               time,R,G,B,X,Y,INT,CNo (time: local, ISO 8601 with\n"
+    "               milliseconds); N of them with -n, else until interrupted\n"
+    "\n"
+    "Options:\n"
+    "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
+    "               window to the device in VARNIK_COM<P>, else in the line\n"
+    "               COM<P>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf\n"
+    "               (default ~/.config/varnik-scope/ports.conf), else\n"
+    "               /dev/ttyS<P-1>; or the path of the device itself\n"
+    "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
+    "  -o FILE      get writes the parameter file FILE\n"
+    "  -n N         measure runs N cycles\n"
+    "  --help       print this text\n"
+    "  --version    print the version\n"
+    "\n"
+    "Data go to standard output, messages to standard error.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   done\n"
+    "  1   verify found differing words\n"
+    "  2   the sensor did not answer within 2.0 s, or with the wrong length\n"
+    "  3   the port cannot be opened (the message says why and what to do)\n"
+    "  4   a file was refused or could not be written (the message says why)\n"
+    "  64  the command line does not follow the usage\n"
+    "\n"
+    "Examples:\n"
+    "  varnik-ctl --port 2 get --eeprom -o sensor-0815.dat\n"
+    "  varnik-ctl send --eeprom line-3.dat && varnik-ctl verify --eeprom line-3.dat\n"
+    "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n";
+
+namespace {
+
+constexpr int MaxPort = 16;
+
+const std::set<std::string> commands = {"ident", "get", "send", "verify", "measure"};
+
+bool IsNumber(const std::string &text) {
+    return !text.empty() && text.size() <= 18 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Checks the options against the command they were given to.
+std::string CheckCommand(const Options &o, const std::vector<std::string> &operands) {
+    const std::string &c = o.command;
+    if (!commands.count(c)) return "unknown command \"" + c + "\"";
+    if (o.eeprom && c != "get" && c != "send" && c != "verify")
+        return "--eeprom belongs to get, send and verify";
+    if (!o.output.empty() && c != "get") return "-o belongs to get";
+    if (o.count > 0 && c != "measure") return "-n belongs to measure";
+    const bool wantsFile = c == "send" || c == "verify";
+    if (operands.size() != (wantsFile ? 1u : 0u))
+        return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
+    if (PortNumber(o.port) == 0 && o.port.find('/') == std::string::npos)
+        return "--port wants a number from 1 to 16 or a device path, not \"" + o.port + "\"";
+    return {};
+}
+
+} // namespace
+
+int PortNumber(const std::string &port) {
+    if (!IsNumber(port)) return 0;
+    const long long n = std::stoll(port);
+    return n >= 1 && n <= MaxPort ? static_cast<int>(n) : 0;
+}
+
+bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "--version") {
+            o->command = arg.substr(2);
+            return true;
+        }
+        if (arg.rfind("--port=", 0) == 0) {
+            o->port = arg.substr(7);
+        } else if (arg == "--port" || arg == "-o" || arg == "-n") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value.empty()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            if (arg == "--port") o->port = value;
+            if (arg == "-o") o->output = value;
+            if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
+                *error = "-n wants a number of cycles from 1 up, not \"" + value + "\"";
+                return false;
+            }
+        } else if (arg == "--eeprom") {
+            o->eeprom = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return false;
+        } else if (o->command.empty()) {
+            o->command = arg;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (o->command.empty()) {
+        *error = "no command given";
+        return false;
+    }
+    if (!operands.empty()) o->file = operands.front();
+    *error = CheckCommand(*o, operands);
+    return error->empty();
+}
+
+} // namespace varnik::ctl

@@ -1,0 +1,34 @@
+// The command line of varnik-ctl.
+#pragma once
+
+#include <string>
+
+namespace varnik::ctl {
+
+// Exit codes.
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitDiffers = 1; // verify found differing words
+inline constexpr int ExitNoReply = 2; // no reply in time, or one of the wrong length
+inline constexpr int ExitNoPort = 3;  // the port cannot be opened
+inline constexpr int ExitFile = 4;    // a file refused or not written
+inline constexpr int ExitUsage = 64;  // the command line does not follow the usage
+
+struct Options {
+    std::string command;    // ident, get, send, verify, measure, help or version
+    std::string port = "1"; // a port number 1 to 16, or a device path
+    bool eeprom = false;
+    std::string output;  // get: the file to write, empty for standard output
+    std::string file;    // send, verify: the parameter file
+    long long count = 0; // measure: cycles to run, 0 until interrupted
+};
+
+extern const char Usage[];
+extern const char Help[];
+
+// False, with *error, when the command line does not follow the usage.
+bool ParseOptions(int argc, char **argv, Options *options, std::string *error);
+
+// The port number that the port stands for, 0 when it is a device path.
+int PortNumber(const std::string &port);
+
+} // namespace varnik::ctl

@@ -1,0 +1,25 @@
+// The pacing wait and the reply wait, and the globals of the serial link they
+// work on. Nothing here touches the panel, so the command-line program waits
+// the same way as the window.
+#pragma once
+
+#include <cstdint>
+
+namespace varnik::link {
+
+extern uint16_t com;     // serial port number
+extern double transbeg;  // Timer reading at the start of the last SEND or GET
+extern double waitdel;   // pacing delay that belongs to that transfer
+extern double tstart;    // Timer reading when the current reply wait began
+extern double tdiff;     // seconds elapsed in the current wait
+extern uint16_t nBytesR; // bytes of the last reply read
+
+inline constexpr double ReplyLimit = 2.0; // seconds a reply may take
+
+void WaitPacing();
+// Waits for a reply of exactly `expected` bytes; true when it came.
+bool WaitReply(int expected);
+
+void ResetWaitState();
+
+} // namespace varnik::link

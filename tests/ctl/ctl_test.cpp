@@ -1,0 +1,403 @@
+// varnik-ctl against the virtual sensor: the built program is run as a script
+// would run it, with no display in its environment.
+#include "link/image.h"
+#include "link/parafile.h"
+#include "link/transactions.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
+#include "tests/support/sim_fixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+using namespace varnik;
+using testenv::ExpectedFrame;
+
+namespace {
+
+const sim::Image zeros{};
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+    double ended = 0; // Timer reading when the program had ended
+};
+
+// A parameter file's text for the image.
+std::string FileText(const sim::Image &image) {
+    std::string text;
+    for (uint16_t w : image) {
+        char line[8];
+        std::snprintf(line, sizeof line, "%5u\n", w);
+        text += line;
+    }
+    return text;
+}
+
+sim::Image Numbered(int first) {
+    sim::Image image{};
+    for (int i = 0; i < sim::ImageWords; ++i)
+        image[i] = static_cast<uint16_t>(first + 7 * i);
+    return image;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+uint16_t Word(const std::vector<uint8_t> &bytes, int i) {
+    return static_cast<uint16_t>(bytes.at(2 * i) << 8 | bytes.at(2 * i + 1));
+}
+
+QProcessEnvironment NoDisplay(const QStringList &extra) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    for (const QString &e : extra)
+        env.insert(e.section('=', 0, 0), e.section('=', 1));
+    return env;
+}
+
+QString Program() {
+    return QCoreApplication::applicationDirPath() + "/varnik-ctl";
+}
+
+class CtlTest : public testenv::WithSim<> {
+  protected:
+    // Runs varnik-ctl with these arguments; `extra` adds to its environment.
+    static Outcome Ctl(const QStringList &args, const QStringList &extra = {}) {
+        QProcess p;
+        p.setProcessEnvironment(NoDisplay(extra));
+        p.start(Program(), args);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "varnik-ctl " << args.join(' ').toStdString() << " did not end";
+        }
+        Outcome r;
+        r.ended = rte::Timer();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput().toStdString();
+        r.err = p.readAllStandardError().toStdString();
+        return r;
+    }
+    std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
+    void SetSim(const sim::Image &ram, const sim::Image &eeprom) {
+        sim->WithSensor([&](sim::Sensor &s) {
+            s.ram = ram;
+            s.eeprom = eeprom;
+        });
+    }
+    std::vector<sim::Request> Cycles() const {
+        std::vector<sim::Request> out;
+        for (const sim::Request &r : sim->Requests())
+            if (r.bytes[3] == 5) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(CtlTest, IdentPrintsTheIdentificationOnOneLine) {
+    sim->WithSensor([](sim::Sensor &s) { s.ident = "RGB SENSOR\nV2 \xB5m"; });
+    const Outcome r = Ctl({"ident"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "RGB SENSOR?V2 \xC2\xB5m\n") << "each byte one character, on one line";
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(Orders(), std::vector<int>{7});
+    EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(7, zeros.data()));
+}
+
+// Port 1 by default; a number as the window maps it; a device path.
+TEST_F(CtlTest, PortsAreMappedAsInTheWindowOrNamedByPath) {
+    const QString link = QString::fromStdString(linkPath);
+    const struct {
+        QStringList args, env;
+    } cases[] = {
+        {{"ident"}, {}},
+        {{"--port", "3", "ident"}, {"VARNIK_COM3=" + link}},
+        {{"ident", "--port=16"}, {"VARNIK_COM16=" + link}},
+        {{"--port", QString::fromStdString(sim->DevicePath()), "ident"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = Ctl(c.args, c.env);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "VIRTUAL RGB COLOUR SENSOR  SIM 1.0\n");
+    }
+    // The ports file, when the environment names no device.
+    const std::string config = Path("config");
+    std::filesystem::create_directories(config + "/varnik-scope");
+    testenv::WriteFile(config + "/varnik-scope/ports.conf", "COM7=" + linkPath + "\n");
+    EXPECT_EQ(
+        Ctl({"--port", "7", "ident"}, {"XDG_CONFIG_HOME=" + QString::fromStdString(config)}).code,
+        0);
+}
+
+TEST_F(CtlTest, GetWritesAParameterFileTheWindowLoads) {
+    SetSim(Numbered(100), Numbered(60000));
+    const Outcome ram = Ctl({"get"});
+    EXPECT_EQ(ram.code, 0) << ram.err;
+    EXPECT_EQ(ram.out, FileText(Numbered(100)));
+
+    const std::string file = Path("backup.dat");
+    const Outcome eeprom = Ctl({"get", "--eeprom", "-o", QString::fromStdString(file)});
+    EXPECT_EQ(eeprom.code, 0) << eeprom.err;
+    EXPECT_EQ(eeprom.out, "");
+    EXPECT_EQ(testenv::ReadFile(file), FileText(Numbered(60000)));
+
+    const std::vector<sim::Request> requests = sim->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].bytes, ExpectedFrame(3, zeros.data()));
+    EXPECT_EQ(requests[1].bytes, ExpectedFrame(4, zeros.data()));
+
+    link::target = link::DATFILE;
+    popups.fileAnswers.push_back(file);
+    link::ReadParaFromFile();
+    const sim::Image loaded = Numbered(60000);
+    EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(loaded.begin(), loaded.end()));
+}
+
+TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
+    SetSim(Numbered(1), Numbered(2));
+    const sim::Image set = Numbered(500);
+    const std::string file = Path("line-3.dat");
+    testenv::WriteFile(file, FileText(set));
+    const QString f = QString::fromStdString(file);
+
+    EXPECT_EQ(Ctl({"send", f}).code, 0);
+    EXPECT_EQ(SimRam(), set);
+    EXPECT_EQ(SimEeprom(), Numbered(2));
+    EXPECT_EQ(sim->Requests().back().bytes, ExpectedFrame(1, set.data()));
+    const Outcome same = Ctl({"verify", f});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    EXPECT_EQ(Ctl({"send", "--eeprom", f}).code, 0);
+    EXPECT_EQ(SimEeprom(), set);
+    EXPECT_EQ(sim->Requests().back().bytes, ExpectedFrame(2, set.data()));
+
+    sim->WithSensor([](sim::Sensor &s) {
+        s.ram[0] = 999;
+        s.ram[9] = 1;
+        s.ram[28] = 4095;
+        s.ram[89] = 0;
+    });
+    const Outcome differs = Ctl({"verify", f});
+    EXPECT_EQ(differs.code, 1);
+    EXPECT_EQ(differs.out, "word 0 (power): file 500, sensor 999\n"
+                           "word 9: file 563, sensor 1\n"
+                           "word 28 (row 2 INT): file 696, sensor 4095\n"
+                           "word 89 (row 14 ITO): file 1123, sensor 0\n");
+    EXPECT_EQ(Ctl({"verify", "--eeprom", f}).code, 0);
+    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 2, 3, 4}));
+    EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(3, zeros.data()))
+        << "verify reads with the same frame as get";
+}
+
+// The frame is on the line and the sensor has had its pacing time before the
+// program ends, so the next command cannot run into it.
+TEST_F(CtlTest, SendReturnsAfterTheFrameLeftAndThePacingTimePassed) {
+    sim::PtyServer::Options lineRate;
+    lineRate.lineRate = true;
+    StartSim(lineRate);
+    const std::string file = Path("set.dat");
+    testenv::WriteFile(file, FileText(Numbered(3)));
+    for (const auto &[memory, pacing] :
+         {std::pair<const char *, double>{"RAM", 0.2}, {"EEPROM", 0.3}}) {
+        SCOPED_TRACE(memory);
+        QStringList args = {"send", QString::fromStdString(file)};
+        if (pacing > 0.2) args << "--eeprom";
+        sim->ClearRequests();
+        const double started = rte::Timer();
+        const Outcome r = Ctl(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(sim->Requests().size(), 1u);
+        EXPECT_LT(sim->Requests()[0].time, r.ended);
+        EXPECT_GE(r.ended - started, pacing);
+    }
+    const Outcome next = Ctl({"get", "--eeprom"});
+    EXPECT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(next.out, FileText(Numbered(3)));
+}
+
+TEST_F(CtlTest, MeasurePrintsOneCsvRowPerReplyInLocalTime) {
+    // Local time here is five and a half hours ahead of UTC.
+    const QStringList india = {"TZ=IST-5:30"};
+    const std::time_t before = std::time(nullptr);
+    const Outcome r = Ctl({"measure", "-n", "3"}, india);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<sim::Request> cycles = Cycles();
+    ASSERT_EQ(cycles.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "time,R,G,B,X,Y,INT,CNo");
+    const std::regex row(R"((\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.\d{3}((,\d+){7}))");
+    for (size_t i = 0; i < cycles.size(); ++i) {
+        SCOPED_TRACE(lines[i + 1]);
+        EXPECT_EQ(cycles[i].bytes, ExpectedFrame(5, zeros.data()));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i + 1], m, row));
+        std::string values;
+        for (int w = 0; w < 7; ++w)
+            values += "," + std::to_string(Word(cycles[i].reply, w));
+        EXPECT_EQ(m[7].str(), values);
+        std::tm t{};
+        t.tm_year = std::stoi(m[1]) - 1900;
+        t.tm_mon = std::stoi(m[2]) - 1;
+        t.tm_mday = std::stoi(m[3]);
+        t.tm_hour = std::stoi(m[4]);
+        t.tm_min = std::stoi(m[5]);
+        t.tm_sec = std::stoi(m[6]);
+        const std::time_t utc = timegm(&t) - (5 * 3600 + 1800);
+        EXPECT_GE(utc, before);
+        EXPECT_LE(utc, after);
+    }
+}
+
+TEST_F(CtlTest, MeasureWithoutCountRunsUntilInterrupted) {
+    QProcess p;
+    p.setProcessEnvironment(NoDisplay({}));
+    p.start(Program(), {"measure"});
+    ASSERT_TRUE(sim->WaitRequests(5, 10.0));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const std::vector<std::string> lines = Lines(p.readAllStandardOutput().toStdString());
+    ASSERT_GE(lines.size(), 5u) << "rows reach the output as they come";
+    EXPECT_EQ(lines[0], "time,R,G,B,X,Y,INT,CNo");
+}
+
+TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
+    const std::string damaged = Path("damaged.dat");
+    testenv::WriteFile(damaged, "1\n2\n12x\n");
+    const std::string missing = Path("unplugged");
+    const struct {
+        const char *what;
+        sim::FaultPlan fault;
+        QStringList args;
+        int code;
+        std::string err;
+        size_t requests, rows; // the sensor saw; rows of CSV printed
+    } cases[] = {
+        {"silent sensor",
+         {sim::Fault::NoReply},
+         {"ident"},
+         2,
+         "varnik-ctl: TIMEOUT: no reply from the sensor within 2.0 s\n",
+         1,
+         0},
+        {"short reply",
+         {sim::Fault::ShortReply},
+         {"get"},
+         2,
+         "varnik-ctl: TIMEOUT: the sensor answered with 179 bytes instead of 180\n",
+         1,
+         0},
+        {"long reply on the third cycle",
+         {sim::Fault::ExtraByte, 5, 3},
+         {"measure", "-n", "5"},
+         2,
+         "varnik-ctl: TIMEOUT: the sensor answered with 15 bytes instead of 14\n",
+         3,
+         2},
+        {"damaged file",
+         {},
+         {"send", QString::fromStdString(damaged)},
+         4,
+         "varnik-ctl: " + damaged + ": line 3: \"12x\" is not an unsigned decimal number\n",
+         0,
+         0},
+        {"file not written",
+         {},
+         {"get", "-o", QString::fromStdString(Path("no/such.dat"))},
+         4,
+         "varnik-ctl: " + Path("no/such.dat") +
+             ": cannot write the file: No such file or directory\n",
+         1,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->SetFault(c.fault);
+        sim->ClearRequests();
+        const Outcome r = Ctl(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(sim->Requests().size(), c.requests);
+        EXPECT_EQ(Lines(r.out).size(), c.rows ? c.rows + 1 : 0);
+    }
+
+    // A missing device: the same diagnosis as the window's status tooltip.
+    testenv::ScopedEnv com5("VARNIK_COM5", missing);
+    EXPECT_EQ(rte::OpenComConfig(5, "", 19200, 0, 8, 1, 1024, 1024), rte::ErrNoSerialPort);
+    const Outcome r = Ctl({"--port", "5", "ident"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "varnik-ctl: cannot open COM5: No serial port found\n" +
+                         rte::ComOpenFailureText() + "\n");
+    const Outcome named = Ctl({"--port", QString::fromStdString(missing), "get"});
+    EXPECT_EQ(named.code, 3);
+    EXPECT_EQ(named.err, "varnik-ctl: cannot open " + missing + ": No serial port found\n" +
+                             missing + ": No such file or directory.\n" +
+                             "Plug in the sensor's adapter, or choose the port it appears as.\n");
+}
+
+TEST_F(CtlTest, CommandLinesOutsideTheUsageEndWith64) {
+    const QStringList cases[] = {
+        {},
+        {"reset"},
+        {"--port", "0", "ident"},
+        {"--port", "17", "ident"},
+        {"--port", "COM1", "ident"},
+        {"--port"},
+        {"ident", "--eeprom"},
+        {"get", "extra.dat"},
+        {"send"},
+        {"verify", "a.dat", "b.dat"},
+        {"measure", "-n", "0"},
+        {"measure", "-n", "ten"},
+        {"measure", "-o", "x.csv"},
+        {"get", "-n", "3"},
+        {"get", "--force"},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome r = Ctl(args);
+        EXPECT_EQ(r.code, 64);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\nusage: varnik-ctl [--port P] ident\n"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(sim->Requests().empty());
+}
+
+TEST_F(CtlTest, HelpAndVersion) {
+    const Outcome help = Ctl({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: varnik-ctl [--port P] ident\n", 0), 0u);
+    for (const char *word : {"ident", "get", "send", "verify", "measure", "--eeprom", "-o FILE",
+                             "-n N", "VARNIK_COM<P>", "ports.conf", "64"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    const Outcome version = Ctl({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "varnik-ctl 1.0\n");
+}
+
+// Needs no display: neither the widgets nor the graphical layer are linked.
+TEST(CtlProgram, LinksNoWidgetsAndNoGui) {
+    QProcess ldd;
+    ldd.start("ldd", {Program()});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    const QString libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libQt6SerialPort")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6Widgets")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+}
+
+} // namespace
