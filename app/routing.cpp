@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "link/polling.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/help.h"
 #include "rte/panel.h"
@@ -63,6 +64,7 @@ const rte::CallbackEntry routing[] = {
     CONTROL(view, CBF_GraphData1),
     CONTROL(panel, CBF_SlidePower),
     CONTROL(panel, CBF_TeachTable),
+    CONTROL(link, CBF_ButtonRecord),
 };
 
 #undef CONTROL

@@ -5,6 +5,7 @@
 #include "app/routing.h"
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -36,6 +37,7 @@ int WinMain(int argc, char **argv) {
     link::InitRS232(link::com);
     DisplayPanel(panel::panel);
     RunUserInterface();
+    link::StopRecording();
     CloseCom(link::com);
     DiscardPanel(panel::panel);
     CloseCVIRTE();

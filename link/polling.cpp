@@ -3,6 +3,7 @@
 
 #include "link/failures.h"
 #include "link/image.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help.h"
@@ -30,6 +31,7 @@ void ShowData() {
     view::SetPanelData();
     view::ShowGraph();
     view::GreyLiveDisplays(false);
+    RecordData();
 }
 
 // The displays keep the last good values, greyed until the next good reply.
@@ -76,6 +78,7 @@ void GetData() {
         // STOP, teach-in and the other commands run here, between two cycles.
         ProcessSystemEvents();
     }
+    FlushRecording(); // rows held back do not wait for the next GO
     SetCtrlVal(panel::panel, id::ButtonGo, 0);
 }
 

@@ -1,5 +1,6 @@
 // Opening the serial port and changing it.
 #include "link/polling.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help.h"
@@ -32,6 +33,7 @@ int CBF_EditConnect(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoEditConnect);
     if (event != EventCommit) return 0;
     poll = 0;
+    StopRecording(); // a recording belongs to the sensor it began with
     CloseCom(com);
     GetCtrlVal(panel::panel, id::EditConnect, &com);
     SetCtrlVal(panel::panel, id::DispStatus, "Init COM-Port ...");

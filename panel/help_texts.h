@@ -101,6 +101,10 @@ inline constexpr const char InfoGraph[] = " Displays a signal selected with SOUR
 inline constexpr const char InfoEditPower[] =
     " Select the intensity of the transmitter LED.                          \n"
     " 0 = no intensity,  1000 = full intensity.";
+inline constexpr const char InfoButtonRecord[] =
+    " Records the measured values shown during data transfer in a file (CSV).                         \n"
+    " Switch on: select the file. Switch off: the file is closed.                         \n"
+    " Selecting another COM-PORT or closing the program also closes the file. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -38,6 +39,11 @@ std::string WritableDir(const std::string &dir) {
                                                    "/.local/share/varnik-scope";
     QDir().mkpath(own);
     return own.toStdString();
+}
+
+std::string GetDocumentsDir() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir.toStdString() : std::string();
 }
 
 std::string FindDataFile(const std::string &name) {

@@ -14,6 +14,9 @@ std::string ClockTime();
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);
 
+// The user's documents folder; empty when there is none.
+std::string GetDocumentsDir();
+
 // dir when the operator may write there; else the operator's own data folder
 // $XDG_DATA_HOME/varnik-scope (default ~/.local/share/varnik-scope), created
 // when missing.

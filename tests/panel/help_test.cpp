@@ -69,6 +69,7 @@ const HelpCase helpCases[] = {
     {id::GraphData1, panel::InfoGraph},
     {id::SlidePower, panel::InfoEditPower},
     {id::TeachTable, panel::InfoTeachTable},
+    {id::ButtonRecord, panel::InfoButtonRecord},
 };
 
 TEST_F(HelpTest, RightClickShowsTheControlsHelpAndChangesNothing) {

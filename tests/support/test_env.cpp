@@ -6,6 +6,7 @@
 #include "link/image.h"
 #include "link/parafile.h"
 #include "link/polling.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
@@ -63,6 +64,7 @@ void ResetAllState() {
     link::ResetPollingState();
     link::ResetFailureState();
     link::ResetParaFileState();
+    link::ResetRecordingState();
     view::ResetLiveDisplayState();
     view::ResetSourceViewState();
     view::ResetPanelChangesState();

@@ -1,0 +1,146 @@
+// Recording of live measurements. Rows are held back and written at least
+// once a second from the polling cycle, and when recording ends; a write that
+// fails ends recording, keeps the complete rows written until then and tells
+// the operator why. Polling goes on either way.
+#include "link/recording.h"
+
+#include "link/measurement_row.h"
+#include "panel/globals.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/utility.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace varnik::link {
+
+using namespace rte;
+namespace id = panel::id;
+
+int rec_fd = -1;
+std::string rec_name;
+std::string rec_buf;
+double rec_flushed;
+long long rec_kept;
+
+namespace {
+
+constexpr double FlushInterval = 1.0; // seconds a row may wait to be written
+
+// "varnik-<date>-<time>.csv" for this moment.
+std::string DefaultRecordName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "varnik-%Y-%m-%d-%H%M%S.csv", &local);
+    return name;
+}
+
+// The documents folder, else the operator's own data folder.
+std::string RecordFolder() {
+    return WritableDir(GetDocumentsDir());
+}
+
+void ShowRecordFault(const char *what, int error) {
+    const std::string text = std::string(" ATTENTION! \n \n ") + what + " \n " + rec_name +
+                             " \n cannot write the file: " + std::strerror(error);
+    MessagePopup(panel::WarningTitle, text.c_str());
+}
+
+// Writes the rows held back; false with errno set when not all of them could be.
+bool WriteRows() {
+    size_t done = 0;
+    while (done < rec_buf.size()) {
+        const ssize_t n = ::write(rec_fd, rec_buf.data() + done, rec_buf.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    rec_kept += static_cast<long long>(done);
+    rec_buf.clear();
+    rec_flushed = Timer();
+    return true;
+}
+
+// Closes the file and switches REC off. After a failed write the file is cut
+// back to its last complete row, and the operator learns why.
+void CloseRecording(int fault, const char *what) {
+    if (fault != 0 && ::ftruncate(rec_fd, rec_kept) != 0) {
+        // A device without a length, or one that is gone, keeps what it has.
+    }
+    if (::close(rec_fd) != 0 && fault == 0) fault = errno;
+    rec_fd = -1;
+    rec_buf.clear();
+    SetCtrlVal(panel::panel, id::ButtonRecord, 0);
+    if (fault != 0) ShowRecordFault(what, fault);
+}
+
+} // namespace
+
+void StartRecording() {
+    std::string path;
+    if (FileSelectPopup(RecordFolder().c_str(), DefaultRecordName().c_str(), "*.csv", "record", 0,
+                        0, 1, 1, 1, &path) < 1) {
+        SetCtrlVal(panel::panel, id::ButtonRecord, 0);
+        return;
+    }
+    rec_name = path;
+    rec_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (rec_fd < 0) {
+        SetCtrlVal(panel::panel, id::ButtonRecord, 0);
+        ShowRecordFault("RECORDING NOT STARTED", errno);
+        return;
+    }
+    rec_kept = 0;
+    rec_buf = MeasurementHeader;
+    if (!WriteRows()) CloseRecording(errno, "RECORDING NOT STARTED");
+}
+
+void StopRecording() {
+    if (rec_fd < 0) return;
+    CloseRecording(WriteRows() ? 0 : errno, "RECORDING STOPPED");
+}
+
+void RecordData() {
+    if (rec_fd < 0) return;
+    AppendMeasurementRow(&rec_buf, std::chrono::system_clock::now());
+    if (Timer() - rec_flushed >= FlushInterval) FlushRecording();
+}
+
+void FlushRecording() {
+    if (rec_fd < 0 || rec_buf.empty()) return;
+    if (!WriteRows()) CloseRecording(errno, "RECORDING STOPPED");
+}
+
+int CBF_ButtonRecord(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonRecord);
+    if (event != EventValueChanged) return 0;
+    int on = 0;
+    GetCtrlVal(panel::panel, id::ButtonRecord, &on);
+    if (!on)
+        StopRecording();
+    else if (rec_fd < 0)
+        StartRecording();
+    return 0;
+}
+
+void ResetRecordingState() {
+    if (rec_fd >= 0) ::close(rec_fd);
+    rec_fd = -1;
+    rec_name.clear();
+    rec_buf.clear();
+    rec_flushed = 0;
+    rec_kept = 0;
+}
+
+} // namespace varnik::link

@@ -1,0 +1,243 @@
+// REC: live measurements into a CSV file, against the virtual sensor.
+#include "app/startup.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/recording.h"
+#include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "tests/support/sim_fixture.h"
+
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <sys/resource.h>
+
+using namespace varnik;
+using namespace varnik::link;
+using namespace varnik::rte;
+namespace id = panel::id;
+
+namespace {
+
+const char Header[] = "time,R,G,B,X,Y,INT,CNo\n";
+
+void After(int milliseconds, std::function<void()> action) {
+    QTimer::singleShot(milliseconds, std::move(action));
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The measured values of each row, without its time.
+std::vector<std::string> RowValues(const std::string &csv) {
+    const std::regex row(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}((,\d+){7}))");
+    std::vector<std::string> values;
+    const std::vector<std::string> lines = Lines(csv);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::smatch m;
+        values.push_back(std::regex_match(lines[i], m, row) ? m[1].str() : "bad row " + lines[i]);
+    }
+    return values;
+}
+
+// The values of the replies to these requests, as rows show them.
+std::vector<std::string> ReplyValues(const std::vector<sim::Request> &requests) {
+    std::vector<std::string> values;
+    for (const sim::Request &r : requests) {
+        std::string v;
+        for (int w = 0; w < 7; ++w)
+            v += "," + std::to_string(r.reply.at(2 * w) << 8 | r.reply.at(2 * w + 1));
+        values.push_back(v);
+    }
+    return values;
+}
+
+std::vector<sim::Request> Cycles(const sim::PtyServer &server) {
+    std::vector<sim::Request> out;
+    for (const sim::Request &r : server.Requests())
+        if (r.bytes[3] == 5) out.push_back(r);
+    return out;
+}
+
+void ClickRec() {
+    QTest::mouseClick(CtrlWidget(panel::panel, id::ButtonRecord), Qt::LeftButton);
+}
+
+int RecValue() {
+    int on = -1;
+    GetCtrlVal(panel::panel, id::ButtonRecord, &on);
+    return on;
+}
+
+class RecordingTest : public testenv::WithSim<> {
+  protected:
+    void SetUp() override {
+        WithSim::SetUp();
+        InitRS232(1);
+        transbeg = 0; // no pacing before GO
+        sim->ClearRequests();
+    }
+    std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
+    std::string RecordTo(const char *name) {
+        const std::string file = Path(name);
+        popups.fileAnswers.push_back(file);
+        ClickRec();
+        return file;
+    }
+};
+
+TEST_F(RecordingTest, RecordsEveryShownReplyWrittenAtLeastOnceASecond) {
+    const std::string file = RecordTo("live.csv");
+    EXPECT_EQ(RecValue(), 1);
+    EXPECT_EQ(testenv::ReadFile(file), Header);
+    size_t rowsWrittenBefore1500 = 0;
+    After(1500, [&] { rowsWrittenBefore1500 = Lines(testenv::ReadFile(file)).size() - 1; });
+    After(2000, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    EXPECT_GT(rowsWrittenBefore1500, 0u) << "rows do not wait more than a second";
+
+    const std::vector<std::string> shown = ReplyValues(Cycles(*sim));
+    EXPECT_EQ(RowValues(testenv::ReadFile(file)), shown) << "all rows are written when GO ends";
+    ClickRec();
+    EXPECT_EQ(RecValue(), 0);
+    EXPECT_EQ(rec_fd, -1);
+
+    // Another GO without REC adds nothing.
+    After(300, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    EXPECT_EQ(RowValues(testenv::ReadFile(file)), shown);
+    EXPECT_TRUE(popups.messages.empty());
+}
+
+TEST_F(RecordingTest, DialogOffersADatedFileInDocumentsElseInTheDataFolder) {
+    const std::string home = Path("home");
+    testenv::ScopedEnv homeEnv("HOME", home);
+    testenv::ScopedEnv config("XDG_CONFIG_HOME", home + "/.config");
+    testenv::ScopedEnv data("XDG_DATA_HOME", home + "/.local/share");
+    std::filesystem::create_directories(home);
+    const std::regex name(R"(varnik-\d{4}-\d\d-\d\d-\d{6}\.csv)");
+    for (const std::string &folder : {home + "/.local/share/varnik-scope", home + "/Documents"}) {
+        SCOPED_TRACE(folder);
+        popups.fileRequests.clear();
+        ClickRec(); // cancelled: nothing is answered
+        ASSERT_EQ(popups.fileRequests.size(), 1u);
+        const FileSelectRequest &r = popups.fileRequests[0];
+        EXPECT_EQ(r.title, "record");
+        EXPECT_EQ(r.typeList, "*.csv");
+        EXPECT_EQ(r.defaultDir, folder);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::regex_match(r.defaultFile, name)) << r.defaultFile;
+        EXPECT_EQ(RecValue(), 0) << "cancel leaves REC off";
+        EXPECT_EQ(rec_fd, -1);
+        std::filesystem::create_directories(home + "/Documents");
+    }
+}
+
+TEST_F(RecordingTest, ChoosingAnotherPortEndsTheFile) {
+    const std::string file = RecordTo("port.csv");
+    std::vector<sim::Request> before;
+    After(500, [&] {
+        before = Cycles(*sim);
+        Commit(id::EditConnect); // polling ends, the port is opened anew
+    });
+    Commit(id::ButtonGo);
+    EXPECT_EQ(RecValue(), 0);
+    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(RowValues(testenv::ReadFile(file)), ReplyValues(before));
+}
+
+TEST(RecordingShutdown, ClosingTheWindowEndsTheFile) {
+    testenv::ResetAllState();
+    testenv::PopupRecorder popups;
+    SetPopupHandler(&popups);
+    testenv::SimPort port;
+    port.OpenSimPort();
+    const std::string file = port.dir.filePath("closed.csv").toStdString();
+    QTimer::singleShot(0, [&] {
+        popups.fileAnswers.push_back(file);
+        ClickRec();
+        QTimer::singleShot(800, [] { PanelWidget(panel::panel)->close(); });
+        testenv::SimPort::Commit(id::ButtonGo);
+    });
+    char name[] = "varnik-scope";
+    char *argv[] = {name, nullptr};
+    EXPECT_EQ(app::WinMain(1, argv), 0);
+    EXPECT_EQ(rec_fd, -1);
+    const std::vector<std::string> rows = RowValues(testenv::ReadFile(file));
+    EXPECT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows, ReplyValues(Cycles(*port.sim)));
+    port.CloseSimPort();
+    SetPopupHandler(nullptr);
+}
+
+TEST_F(RecordingTest, AFileThatCannotBeWrittenLeavesRecOffWithTheReason) {
+    const struct {
+        std::string file;
+        int error;
+    } cases[] = {{"/dev/full", ENOSPC}, {Path("gone/x.csv"), ENOENT}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        popups.messages.clear();
+        popups.fileAnswers.push_back(c.file);
+        ClickRec();
+        EXPECT_EQ(RecValue(), 0);
+        EXPECT_EQ(rec_fd, -1);
+        ASSERT_EQ(popups.messages.size(), 1u);
+        EXPECT_EQ(popups.messages[0].title, "INFO");
+        EXPECT_EQ(popups.messages[0].text,
+                  " ATTENTION! \n \n RECORDING NOT STARTED \n " + c.file +
+                      " \n cannot write the file: " + std::strerror(c.error));
+    }
+}
+
+// The file system fills up while GO runs: REC goes off, the complete rows
+// written until then stay, and polling goes on.
+TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
+    const std::string file = RecordTo("full.csv");
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::string kept;
+    size_t cyclesAtFailure = 0;
+    After(1300, [&] {
+        kept = testenv::ReadFile(file);
+        rlimit full = saved;
+        full.rlim_cur = kept.size() + 10; // room for part of a row
+        setrlimit(RLIMIT_FSIZE, &full);
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (rec_fd < 0 && cyclesAtFailure == 0) cyclesAtFailure = Cycles(*sim).size();
+    });
+    watch.start(20);
+    After(3500, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(RecValue(), 0);
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].title, "INFO");
+    EXPECT_EQ(popups.messages[0].text, " ATTENTION! \n \n RECORDING STOPPED \n " + file +
+                                           " \n cannot write the file: File too large");
+    EXPECT_EQ(testenv::ReadFile(file), kept) << "no half row is left";
+    ASSERT_GT(cyclesAtFailure, 0u);
+    EXPECT_GT(Cycles(*sim).size(), cyclesAtFailure) << "polling went on";
+    EXPECT_EQ(Timeouts(), 0);
+}
+
+} // namespace
