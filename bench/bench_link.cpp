@@ -21,11 +21,16 @@
 //       before that process is spawned to the first turn of the event loop
 //       with the window shown. Resident memory comes from /proc/self/status
 //       during the unpaced strip chart run.
+// REC   Figure 1 again with REC on. The extra cost per cycle: unpaced cycles
+//       run by hand for three seconds, so that the rows are written several
+//       times; the clock takes RecordData alone, the mean over all cycles
+//       (the writes included) against the goal, the worst cycle beside it.
 #include "app/routing.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
@@ -66,12 +71,17 @@ namespace {
 
 constexpr double LinkLimit = 19200.0 / (10 * 198); // cycles per second the line allows
 
-// Answers every popup at once and counts the messages.
+// Answers every popup at once and counts the messages; the file dialog
+// chooses `file`, or is cancelled while it is empty.
 class PopupCounter : public PopupHandler {
   public:
     int messages = 0;
+    std::string file;
     void message(const std::string &, const std::string &) override { ++messages; }
-    int fileSelect(const FileSelectRequest &, std::string *) override { return 0; }
+    int fileSelect(const FileSelectRequest &, std::string *path) override {
+        *path = file;
+        return file.empty() ? 0 : 1;
+    }
 };
 PopupCounter popups;
 
@@ -308,6 +318,16 @@ void WatchStartUp() {
 }
 Q_COREAPP_STARTUP_FUNCTION(WatchStartUp)
 
+// REC on while the body runs, into a temporary file.
+template <class Body> void WithRecording(Body body) {
+    popups.file = "/tmp/bench-link-rec.csv";
+    link::StartRecording();
+    body();
+    link::StopRecording();
+    std::filesystem::remove(popups.file);
+    popups.file.clear();
+}
+
 void LineRateRows(int cycles) {
     SimProcess sim(true);
     if (!sim.Ready() || !Connect()) {
@@ -322,6 +342,48 @@ void LineRateRows(int cycles) {
         rate / LinkLimit >= 0.98 && f.failed == 0);
     Row("2", "CPU time while polling at the line rate", Format("%.4f s per s", f.cpu / f.wall),
         "<= 0.03 s per s", f.cpu / f.wall <= 0.03);
+    WithRecording([&] {
+        const PollFigures r = Poll(cycles);
+        const double recRate = r.cycles / r.wall;
+        Row("1", "polling at the line rate, REC on",
+            Format("%.2f cycles/s = %.3f of %.2f", recRate, recRate / LinkLimit, LinkLimit),
+            ">= 0.98", recRate / LinkLimit >= 0.98 && r.failed == 0 && link::rec_fd >= 0);
+    });
+}
+
+// What REC adds to a cycle: RecordData alone, timed over unpaced cycles.
+void RecordingCostRow() {
+    link::order = 5;
+    const int messagesBefore = popups.messages;
+    std::vector<double> us;
+    WithRecording([&] {
+        const double end = Timer() + 3.0;
+        while (Timer() < end) {
+            FlushInQ(link::com);
+            FlushOutQ(link::com);
+            link::FillTxBuf(5);
+            ComWrt(link::com, link::szWriteBuf, link::FrameBytes);
+            if (!link::WaitReply(2 * link::anzdata)) break;
+            link::GetRxBufData();
+            link::CopyDatatoVars();
+            const long long t0 = MonotonicNs();
+            link::RecordData();
+            us.push_back((MonotonicNs() - t0) / 1e3);
+        }
+    });
+    if (us.size() < 1000 || popups.messages > messagesBefore) {
+        Row("4", "REC: extra cost per cycle", "not measured", "< 20 us", false);
+        return;
+    }
+    double sum = 0;
+    for (double u : us)
+        sum += u;
+    const double mean = sum / us.size();
+    std::sort(us.begin(), us.end());
+    Row("4", Format("REC: extra cost per cycle (%.0f cycles)", us.size()),
+        Format("mean %.2f us, 99%% %.2f us, max %.0f us", mean, us[us.size() * 99 / 100],
+               us.back()),
+        "< 20 us (mean)", mean < 20);
 }
 
 void UnpacedRows(int cycles) {
@@ -341,6 +403,7 @@ void UnpacedRows(int cycles) {
         chart.cycles / chart.wall >= 1000 && chart.failed == 0);
     ReplyToScreenRow(0, id::GraphData1, "reply to repainted displays, X/Y source");
     ReplyToScreenRow(1, id::GraphRaw1, "reply to repainted displays, strip chart");
+    RecordingCostRow();
     const double growth = chart.rssAtEnd - chart.rssAt1000;
     Row("5", Format("peak resident memory after %.0f cycles", cycles),
         Format("%.1f MB", chart.peak), "< 60 MB", chart.peak < 60);

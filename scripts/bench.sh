@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a Release build into build-release and prints the figures of the
 # benchmarks as one table, each with its goal: live polling against the
-# virtual sensor (1-5), then the colour teach and the graphs (6), then the
-# display work of one cycle.
+# virtual sensor (1-5; the line rate and the extra cost per cycle also with
+# REC recording every measurement), then the colour teach and the graphs (6),
+# then the display work of one cycle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
