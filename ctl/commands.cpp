@@ -33,7 +33,7 @@ int OpenPort(const std::string &port) {
     com = static_cast<uint16_t>(number ? number : 1);
     const int result = OpenSensorPort(com, number ? "" : port.c_str());
     if (result >= 0) return ExitDone;
-    const std::string name = number ? "COM" + port : port;
+    const std::string name = number ? "COM" + std::to_string(number) : port;
     return Fail(ExitNoPort, "cannot open " + name + ": " +
                                 PortErrorText(static_cast<int16_t>(result)) + "\n" +
                                 rte::ComOpenFailureText());
