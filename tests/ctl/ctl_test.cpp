@@ -13,10 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 
 using namespace varnik;
 using testenv::ExpectedFrame;
+using testenv::Lines;
 
 namespace {
 
@@ -44,14 +44,6 @@ sim::Image Numbered(int first) {
     for (int i = 0; i < sim::ImageWords; ++i)
         image[i] = static_cast<uint16_t>(first + 7 * i);
     return image;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 uint16_t Word(const std::vector<uint8_t> &bytes, int i) {
@@ -96,12 +88,6 @@ class CtlTest : public testenv::WithSim<> {
             s.ram = ram;
             s.eeprom = eeprom;
         });
-    }
-    std::vector<sim::Request> Cycles() const {
-        std::vector<sim::Request> out;
-        for (const sim::Request &r : sim->Requests())
-            if (r.bytes[3] == 5) out.push_back(r);
-        return out;
     }
 };
 
@@ -236,7 +222,7 @@ TEST_F(CtlTest, MeasurePrintsOneCsvRowPerReplyInLocalTime) {
     const std::time_t after = std::time(nullptr);
     EXPECT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
-    const std::vector<sim::Request> cycles = Cycles();
+    const std::vector<sim::Request> cycles = MeasurementRequests();
     ASSERT_EQ(cycles.size(), 3u);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "time,R,G,B,X,Y,INT,CNo");

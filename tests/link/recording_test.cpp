@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <sys/resource.h>
 
 using namespace varnik;
 using namespace varnik::link;
 using namespace varnik::rte;
 namespace id = panel::id;
+using testenv::Lines;
 
 namespace {
 
@@ -32,14 +32,6 @@ const char Header[] = "time,R,G,B,X,Y,INT,CNo\n";
 
 void After(int milliseconds, std::function<void()> action) {
     QTimer::singleShot(milliseconds, std::move(action));
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The measured values of each row, without its time.
@@ -64,13 +56,6 @@ std::vector<std::string> ReplyValues(const std::vector<sim::Request> &requests) 
         values.push_back(v);
     }
     return values;
-}
-
-std::vector<sim::Request> Cycles(const sim::PtyServer &server) {
-    std::vector<sim::Request> out;
-    for (const sim::Request &r : server.Requests())
-        if (r.bytes[3] == 5) out.push_back(r);
-    return out;
 }
 
 void ClickRec() {
@@ -110,7 +95,7 @@ TEST_F(RecordingTest, RecordsEveryShownReplyWrittenAtLeastOnceASecond) {
     Commit(id::ButtonGo);
     EXPECT_GT(rowsWrittenBefore1500, 0u) << "rows do not wait more than a second";
 
-    const std::vector<std::string> shown = ReplyValues(Cycles(*sim));
+    const std::vector<std::string> shown = ReplyValues(MeasurementRequests());
     EXPECT_EQ(RowValues(testenv::ReadFile(file)), shown) << "all rows are written when GO ends";
     ClickRec();
     EXPECT_EQ(RecValue(), 0);
@@ -151,7 +136,7 @@ TEST_F(RecordingTest, ChoosingAnotherPortEndsTheFile) {
     const std::string file = RecordTo("port.csv");
     std::vector<sim::Request> before;
     After(500, [&] {
-        before = Cycles(*sim);
+        before = MeasurementRequests();
         Commit(id::EditConnect); // polling ends, the port is opened anew
     });
     Commit(id::ButtonGo);
@@ -179,7 +164,7 @@ TEST(RecordingShutdown, ClosingTheWindowEndsTheFile) {
     EXPECT_EQ(rec_fd, -1);
     const std::vector<std::string> rows = RowValues(testenv::ReadFile(file));
     EXPECT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows, ReplyValues(Cycles(*port.sim)));
+    EXPECT_EQ(rows, ReplyValues(port.MeasurementRequests()));
     port.CloseSimPort();
     SetPopupHandler(nullptr);
 }
@@ -221,7 +206,7 @@ TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (rec_fd < 0 && cyclesAtFailure == 0) cyclesAtFailure = Cycles(*sim).size();
+        if (rec_fd < 0 && cyclesAtFailure == 0) cyclesAtFailure = MeasurementRequests().size();
     });
     watch.start(20);
     After(3500, [] { Commit(id::ButtonStop); });
@@ -236,7 +221,7 @@ TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
                                            " \n cannot write the file: File too large");
     EXPECT_EQ(testenv::ReadFile(file), kept) << "no half row is left";
     ASSERT_GT(cyclesAtFailure, 0u);
-    EXPECT_GT(Cycles(*sim).size(), cyclesAtFailure) << "polling went on";
+    EXPECT_GT(MeasurementRequests().size(), cyclesAtFailure) << "polling went on";
     EXPECT_EQ(Timeouts(), 0);
 }
 

@@ -65,6 +65,13 @@ int SimPort::Measurements() const {
     return n;
 }
 
+std::vector<sim::Request> SimPort::MeasurementRequests() const {
+    std::vector<sim::Request> out;
+    for (const sim::Request &r : sim->Requests())
+        if (r.bytes[3] == 5) out.push_back(r);
+    return out;
+}
+
 sim::Image SimPort::SimRam() const {
     sim::Image ram{};
     sim->WithSensor([&](sim::Sensor &s) { ram = s.ram; });

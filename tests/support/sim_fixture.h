@@ -36,6 +36,7 @@ class SimPort {
     std::vector<int> Orders() const;
     // The measurement requests (order 5) the sensor has seen so far.
     int Measurements() const;
+    std::vector<varnik::sim::Request> MeasurementRequests() const;
     // The sensor's memories as they are now.
     varnik::sim::Image SimRam() const;
     varnik::sim::Image SimEeprom() const;

@@ -67,6 +67,8 @@ std::string TransferNote();
 void SetCellValue(int column, int row, int value);
 
 std::string ReadFile(const std::string &path);
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string &text);
 void WriteFile(const std::string &path, const std::string &text);
 
 // Sets an environment variable (nullopt: removes it) for the life of the
