@@ -68,10 +68,18 @@ int RecValue() {
     return on;
 }
 
+sim::PtyServer::Options LineRate() {
+    sim::PtyServer::Options options;
+    options.lineRate = true;
+    return options;
+}
+
 class RecordingTest : public testenv::WithSim<> {
   protected:
+    // The sensor answers at the line's pace, about ten cycles a second.
     void SetUp() override {
         WithSim::SetUp();
+        StartSim(LineRate());
         InitRS232(1);
         transbeg = 0; // no pacing before GO
         sim->ClearRequests();
@@ -151,6 +159,7 @@ TEST(RecordingShutdown, ClosingTheWindowEndsTheFile) {
     SetPopupHandler(&popups);
     testenv::SimPort port;
     port.OpenSimPort();
+    port.StartSim(LineRate());
     const std::string file = port.dir.filePath("closed.csv").toStdString();
     QTimer::singleShot(0, [&] {
         popups.fileAnswers.push_back(file);
