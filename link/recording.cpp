@@ -89,8 +89,8 @@ void CloseRecording(int fault, const char *what) {
 
 void StartRecording() {
     std::string path;
-    if (FileSelectPopup(RecordFolder().c_str(), DefaultRecordName().c_str(), "*.csv", "record", 0,
-                        0, 1, 1, 1, &path) < 1) {
+    if (FileSelectPopup(RecordFolder().c_str(), DefaultRecordName().c_str(), "*.csv", "record",
+                        FileButtonSave, 0, 1, 1, 1, &path) < 1) {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
         return;
     }

@@ -131,6 +131,7 @@ TEST_F(RecordingTest, DialogOffersADatedFileInDocumentsElseInTheDataFolder) {
         const FileSelectRequest &r = popups.fileRequests[0];
         EXPECT_EQ(r.title, "record");
         EXPECT_EQ(r.typeList, "*.csv");
+        EXPECT_EQ(r.buttonLabel, FileButtonSave) << "asks before it replaces a file";
         EXPECT_EQ(r.defaultDir, folder);
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_TRUE(std::regex_match(r.defaultFile, name)) << r.defaultFile;
