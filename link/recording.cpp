@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,16 +33,6 @@ long long rec_kept;
 namespace {
 
 constexpr double FlushInterval = 1.0; // seconds a row may wait to be written
-
-// "varnik-<date>-<time>.csv" for this moment.
-std::string DefaultRecordName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[40];
-    std::strftime(name, sizeof name, "varnik-%Y-%m-%d-%H%M%S.csv", &local);
-    return name;
-}
 
 // The documents folder, else the operator's own data folder.
 std::string RecordFolder() {
@@ -89,8 +78,8 @@ void CloseRecording(int fault, const char *what) {
 
 void StartRecording() {
     std::string path;
-    if (FileSelectPopup(RecordFolder().c_str(), DefaultRecordName().c_str(), "*.csv", "record",
-                        FileButtonSave, 0, 1, 1, 1, &path) < 1) {
+    if (FileSelectPopup(RecordFolder().c_str(), ClockTime("varnik-%Y-%m-%d-%H%M%S.csv").c_str(),
+                        "*.csv", "record", FileButtonSave, 0, 1, 1, 1, &path) < 1) {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
         return;
     }

@@ -16,13 +16,12 @@ double Timer() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string ClockTime() {
+std::string ClockTime(const char *format) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
+    char text[64];
+    return std::strftime(text, sizeof text, format, &local) ? text : "";
 }
 
 int GetProjectDir(std::string *dir) {

@@ -8,8 +8,9 @@ namespace varnik::rte {
 // Seconds since an arbitrary start, monotonic.
 double Timer();
 
-// The local time of day as "hh:mm:ss".
-std::string ClockTime();
+// The local time now, by default the time of day as "hh:mm:ss"; any format
+// of strftime.
+std::string ClockTime(const char *format = "%H:%M:%S");
 
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);
