@@ -1,5 +1,6 @@
 #include "ctl/commands.h"
 
+#include "link/failures.h"
 #include "link/image.h"
 #include "link/measurement_row.h"
 #include "link/parafile_io.h"
@@ -41,7 +42,7 @@ int OpenPort(const std::string &port) {
 
 // The request frame for the order code, after both queues were emptied of
 // what came before, and the reply of `expected` bytes; false, with the
-// reason, when no good reply came in time.
+// reason the window's status tooltip gives, when no good reply came in time.
 bool Exchange(uint8_t code, int expected) {
     order = code;
     rte::FlushInQ(com);
@@ -49,11 +50,7 @@ bool Exchange(uint8_t code, int expected) {
     FillTxBuf(code);
     rte::ComWrt(com, szWriteBuf, FrameBytes);
     if (WaitReply(expected)) return true;
-    if (nBytesR == 0)
-        Fail(ExitNoReply, "TIMEOUT: no reply from the sensor within 2.0 s");
-    else
-        Fail(ExitNoReply, "TIMEOUT: the sensor answered with " + std::to_string(nBytesR) +
-                              " bytes instead of " + std::to_string(expected));
+    Fail(ExitNoReply, std::string("TIMEOUT: ") + szFailure);
     return false;
 }
 
@@ -88,6 +85,14 @@ std::string IdentLine(const char *ident) {
             line += {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
     }
     return line + '\n';
+}
+
+// The words of the last measurement reply, "w0,w1,...,w6".
+std::string ReplyWords() {
+    std::string words;
+    for (int i = 0; i < anzdata; ++i)
+        words += (i ? "," : "") + std::to_string(databuf[i]);
+    return words;
 }
 
 // " (power)", " (row 2 INT)"; empty for the spare words 9 to 14.
@@ -172,9 +177,19 @@ int Measure(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
     if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
     std::string row;
+    int damaged = 0; // replies in a row
     for (long long n = 0; o.count == 0 || n < o.count; ++n) {
         if (!Exchange(5, 2 * anzdata)) return ExitNoReply;
         GetRxBufData();
+        // Values no sensor measures are no row, as the window shows none.
+        if (!DataPlausible(databuf)) {
+            if (++damaged == DamagedLimit)
+                return Fail(ExitNoReply, "TIMEOUT: damaged values in " +
+                                             std::to_string(DamagedLimit) + " replies in a row");
+            Fail(ExitDone, "damaged reply left out: " + ReplyWords());
+            continue;
+        }
+        damaged = 0;
         CopyDatatoVars();
         row.clear();
         AppendMeasurementRow(&row, std::chrono::system_clock::now());

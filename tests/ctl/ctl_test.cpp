@@ -249,6 +249,27 @@ TEST_F(CtlTest, MeasurePrintsOneCsvRowPerReplyInLocalTime) {
     }
 }
 
+// A reply with values no sensor measures is told on standard error, not printed.
+TEST_F(CtlTest, MeasureLeavesOutDamagedReplies) {
+    sim->SetFault({sim::Fault::Garbage, 5, 2});
+    const Outcome r = Ctl({"measure", "-n", "4"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::vector<sim::Request> cycles = MeasurementRequests();
+    ASSERT_EQ(cycles.size(), 4u);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i : {0u, 1u}) {
+        std::string values;
+        for (int w = 0; w < 7; ++w)
+            values += "," + std::to_string(Word(cycles[2 * i].reply, w));
+        EXPECT_EQ(lines[i + 1].substr(lines[i + 1].find(',')), values);
+    }
+    const std::vector<std::string> errors = Lines(r.err);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string &e : errors)
+        EXPECT_EQ(e.rfind("varnik-ctl: damaged reply left out: ", 0), 0u) << e;
+}
+
 TEST_F(CtlTest, MeasureWithoutCountRunsUntilInterrupted) {
     QProcess p;
     p.setProcessEnvironment(NoDisplay({}));
@@ -265,40 +286,48 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
     const std::string damaged = Path("damaged.dat");
     testenv::WriteFile(damaged, "1\n2\n12x\n");
     const std::string missing = Path("unplugged");
+    // The last line on standard error, and the lines on standard output.
     const struct {
         const char *what;
         sim::FaultPlan fault;
         QStringList args;
         int code;
         std::string err;
-        size_t requests, rows; // the sensor saw; rows of CSV printed
+        size_t requests, lines;
     } cases[] = {
         {"silent sensor",
          {sim::Fault::NoReply},
          {"ident"},
          2,
-         "varnik-ctl: TIMEOUT: no reply from the sensor within 2.0 s\n",
+         "varnik-ctl: TIMEOUT: no byte within 2.0 s",
          1,
          0},
         {"short reply",
          {sim::Fault::ShortReply},
          {"get"},
          2,
-         "varnik-ctl: TIMEOUT: the sensor answered with 179 bytes instead of 180\n",
+         "varnik-ctl: TIMEOUT: 179 of 180 bytes within 2.0 s",
          1,
          0},
         {"long reply on the third cycle",
          {sim::Fault::ExtraByte, 5, 3},
          {"measure", "-n", "5"},
          2,
-         "varnik-ctl: TIMEOUT: the sensor answered with 15 bytes instead of 14\n",
+         "varnik-ctl: TIMEOUT: 14 + 1 bytes",
          3,
-         2},
+         3},
+        {"damaged values five times in a row",
+         {sim::Fault::Garbage, 5},
+         {"measure"},
+         2,
+         "varnik-ctl: TIMEOUT: damaged values in 5 replies in a row",
+         5,
+         1},
         {"damaged file",
          {},
          {"send", QString::fromStdString(damaged)},
          4,
-         "varnik-ctl: " + damaged + ": line 3: \"12x\" is not an unsigned decimal number\n",
+         "varnik-ctl: " + damaged + ": line 3: \"12x\" is not an unsigned decimal number",
          0,
          0},
         {"file not written",
@@ -306,7 +335,7 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
          {"get", "-o", QString::fromStdString(Path("no/such.dat"))},
          4,
          "varnik-ctl: " + Path("no/such.dat") +
-             ": cannot write the file: No such file or directory\n",
+             ": cannot write the file: No such file or directory",
          1,
          0},
     };
@@ -316,9 +345,10 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
         sim->ClearRequests();
         const Outcome r = Ctl(c.args);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.err, c.err);
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(Lines(r.err).back(), c.err);
         EXPECT_EQ(sim->Requests().size(), c.requests);
-        EXPECT_EQ(Lines(r.out).size(), c.rows ? c.rows + 1 : 0);
+        EXPECT_EQ(Lines(r.out).size(), c.lines);
     }
 
     // A missing device: the same diagnosis as the window's status tooltip.
