@@ -116,6 +116,20 @@ TEST_F(RecordingTest, RecordsEveryShownReplyWrittenAtLeastOnceASecond) {
     EXPECT_TRUE(popups.messages.empty());
 }
 
+// Rows are the replies GO shows: damaged ones, left unshown, are not recorded.
+TEST_F(RecordingTest, DamagedRepliesAreNotRecorded) {
+    sim->SetFault({sim::Fault::Garbage, 5, 3});
+    const std::string file = RecordTo("damaged.csv");
+    After(1000, [] { Commit(id::ButtonStop); });
+    Commit(id::ButtonGo);
+    const std::vector<sim::Request> cycles = MeasurementRequests();
+    std::vector<sim::Request> shown;
+    for (size_t i = 0; i < cycles.size(); ++i)
+        if (i % 3 != 2) shown.push_back(cycles[i]);
+    ASSERT_GE(cycles.size(), 3u);
+    EXPECT_EQ(RowValues(testenv::ReadFile(file)), ReplyValues(shown));
+}
+
 TEST_F(RecordingTest, DialogOffersADatedFileInDocumentsElseInTheDataFolder) {
     const std::string home = Path("home");
     testenv::ScopedEnv homeEnv("HOME", home);
