@@ -88,14 +88,14 @@ shot_with_popup ports
 xdotool key Escape
 sleep 0.5
 
-ring 905 97 Down Down Down Down Down Return # SOURCE: INT with its band
+ring 970 97 Down Down Down Down Down Return # SOURCE: INT with its band
 key F11
 sleep 12
 key F12
 shot strip-chart
-ring 905 97 Up Up Up Up Up Return # back to X/Y
+ring 970 97 Up Up Up Up Up Return # back to X/Y
 
-click 1010 97            # ParaVisible off: the teach group
+click 1075 97            # ParaVisible off: the teach group
 click 1175 662 1         # APPLY FROM ALL
 shot teach-group
 
