@@ -90,8 +90,10 @@ std::string IdentLine(const char *ident) {
 // The words of the last measurement reply, "w0,w1,...,w6".
 std::string ReplyWords() {
     std::string words;
-    for (int i = 0; i < anzdata; ++i)
-        words += (i ? "," : "") + std::to_string(databuf[i]);
+    for (int i = 0; i < anzdata; ++i) {
+        if (i > 0) words += ',';
+        words += std::to_string(databuf[i]);
+    }
     return words;
 }
 

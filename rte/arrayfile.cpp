@@ -68,7 +68,8 @@ bool WriteAll(int fd, const std::string &text) {
 int ReplaceFile(const char *fileName, const std::string &text,
                 const std::filesystem::file_status &old) {
     const std::filesystem::path target(fileName);
-    std::string temp = target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
+    std::string temp = target.parent_path() / ('.' + target.filename().string());
+    temp += ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return errno;
     const mode_t mode =
