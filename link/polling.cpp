@@ -3,6 +3,7 @@
 
 #include "link/failures.h"
 #include "link/image.h"
+#include "link/poll_observers.h"
 #include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -32,6 +33,7 @@ void ShowData() {
     view::ShowGraph();
     view::GreyLiveDisplays(false);
     RecordData();
+    NotifyMeasurementShown();
 }
 
 // The displays keep the last good values, greyed until the next good reply.
@@ -73,6 +75,7 @@ void GetData() {
     poll = 1;
     ClearDamagedCount();
     SetCtrlVal(panel::panel, id::ButtonGo, 1); // lit while polling runs
+    NotifyPollingStarted();
     while (poll == 1) {
         RunCycle();
         // STOP, teach-in and the other commands run here, between two cycles.
@@ -80,6 +83,7 @@ void GetData() {
     }
     FlushRecording(); // rows held back do not wait for the next GO
     SetCtrlVal(panel::panel, id::ButtonGo, 0);
+    NotifyPollingEnded();
 }
 
 int CBF_ButtonGo(int, int, int event, void *, int, int) {

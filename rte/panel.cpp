@@ -228,6 +228,14 @@ int DisplayPanel(int panel) {
     return 0;
 }
 
+int HidePanel(int panel) {
+    Panel *p = FindPanel(panel);
+    if (!p) return ErrNoPanel;
+    ConfirmPendingEdit(p->window.get());
+    p->window->hide();
+    return 0;
+}
+
 int DiscardPanel(int panel) {
     return panels.erase(panel) ? 0 : ErrNoPanel;
 }

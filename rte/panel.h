@@ -57,7 +57,8 @@ inline constexpr int CtrlTextMsg = 1; // the only kind NewCtrl makes
 int InitCVIRTEEx(int &argc, char **argv); // 1 when the layer is up, 0 on failure
 void CloseCVIRTE();                       // ends what InitCVIRTEEx started
 int LoadPanel(int parent, const char *fileName, int resourceId);
-int DisplayPanel(int panel);
+int DisplayPanel(int panel); // shows the panel, or brings it to the front when shown
+int HidePanel(int panel);
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int DiscardPanel(int panel);

@@ -1,0 +1,17 @@
+// The program's windows beside the main panel: each is a panel file of its
+// own, loaded when it is first opened, not modal, and scaled with its window
+// as the main panel is.
+#pragma once
+
+namespace varnik::panel {
+
+// Loads the panel file into *handle on the first call, then shows the window,
+// or brings it to the front when it is open already. The handle, or negative
+// when the panel file cannot be loaded.
+int OpenWindow(int *handle, const char *panelFile);
+
+// A window's panel callback: closing the window only hides it, so that it
+// opens again as it was left.
+int HideOnClose(int panel, int event);
+
+} // namespace varnik::panel
