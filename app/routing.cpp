@@ -65,6 +65,7 @@ const rte::CallbackEntry routing[] = {
     CONTROL(panel, CBF_SlidePower),
     CONTROL(panel, CBF_TeachTable),
     CONTROL(link, CBF_ButtonRecord),
+    CONTROL(panel, CBF_DispTransfer),
 };
 
 #undef CONTROL

@@ -10,14 +10,15 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
-#include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
+#include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/groups.h"
 #include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
+#include "view/transfer_line.h"
 
 namespace varnik::app {
 
@@ -65,22 +66,17 @@ void InitVars() {
     view::DispVis();
     ShowLogo(12);
     view::GetPanelValues();
-    SetTableCellCheck(panel::panel, id::TeachTable, teach::CellOutsidePlane);
+    SetTableCellCheck(panel::panel, id::TeachTable, teach::TeachCellNote);
     view::RememberPanelValues();
+    InstallPanelKey(panel::panel, "Ctrl+Z", teach::UndoTableStep);
+    InstallPanelKey(panel::panel, "Ctrl+Shift+Z", teach::RedoTableStep);
 }
 
-namespace {
-
-// Values that were neither sent nor saved are given up only when the operator says so.
-bool CloseConfirmed() {
-    return !view::PanelValuesChanged() ||
-           ConfirmPopup(panel::QuestionTitle, panel::InfoCloseUnsent, "Close", "Cancel") == 1;
-}
-
-} // namespace
-
+// Closing asks before it loses changes; a commit on any control may have
+// changed what the panel holds against what was last read, sent or saved.
 int CBF_P(int, int event, void *, int, int) {
-    if (event == EventClose && CloseConfirmed()) {
+    if (event == EventCommit) view::ShowChangesMark();
+    if (event == EventClose && view::ConfirmLosingChanges()) {
         link::poll = 0;
         QuitUserInterface(0);
     }

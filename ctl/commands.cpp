@@ -27,6 +27,11 @@ const char *const settingNames[SettingWords] = {"power",  "pmod",     "average",
                                                 "intlim", "maxcolno", "outmode", "trigger"};
 const char *const tableColumns[] = {"X", "Y", "CTO", "INT", "ITO"};
 
+// "TIMEOUT" with what the failed exchange got, and what to check.
+int FailTimeout() {
+    return Fail(ExitNoReply, std::string("TIMEOUT: ") + szFailure + ".\n" + szAdvice);
+}
+
 // Opens the port that the option names: a port number as the window maps it,
 // or a device path (then known inside as port 1).
 int OpenPort(const std::string &port) {
@@ -50,7 +55,7 @@ bool Exchange(uint8_t code, int expected) {
     FillTxBuf(code);
     rte::ComWrt(com, szWriteBuf, FrameBytes);
     if (WaitReply(expected)) return true;
-    Fail(ExitNoReply, std::string("TIMEOUT: ") + szFailure);
+    FailTimeout();
     return false;
 }
 
@@ -147,8 +152,11 @@ int Send(const Options &o) {
     transbeg = rte::Timer();
     waitdel = o.eeprom ? 0.3 : 0.2;
     FillTxBuf(static_cast<uint8_t>(order));
-    if (rte::ComWrt(com, szWriteBuf, FrameBytes) != FrameBytes)
-        return Fail(ExitNoReply, "TIMEOUT: the frame could not be written within 2.0 s");
+    nBytesW = static_cast<uint16_t>(std::max(rte::ComWrt(com, szWriteBuf, FrameBytes), 0));
+    if (nBytesW != FrameBytes) {
+        NoteShortWrite();
+        return FailTimeout();
+    }
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
@@ -172,26 +180,28 @@ int Verify(const Options &o) {
                            std::to_string(wanted[i]) + ", sensor " + std::to_string(pp[i]) + "\n";
     WaitPacing();
     if (const int code = Output(differences); code != ExitDone) return code;
-    return differences.empty() ? ExitDone : ExitDiffers;
+    if (!differences.empty()) return ExitDiffers;
+    std::fputs("identical\n", stderr);
+    return ExitDone;
 }
 
 int Measure(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
     if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
     std::string row;
-    int damaged = 0; // replies in a row
-    for (long long n = 0; o.count == 0 || n < o.count; ++n) {
+    // Values no sensor measures are no row, as the window shows none: -n
+    // counts the rows printed.
+    for (long long rows = 0; o.count == 0 || rows < o.count;) {
         if (!Exchange(5, 2 * anzdata)) return ExitNoReply;
         GetRxBufData();
-        // Values no sensor measures are no row, as the window shows none.
         if (!DataPlausible(databuf)) {
-            if (++damaged == DamagedLimit)
-                return Fail(ExitNoReply, "TIMEOUT: damaged values in " +
-                                             std::to_string(DamagedLimit) + " replies in a row");
+            CountDamagedReply();
+            if (ndamagedrow >= DamagedLimit) return FailTimeout();
             Fail(ExitDone, "damaged reply left out: " + ReplyWords());
             continue;
         }
-        damaged = 0;
+        ndamagedrow = 0;
+        ++rows;
         CopyDatatoVars();
         row.clear();
         AppendMeasurementRow(&row, std::chrono::system_clock::now());

@@ -10,7 +10,7 @@ const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
                      "       varnik-ctl [--port P] send [--eeprom] FILE\n"
                      "       varnik-ctl [--port P] verify [--eeprom] FILE\n"
                      "       varnik-ctl [--port P] measure [-n N]\n"
-                     "       varnik-ctl --help | --version\n";
+                     "       varnik-ctl -h | --help | --version\n";
 
 const char Help[] =
     "\n"
@@ -29,12 +29,13 @@ const char Help[] =
     "               store it (0.2 s, EEPROM 0.3 s)\n"
     "  verify FILE  read the sensor's RAM (EEPROM with --eeprom) and compare it\n"
     "               with FILE; prints one line per differing word: its index,\n"
-    "               its name, the file's value and the sensor's value\n"
+    "               its name, the file's value and the sensor's value, or\n"
+    "               \"identical\" on standard error\n"
     "  measure      print measurements as CSV with the header\n"
     "               time,R,G,B,X,Y,INT,CNo (time: local, ISO 8601 with\n"
-    "               milliseconds); N cycles with -n, else until interrupted. A\n"
-    "               reply with values no sensor measures is left out and told\n"
-    "               on standard error\n"
+    "               milliseconds); N rows with -n, else until interrupted. A\n"
+    "               reply with values no sensor measures is left out (it is no\n"
+    "               row) and told on standard error\n"
     "\n"
     "Options:\n"
     "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
@@ -44,8 +45,8 @@ const char Help[] =
     "               /dev/ttyS<P-1>; or the path of the device itself\n"
     "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
     "  -o FILE      get writes the parameter file FILE\n"
-    "  -n N         measure runs N cycles\n"
-    "  --help       print this text\n"
+    "  -n N         measure prints N rows\n"
+    "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
     "Data go to standard output, messages to standard error.\n"
@@ -103,8 +104,8 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "--version") {
-            o->command = arg.substr(2);
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            o->command = arg == "--version" ? "version" : "help";
             return true;
         }
         if (arg.rfind("--port=", 0) == 0) {
@@ -118,7 +119,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             if (arg == "--port") o->port = value;
             if (arg == "-o") o->output = value;
             if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
-                *error = "-n wants a number of cycles from 1 up, not \"" + value + "\"";
+                *error = "-n wants a number of rows from 1 up, not \"" + value + "\"";
                 return false;
             }
         } else if (arg == "--eeprom") {

@@ -19,7 +19,7 @@ struct Options {
     bool eeprom = false;
     std::string output;  // get: the file to write, empty for standard output
     std::string file;    // send, verify: the parameter file
-    long long count = 0; // measure: cycles to run, 0 until interrupted
+    long long count = 0; // measure: rows to print, 0 until interrupted
 };
 
 extern const char Usage[];

@@ -8,30 +8,12 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 
-#include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace varnik::link {
 
-uint16_t ndamaged, ndamagedrow;
-char szDamagedAt[9];
-
-void NoteShortWrite() {
-    std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",
-                  int{nBytesW}, FrameBytes);
-}
-
 void NoteDamagedReply() {
-    ++ndamaged;
-    ++ndamagedrow;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(szDamagedAt, sizeof szDamagedAt, "%H:%M:%S", &local);
-    if (ndamagedrow >= DamagedLimit)
-        std::snprintf(szFailure, sizeof szFailure, "damaged values in %d replies in a row",
-                      DamagedLimit);
+    CountDamagedReply();
     ShowStatusTip();
 }
 
@@ -55,8 +37,14 @@ void ShowStatusTip() {
     rte::SetCtrlAttribute(panel::panel, panel::id::DispStatus, rte::AttrTooltipText, tip.c_str());
 }
 
+void ForgetFailures() {
+    ResetFailureState();
+    ShowStatusTip();
+}
+
 void ResetFailureState() {
     szFailure[0] = '\0';
+    szAdvice = "";
     ndamaged = ndamagedrow = 0;
     szDamagedAt[0] = '\0';
 }

@@ -1,13 +1,14 @@
 // Parameter files: the 90 image words as text, saved and loaded with FILE selected.
 #include "link/parafile.h"
 
+#include "link/file_choice.h"
 #include "link/image.h"
 #include "link/parafile_io.h"
 #include "link/transactions.h"
-#include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "rte/popup.h"
 #include "rte/utility.h"
+#include "teach/table_undo.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -19,13 +20,14 @@ std::string file_name;
 
 namespace {
 
-// The file dialog; 1 or more when a file was chosen. It opens beside the
-// program, or in the operator's data folder when the program's folder is not
-// writable, as for an installed program. Saving asks before it replaces a
-// file, loading takes only a file that exists.
+constexpr char NotSaved[] = "PARAMETER FILE NOT SAVED";
+constexpr char NotLoaded[] = "PARAMETER FILE NOT LOADED";
+
+// The file dialog; 1 or more when a file was chosen. Saving asks before it
+// replaces a file, loading takes only a file that exists.
 int ChooseParaFile(int button) {
-    return FileSelectPopup(WritableDir(panel::proj_dir).c_str(), "init.dat", "*.dat", "init",
-                           button, 0, 1, 1, 1, &file_name);
+    return ChooseFile(FileKind::Parameters, button, "init.dat",
+                      button == FileButtonSave ? NotSaved : NotLoaded, &file_name);
 }
 
 void ShowFileFault(const char *what, const std::string &why) {
@@ -47,7 +49,7 @@ void SendParaToFile() {
     CopyVarsToPP();
     std::string why;
     const bool saved = WriteParaFile(file_name, &why) == 0;
-    if (!saved) ShowFileFault("PARAMETER FILE NOT SAVED", why);
+    if (!saved) ShowFileFault(NotSaved, why);
     NoteTransfer(FileTransfer("SEND to FILE "), saved);
 }
 
@@ -56,14 +58,18 @@ void ReadParaFromFile() {
     // A file that is not exactly a parameter set changes nothing.
     std::string why;
     if (ReadParaFile(file_name, &why) != 0) {
-        ShowFileFault("PARAMETER FILE NOT LOADED", why);
+        ShowFileFault(NotLoaded, why);
         NoteTransfer(FileTransfer("GET from FILE "), false);
         return;
     }
-    CopyPPtoVars();
-    view::SetPanelValues();
-    view::InitEval();
-    NoteTransfer(FileTransfer("GET from FILE "), true);
+    const std::string what = FileTransfer("GET from FILE ");
+    {
+        const teach::TableStep step(what);
+        CopyPPtoVars();
+        view::SetPanelValues();
+        view::InitEval();
+    }
+    NoteTransfer(what, true);
 }
 
 void ResetParaFileState() {

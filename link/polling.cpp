@@ -22,13 +22,13 @@ using namespace rte;
 namespace id = panel::id;
 
 uint16_t poll;
+bool measured;
 
 namespace {
 
-constexpr int BoundaryColor = 0xA0A0A0;
-
 void ShowData() {
     CopyDatatoVars();
+    measured = true;
     view::SetPanelData();
     view::ShowGraph();
     view::GreyLiveDisplays(false);
@@ -91,9 +91,7 @@ int CBF_ButtonGo(int, int, int event, void *, int, int) {
     if (event != EventCommit) return 0;
     teach::SendToBack(id::GraphData2); // the live plane, not a zoom, is to be seen
     WaitPacing();
-    DeleteGraphPlot(panel::panel, id::GraphData1, AllPlots, DrawNow);
-    PlotXY(panel::panel, id::GraphData1, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1,
-           BoundaryColor);
+    teach::ClearPlane(id::GraphData1);
     GetData();
     return 0;
 }
@@ -106,6 +104,7 @@ int CBF_ButtonStop(int, int, int event, void *, int, int) {
 
 void ResetPollingState() {
     poll = 0;
+    measured = false;
 }
 
 } // namespace varnik::link

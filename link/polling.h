@@ -6,6 +6,7 @@
 namespace varnik::link {
 
 extern uint16_t poll; // 1 while the polling loop runs; any routine may clear it
+extern bool measured; // a measurement of the sensor now connected was shown
 
 void GetData();
 

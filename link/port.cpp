@@ -1,4 +1,5 @@
 // Opening the serial port and changing it.
+#include "link/failures.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -8,6 +9,9 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
+#include "view/live_display.h"
+#include "view/panel_changes.h"
+#include "view/transfer_line.h"
 
 #include <cstring>
 
@@ -16,8 +20,23 @@ namespace varnik::link {
 using namespace rte;
 namespace id = panel::id;
 
+namespace {
+
+// A new connection owes nothing to the sensor before it: no measurement of
+// this one is shown yet, its failures and damaged replies count afresh, and
+// nothing was transferred with it.
+void StartConnection() {
+    measured = false;
+    ForgetFailures();
+    view::GreyLiveDisplays(true);
+    view::ClearTransferNote();
+}
+
+} // namespace
+
 void InitRS232(int port) {
     poll = 0;
+    StartConnection();
     ret = static_cast<int16_t>(OpenSensorPort(port, ""));
     // Why the port failed and what to do, beside its short status text.
     SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, ComOpenFailureText().c_str());
@@ -32,6 +51,12 @@ void InitRS232(int port) {
 int CBF_EditConnect(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoEditConnect);
     if (event != EventCommit) return 0;
+    // Values typed or taught but not sent are not lost to the new sensor's
+    // GET without the operator's word; Cancel keeps the old port.
+    if (!view::ConfirmLosingChanges()) {
+        SetCtrlVal(panel::panel, id::EditConnect, com);
+        return 0;
+    }
     poll = 0;
     StopRecording(); // a recording belongs to the sensor it began with
     CloseCom(com);

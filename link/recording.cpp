@@ -4,6 +4,7 @@
 // the operator why. Polling goes on either way.
 #include "link/recording.h"
 
+#include "link/file_choice.h"
 #include "link/measurement_row.h"
 #include "panel/globals.h"
 #include "panel/help.h"
@@ -12,6 +13,7 @@
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/utility.h"
+#include "view/transfer_line.h"
 
 #include <cerrno>
 #include <chrono>
@@ -29,20 +31,23 @@ std::string rec_name;
 std::string rec_buf;
 double rec_flushed;
 long long rec_kept;
+long long rec_rows;
 
 namespace {
 
 constexpr double FlushInterval = 1.0; // seconds a row may wait to be written
-
-// The documents folder, else the operator's own data folder.
-std::string RecordFolder() {
-    return WritableDir(GetDocumentsDir());
-}
+constexpr char NotStarted[] = "RECORDING NOT STARTED";
 
 void ShowRecordFault(const char *what, int error) {
     const std::string text = std::string(" ATTENTION! \n \n ") + what + " \n " + rec_name +
                              " \n cannot write the file: " + std::strerror(error);
     MessagePopup(panel::WarningTitle, text.c_str());
+}
+
+// The transfer line tells the file and how many rows it holds.
+void ShowRowCount() {
+    view::ShowRecordingNote("REC " + rec_name.substr(rec_name.find_last_of('/') + 1) + ": " +
+                            std::to_string(rec_rows) + (rec_rows == 1 ? " row" : " rows"));
 }
 
 // Writes the rows held back; false with errno set when not all of them could be.
@@ -58,6 +63,7 @@ bool WriteRows() {
     rec_kept += static_cast<long long>(done);
     rec_buf.clear();
     rec_flushed = Timer();
+    ShowRowCount();
     return true;
 }
 
@@ -70,6 +76,7 @@ void CloseRecording(int fault, const char *what) {
     if (::close(rec_fd) != 0 && fault == 0) fault = errno;
     rec_fd = -1;
     rec_buf.clear();
+    view::ShowRecordingNote("");
     SetCtrlVal(panel::panel, id::ButtonRecord, 0);
     if (fault != 0) ShowRecordFault(what, fault);
 }
@@ -78,8 +85,8 @@ void CloseRecording(int fault, const char *what) {
 
 void StartRecording() {
     std::string path;
-    if (FileSelectPopup(RecordFolder().c_str(), ClockTime("varnik-%Y-%m-%d-%H%M%S.csv").c_str(),
-                        "*.csv", "record", FileButtonSave, 0, 1, 1, 1, &path) < 1) {
+    if (ChooseFile(FileKind::Recording, FileButtonSave, ClockTime("varnik-%Y-%m-%d-%H%M%S.csv"),
+                   NotStarted, &path) < 1) {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
         return;
     }
@@ -87,12 +94,13 @@ void StartRecording() {
     rec_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (rec_fd < 0) {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
-        ShowRecordFault("RECORDING NOT STARTED", errno);
+        ShowRecordFault(NotStarted, errno);
         return;
     }
     rec_kept = 0;
+    rec_rows = 0;
     rec_buf = MeasurementHeader;
-    if (!WriteRows()) CloseRecording(errno, "RECORDING NOT STARTED");
+    if (!WriteRows()) CloseRecording(errno, NotStarted);
 }
 
 void StopRecording() {
@@ -103,6 +111,7 @@ void StopRecording() {
 void RecordData() {
     if (rec_fd < 0) return;
     AppendMeasurementRow(&rec_buf, std::chrono::system_clock::now());
+    ++rec_rows;
     if (Timer() - rec_flushed >= FlushInterval) FlushRecording();
 }
 
@@ -130,6 +139,7 @@ void ResetRecordingState() {
     rec_buf.clear();
     rec_flushed = 0;
     rec_kept = 0;
+    rec_rows = 0;
 }
 
 } // namespace varnik::link

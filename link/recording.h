@@ -11,6 +11,7 @@ extern std::string rec_name; // its path
 extern std::string rec_buf;  // rows not yet written
 extern double rec_flushed;   // Timer reading of the last write
 extern long long rec_kept;   // bytes written into the file so far
+extern long long rec_rows;   // measurement rows recorded so far
 
 // Asks for the file and starts it with the header; REC stays off on cancel
 // or when the file cannot be made.

@@ -13,6 +13,7 @@
 #include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
+#include "teach/table_undo.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -27,7 +28,6 @@ namespace id = panel::id;
 int16_t ret;
 char szStatus[48];
 uint16_t target;
-uint16_t nBytesW;
 
 void CheckComLine() {
     // InitRS232 has just flushed both queues.
@@ -78,9 +78,12 @@ void GetPara() {
         return;
     }
     GetRxBufPara();
-    CopyPPtoVars();
-    view::SetPanelValues();
-    view::InitEval();
+    {
+        const teach::TableStep step(source);
+        CopyPPtoVars();
+        view::SetPanelValues();
+        view::InitEval();
+    }
     NoteTransfer(source, true);
 }
 
@@ -116,7 +119,6 @@ void ResetTransactionState() {
     ret = 0;
     std::fill(std::begin(szStatus), std::end(szStatus), 0);
     target = 0;
-    nBytesW = 0;
 }
 
 } // namespace varnik::link

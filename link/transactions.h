@@ -16,7 +16,6 @@ inline constexpr uint16_t DATFILE = 3;
 extern int16_t ret;       // result of the last port opening
 extern char szStatus[48]; // the port error text
 extern uint16_t target;   // RAM, EEPROM or DATFILE
-extern uint16_t nBytesW;  // bytes the last SEND frame's write reported
 
 void InitRS232(int port);
 void CheckComLine();

@@ -17,7 +17,7 @@ using namespace rte;
 
 uint16_t com;
 double transbeg, waitdel, tstart, tdiff;
-uint16_t nBytesR;
+uint16_t nBytesR, nBytesW;
 
 void WaitPacing() {
     tdiff = 0;
@@ -47,7 +47,7 @@ bool WaitReply(int expected) {
 void ResetWaitState() {
     com = 0;
     transbeg = waitdel = tstart = tdiff = 0;
-    nBytesR = 0;
+    nBytesR = nBytesW = 0;
 }
 
 } // namespace varnik::link

@@ -13,6 +13,7 @@ extern double waitdel;   // pacing delay that belongs to that transfer
 extern double tstart;    // Timer reading when the current reply wait began
 extern double tdiff;     // seconds elapsed in the current wait
 extern uint16_t nBytesR; // bytes of the last reply read
+extern uint16_t nBytesW; // bytes the last request frame's write reported
 
 inline constexpr double ReplyLimit = 2.0; // seconds a reply may take
 

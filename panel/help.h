@@ -40,5 +40,7 @@ int CBF_SlidePower(int panel, int control, int event, void *callbackData, int ev
                    int eventData2);
 int CBF_TeachTable(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
+int CBF_DispTransfer(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
 
 } // namespace varnik::panel

@@ -105,6 +105,11 @@ inline constexpr const char InfoButtonRecord[] =
     " Records the measured values shown during data transfer in a file (CSV).                         \n"
     " Switch on: select the file. Switch off: the file is closed.                         \n"
     " Selecting another COM-PORT or closing the program also closes the file. ";
+inline constexpr const char InfoDispTransfer[] =
+    " Displays the last parameter transfer (SEND, GET) and its time, an undone step                         \n"
+    " of the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
+    " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
+    " hold changes that were neither sent nor saved. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"
@@ -136,8 +141,18 @@ inline constexpr const char InfoTeachTable[] =
 // The tooltip of a teach table cell that no measurement can reach.
 inline constexpr const char TipCellOutsidePlane[] =
     "Outside 0 to 4095: no measured value lies there, and the circle of this row cannot be drawn.";
+inline constexpr const char TipCellBeyondBoundary[] =
+    "X + Y above 4095: no measured color lies there, every color lies on or below X + Y = 4095.";
 inline constexpr const char TipCellOutsideIntensity[] =
     "Outside 0 to 4095: no measured intensity lies there.";
+
+// Said on the transfer line when TEACH DATA TO has no measurement to take.
+inline constexpr const char NoteTeachNeedsMeasurement[] =
+    "TEACH needs a measurement from this sensor: press GO";
+
+// Said when a file dialog's choice is a device, a pipe or a folder.
+inline constexpr const char InfoNotAFile[] =
+    "is not an ordinary file: choose or name a file in a folder.";
 
 // Asked when the window is closed while the panel holds changes.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";

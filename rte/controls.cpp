@@ -1,4 +1,5 @@
 // Control values and attributes by id.
+#include "rte/graph_widget.h"
 #include "rte/registry.h"
 #include "rte/scaling.h"
 #include "rte/strip_chart.h"
@@ -113,7 +114,9 @@ class GreyEffect : public QGraphicsEffect {
     }
 };
 
+// A graph greys only its cursor: its plots do not age with the measurements.
 void SetGreyed(QWidget *w, bool greyed) {
+    if (auto *graph = qobject_cast<GraphWidget *>(w)) return graph->SetCursorGreyed(greyed);
     if (greyed == (w->graphicsEffect() != nullptr)) return;
     w->setGraphicsEffect(greyed ? new GreyEffect(w) : nullptr);
 }
@@ -251,7 +254,11 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     switch (attr) {
     case AttrVisible: *value = w->isVisibleTo(w->parentWidget()); break;
     case AttrDimmed: *value = !w->isEnabledTo(w->parentWidget()); break;
-    case AttrGreyed: *value = w->graphicsEffect() != nullptr; break;
+    case AttrGreyed: {
+        auto *graph = qobject_cast<GraphWidget *>(w);
+        *value = graph ? graph->CursorGreyed() : w->graphicsEffect() != nullptr;
+        break;
+    }
     case AttrTop: *value = Scaling(panel).Design(w).y(); break;
     case AttrLeft: *value = Scaling(panel).Design(w).x(); break;
     case AttrZPlanePosition: *value = c->zplane; break;

@@ -83,6 +83,13 @@ int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, 
     });
 }
 
+int PlotText(int panel, int control, double x, double y, const char *text, int color) {
+    return WithWidget<GraphWidget>(panel, control, [&](GraphWidget &g) {
+        if (!text || !Finite({x, y})) return ErrBadAttribute;
+        return g.AddPlot({PlotInfo::Text, color, Transparent, x, y, x, y, 0, 0, {}, {}, text});
+    });
+}
+
 // The graph is redrawn at the next paint whatever the refresh code says; the
 // event loop paints before the operator can see a difference.
 int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {

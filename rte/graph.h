@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QString;
@@ -22,6 +23,8 @@ int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, 
 // An arc of the ellipse inside the box (x1, y1)-(x2, y2); angles in tenths of a degree.
 int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, int beginAngle,
             int arcAngle, int lineColor, int fillColor);
+// A text whose left end lies at x and whose middle lies at y, in the graph's font.
+int PlotText(int panel, int control, double x, double y, const char *text, int color);
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
 int GetGraphCursor(int panel, int control, int cursor, double *x, double *y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
@@ -35,12 +38,13 @@ int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
 
 // What a graph holds, for tests and benches.
 struct PlotInfo {
-    enum Kind { Line, Arc } kind;
-    int color;                  // line colour
+    enum Kind { Line, Arc, Text } kind;
+    int color;                  // line or text colour
     int fillColor;              // arcs: fill colour or Transparent
-    double x1, y1, x2, y2;      // arcs: the bounding box
+    double x1, y1, x2, y2;      // arcs: the bounding box; texts: where they start (x1, y1)
     int beginAngle, arcAngle;   // arcs: tenths of a degree
     std::vector<double> xs, ys; // lines: the points
+    std::string text = {};      // texts
 };
 std::vector<PlotInfo> GetGraphPlots(int panel, int control);
 int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max);

@@ -3,6 +3,7 @@
 #include "rte/registry.h"
 #include "rte/scaling.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +98,7 @@ void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot
             p.drawPolyline(line);
         return;
     }
+    if (plot.kind == PlotInfo::Text) return DrawText(p, map, plot);
     const QRectF box =
         QRectF(map.ToPixel(plot.x1, plot.y1), map.ToPixel(plot.x2, plot.y2)).normalized();
     const bool filled = plot.fillColor != Transparent;
@@ -115,14 +117,30 @@ void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot
     p.drawPath(path);
 }
 
+// A text with a white rim, legible on the plane's light colours.
+void GraphWidget::DrawText(QPainter &p, const AxisMap &map, const PlotInfo &plot) const {
+    const QFontMetricsF metrics(p.font());
+    const QPointF at =
+        map.ToPixel(plot.x1, plot.y1) + QPointF(0, (metrics.ascent() - metrics.descent()) / 2);
+    const QString text = QString::fromStdString(plot.text);
+    const double rim = detail::LineWidth(*this);
+    p.setPen(Qt::white);
+    for (const QPointF shift :
+         {QPointF(-rim, 0), QPointF(rim, 0), QPointF(0, -rim), QPointF(0, rim)})
+        p.drawText(at + shift, text);
+    p.setPen(detail::ToQColor(plot.color));
+    p.drawText(at, text);
+}
+
 // A cross with a white rim, visible on white and on every plot colour; it
-// grows with the panel.
+// grows with the panel. Greyed, it says that it shows no current value.
 void GraphWidget::DrawCursor(QPainter &p, const AxisMap &map) const {
     const int arm = qRound(10 * detail::PanelScale(*this));
     const double width = detail::LineWidth(*this);
     const QPoint c = map.ToPixel(cursor_.x(), cursor_.y()).toPoint();
+    const QColor ink = cursorGreyed_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(Qt::black);
     p.setClipRect(map.Area());
-    for (const QPen &pen : {QPen(Qt::white, 3 * width), QPen(Qt::black, width)}) {
+    for (const QPen &pen : {QPen(Qt::white, 3 * width), QPen(ink, width)}) {
         p.setPen(pen);
         p.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
         p.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
@@ -165,15 +183,23 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event) {
     OperatorMove(Map().ToAxis(event->position()));
 }
 
-// One pixel per key press, so the step follows the zoom.
+void GraphWidget::SetCursorGreyed(bool greyed) {
+    cursorGreyed_ = greyed;
+    update();
+}
+
+// One pixel per key press, so the step follows the zoom; with Shift, ten
+// units of the axes.
 void GraphWidget::keyPressEvent(QKeyEvent *event) {
     const AxisMap map = Map();
+    const bool coarse = event->modifiers() & Qt::ShiftModifier;
+    const double dx = coarse ? CoarseStep : map.XStep(), dy = coarse ? CoarseStep : map.YStep();
     QPointF step;
     switch (event->key()) {
-    case Qt::Key_Left: step = {-map.XStep(), 0}; break;
-    case Qt::Key_Right: step = {map.XStep(), 0}; break;
-    case Qt::Key_Up: step = {0, map.YStep()}; break;
-    case Qt::Key_Down: step = {0, -map.YStep()}; break;
+    case Qt::Key_Left: step = {-dx, 0}; break;
+    case Qt::Key_Right: step = {dx, 0}; break;
+    case Qt::Key_Up: step = {0, dy}; break;
+    case Qt::Key_Down: step = {0, -dy}; break;
     default: return QWidget::keyPressEvent(event);
     }
     OperatorMove(cursor_ + step);

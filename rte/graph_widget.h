@@ -27,6 +27,11 @@ class GraphWidget : public QWidget {
 
     QPointF Cursor() const { return cursor_; }
     void SetCursor(QPointF position); // a program move: raises no event
+    bool CursorGreyed() const { return cursorGreyed_; }
+    void SetCursorGreyed(bool greyed);
+
+    // Axis units the cursor moves for an arrow key with Shift.
+    static constexpr double CoarseStep = 10.0;
 
     // Axis units to widget pixels with the current size and ranges.
     detail::AxisMap Map() const;
@@ -48,6 +53,7 @@ class GraphWidget : public QWidget {
     void Invalidate();
     void RenderPlots();
     void DrawPlot(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
+    void DrawText(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
     void DrawCursor(QPainter &p, const detail::AxisMap &map) const;
     void OperatorMove(QPointF position);
 
@@ -55,6 +61,7 @@ class GraphWidget : public QWidget {
     std::vector<Plot> plots_;
     int nextHandle_ = 1;
     QPointF cursor_{2047.5, 2047.5};
+    bool cursorGreyed_ = false;
     QPixmap plotCache_; // frame and plots; the cursor is drawn over it
     bool cacheValid_ = false;
     QImage plane_; // the colour plane under the plots, for planeMap_

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QIcon>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTableWidget>
 #include <QUiLoader>
@@ -69,8 +70,8 @@ class CloseFilter : public QObject {
 
 // Every table cell holds a number; cells the panel file leaves empty hold 0.
 // All rows and columns share the table's area, so the whole table is in view.
-void FillTable(QTableWidget *table) {
-    MakeU16Table(table);
+void FillTable(int panel, int control, QTableWidget *table) {
+    MakeU16Table(panel, control, table);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r < table->rowCount(); ++r)
@@ -119,7 +120,7 @@ bool RegisterControls(int handle, Panel &p) {
             c.callback = it->second.control;
         }
         if (auto *table = qobject_cast<QTableWidget *>(w)) {
-            FillTable(table);
+            FillTable(handle, id.toInt(), table);
             WatchCells(handle, id.toInt(), table);
         }
         if (auto *ring = qobject_cast<QComboBox *>(w)) ApplyItemValues(ring);
@@ -148,6 +149,9 @@ Control *FindControl(int panel, int control) {
 void RaiseCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
     if (Control *c = FindControl(panel, control); c && c->callback)
         c->callback(panel, control, event, nullptr, eventData1, eventData2);
+    if (event != EventCommit) return;
+    if (Panel *p = FindPanel(panel); p && p->callback)
+        p->callback(panel, EventCommit, nullptr, control, 0);
 }
 
 void RaiseWidgetEvent(QWidget *widget, int event) {
@@ -266,6 +270,14 @@ int QuitUserInterface(int returnCode) {
 
 int ProcessSystemEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+int InstallPanelKey(int panel, const char *key, void (*action)()) {
+    Panel *p = FindPanel(panel);
+    if (!p) return ErrNoPanel;
+    auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), p->window.get());
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, action);
     return 0;
 }
 

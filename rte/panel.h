@@ -11,7 +11,10 @@ class QWidget;
 
 namespace varnik::rte {
 
-// Event codes delivered to callbacks.
+// Event codes delivered to callbacks. A panel's callback also hears of every
+// commit the operator makes on one of its controls (a pick, an entered value,
+// an edited table cell, a click), after the control's own callback has run,
+// with the control's id as event data 1.
 inline constexpr int EventCommit = 1;
 inline constexpr int EventValueChanged = 2;
 inline constexpr int EventRightClick = 5;
@@ -42,11 +45,12 @@ enum Attr : int {
     AttrTextBgColor,
     AttrTextFont, // text: a font family name; "NIApp" is the application font
     AttrTextPointSize,
-    AttrLabelColor,             // table rows: the row label's colour
-    AttrLabelText,              // table columns: the column label
-    AttrTraceVisible,           // strip chart traces
-    AttrTooltipText,            // text shown while the pointer rests on the control
-    AttrGreyed,                 // drawn grey; unlike a dimmed control it still takes events
+    AttrLabelColor,   // table rows: the row label's colour
+    AttrLabelText,    // table columns: the column label
+    AttrTraceVisible, // strip chart traces
+    AttrTooltipText,  // text shown while the pointer rests on the control
+    AttrGreyed, // drawn grey, graphs only their cursor; unlike a dimmed control it still takes
+                // events
     AttrTopBandLabel,           // strip chart: labels a top band for values above the Y range
     AttrPointsPerScreen = 1171, // strip chart: points shown across the width
 };
@@ -63,6 +67,9 @@ int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int DiscardPanel(int panel);
 int ProcessSystemEvents();
+// A key (such as "Ctrl+Z") that runs `action` while the panel's window is
+// active and no text field takes the key for itself.
+int InstallPanelKey(int panel, const char *key, void (*action)());
 
 // Controls. A value written by the program never raises an event.
 int GetCtrlVal(int panel, int control, uint16_t *value);
@@ -90,11 +97,19 @@ int GetTableRowAttribute(int panel, int control, int row, int attr, int *value);
 int SetTableColumnAttribute(int panel, int control, int column, int attr, const char *value);
 int GetTableColumnAttribute(int panel, int control, int column, int attr, std::string *value);
 
-// A table checks each cell whenever its value changes, whoever wrote it: the
-// check gives the reason a value does not fit (the cell is then marked and
-// shows the reason as its tooltip), or null when it fits.
-using CellCheck = const char *(*)(int column, int value);
+// A table checks the cells of a row whenever a value of that row changes,
+// whoever wrote it. The check looks at one cell (column and row counted from
+// 1) with the values of its whole row at hand, and gives the cell's note: a
+// marked cell is tinted, and the text, if any, is its tooltip.
+struct CellNote {
+    bool marked = false;
+    std::string text;
+};
+using CellCheck = CellNote (*)(int column, int row, std::span<const uint16_t> rowValues);
 int SetTableCellCheck(int panel, int control, CellCheck check);
+// Checks every cell again, for when what the check looks at besides the
+// cells has changed.
+int RecheckTableCells(int panel, int control);
 inline constexpr int MarkedCellColor = 0xFFB0B0;
 
 // The widget behind a panel or a control, for the graph layer and for tests

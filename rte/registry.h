@@ -77,7 +77,7 @@ void OperatorChanged(Control &c);
 QColor ToQColor(int rgb);
 
 // Lets the operator edit a table's cells as unsigned 16-bit numbers.
-void MakeU16Table(QTableWidget *table);
+void MakeU16Table(int panel, int control, QTableWidget *table);
 
 // Runs the table's cell check on every cell whose value changes.
 void WatchCells(int panel, int control, QTableWidget *table);

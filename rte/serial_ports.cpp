@@ -1,5 +1,6 @@
 // Which device a port number stands for.
 #include "rte/serial.h"
+#include "rte/settings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -32,10 +33,7 @@ std::string PortsFileEntry(const std::string &name) {
 } // namespace
 
 std::string detail::PortsFilePath() {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return std::string(config) + "/varnik-scope/ports.conf";
-    const char *home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/varnik-scope/ports.conf";
+    return ConfigDir() + "/ports.conf";
 }
 
 std::string ComPortDevice(int port) {

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <vector>
 
 namespace varnik::rte {
 
@@ -40,12 +41,31 @@ QTableWidgetItem *FindHeader(int panel, int control, Qt::Orientation o, int inde
     return item;
 }
 
-// Marks a cell whose value does not fit, with the reason as its tooltip.
-void CheckCell(QTableWidgetItem *item, CellCheck check) {
-    const char *reason =
-        check ? check(item->column() + 1, item->data(Qt::EditRole).toInt()) : nullptr;
-    item->setBackground(reason ? QBrush(ToQColor(MarkedCellColor)) : QBrush());
-    item->setToolTip(reason ? QString::fromUtf8(reason) : QString());
+// The values of a table row, columns from 1 at index 0.
+std::vector<uint16_t> RowValues(QTableWidget *table, int row) {
+    std::vector<uint16_t> values(static_cast<size_t>(table->columnCount()));
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (const QTableWidgetItem *item = table->item(row, c))
+            values[static_cast<size_t>(c)] =
+                static_cast<uint16_t>(item->data(Qt::EditRole).toInt());
+    return values;
+}
+
+// Tints the cells of a row that the check marks, and gives each its note as tooltip.
+void CheckRow(QTableWidget *table, int row, CellCheck check) {
+    const std::vector<uint16_t> values = RowValues(table, row);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem *item = table->item(row, c);
+        if (!item) continue;
+        const CellNote note = check ? check(c + 1, row + 1, values) : CellNote{};
+        item->setBackground(note.marked ? QBrush(ToQColor(MarkedCellColor)) : QBrush());
+        item->setToolTip(QString::fromUtf8(note.text.c_str()));
+    }
+}
+
+void CheckAllRows(QTableWidget *table, CellCheck check) {
+    for (int r = 0; r < table->rowCount(); ++r)
+        CheckRow(table, r, check);
 }
 
 } // namespace
@@ -106,9 +126,14 @@ int SetTableCellCheck(int panel, int control, CellCheck check) {
     QTableWidget *t = FindTable(panel, control);
     if (!t) return ErrNoControl;
     FindControl(panel, control)->cellCheck = check;
-    for (int r = 0; r < t->rowCount(); ++r)
-        for (int c = 0; c < t->columnCount(); ++c)
-            CheckCell(t->item(r, c), check);
+    CheckAllRows(t, check);
+    return 0;
+}
+
+int RecheckTableCells(int panel, int control) {
+    QTableWidget *t = FindTable(panel, control);
+    if (!t) return ErrNoControl;
+    CheckAllRows(t, FindControl(panel, control)->cellCheck);
     return 0;
 }
 
@@ -122,15 +147,16 @@ void WatchCells(int panel, int control, QTableWidget *table) {
                          if (!c || !c->cellCheck) return;
                          if (!roles.isEmpty() && !roles.contains(Qt::EditRole)) return;
                          for (int r = from.row(); r <= to.row(); ++r)
-                             for (int col = from.column(); col <= to.column(); ++col)
-                                 CheckCell(table->item(r, col), c->cellCheck);
+                             CheckRow(table, r, c->cellCheck);
                      });
 }
 
-// Cells edit as numbers from 0 to 65535.
+// Cells edit as numbers from 0 to 65535. A value the operator enters raises
+// the table's commit event, with the cell's row and column (from 1).
 class U16Delegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    U16Delegate(int panel, int control, QObject *parent)
+        : QStyledItemDelegate(parent), panel_(panel), control_(control) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override {
         auto *editor = new QSpinBox(parent);
@@ -139,14 +165,22 @@ class U16Delegate : public QStyledItemDelegate {
         editor->setFrame(false);
         return editor;
     }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        RaiseCtrlEvent(panel_, control_, EventCommit, index.row() + 1, index.column() + 1);
+    }
     void Confirm(QWidget *editor) {
         emit commitData(editor);
         emit closeEditor(editor);
     }
+
+  private:
+    int panel_, control_;
 };
 
-void MakeU16Table(QTableWidget *table) {
-    table->setItemDelegate(new U16Delegate(table));
+void MakeU16Table(int panel, int control, QTableWidget *table) {
+    table->setItemDelegate(new U16Delegate(panel, control, table));
 }
 
 void ConfirmCellEditor(QWidget *editor) {

@@ -7,6 +7,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "teach/circles.h"
+#include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 
@@ -93,7 +94,10 @@ void AutoAdjust() {
 }
 
 int CBF_AutoAdjust(int, int, int event, void *, int, int) {
-    if (event == EventCommit) AutoAdjust();
+    if (event == EventCommit) {
+        const TableStep step("AUTO ADJUST");
+        AutoAdjust();
+    }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonAutoAdjust);
     return 0;
 }

@@ -7,11 +7,13 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace varnik::teach {
 
@@ -28,39 +30,68 @@ namespace {
 constexpr int Back = 100;
 constexpr int Front = 0;
 constexpr int BoundaryColor = 0xA0A0A0;
-constexpr int FullCircle = 3600; // tenths of a degree
+constexpr int FullCircle = 3600;    // tenths of a degree
+constexpr double Diagonal = 0.7071; // cos 45 degrees: a row's number sits on its circle there
 
 // The zoom window is 400 units wide and stays inside the plane.
 constexpr double ZoomHalf = 200.0;
 constexpr double ZoomLowest = ZoomHalf;
 constexpr double ZoomHighest = 4095.0 - ZoomHalf;
 
+// Whether GraphData1 and GraphData2 show the teach plane now.
+bool planeShown[2];
+
+bool &PlaneShown(int graph) {
+    return planeShown[graph == id::GraphData1 ? 0 : 1];
+}
+
 void PlotEllipse(int graph, double x1, double y1, double x2, double y2, int color) {
     PlotArc(panel::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
 }
 
-// Three slightly shifted outlines make the thin circle of one row stand out.
-void PlotRowCircle(int graph, int row) {
-    const int32_t x = ctt[row][X], y = ctt[row][Y], r = ctt[row][CTO];
+// Three slightly shifted outlines make the thin circle of one row stand out;
+// the row's number stands at the circle's upper right.
+void PlotRowCircle(int graph, int row, const uint16_t *cells) {
+    const int32_t x = cells[X], y = cells[Y], r = cells[CTO];
     const double left = x - r, right = x + r, bottom = y - r, top = y + r;
     const int color = sicolarr[row];
     PlotEllipse(graph, left, bottom, right, top, color);
     PlotEllipse(graph, left + 0.025, bottom + 0.025, right + 0.025, top + 0.025, color);
     PlotEllipse(graph, left + 0.05, bottom + 0.05, right + 0.005, top + 0.005, color);
+    PlotText(panel::panel, graph, x + r * Diagonal, y + r * Diagonal, std::to_string(row).c_str(),
+             color);
 }
 
-// Ends live polling, takes the table as the panel holds it and draws the
-// boundary line and every row's circle, whether the row is active or not.
+// Every row's circle, whether the row is active or not, over the boundary line.
+void PlotTable(int graph, const uint16_t (*table)[TableColumns]) {
+    ClearPlane(graph);
+    for (int row = 0; row < TableRows; ++row)
+        PlotRowCircle(graph, row, table[row]);
+    PlaneShown(graph) = true;
+}
+
+// Ends live polling, takes the table as the panel holds it and draws it.
 void DrawTeachPlane(int graph) {
     link::poll = 0;
     view::GetPanelValues();
-    DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
-    PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
-    for (int row = 0; row < TableRows; ++row)
-        PlotRowCircle(graph, row);
+    PlotTable(graph, ctt);
 }
 
 } // namespace
+
+void ClearPlane(int graph) {
+    DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
+    PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    PlaneShown(graph) = false;
+}
+
+void RedrawCircles() {
+    const TableCells cells = ReadTableCells();
+    uint16_t table[TableRows][TableColumns];
+    std::copy(cells.begin(), cells.end(), &table[0][0]);
+    for (int graph : {id::GraphData1, id::GraphData2})
+        if (PlaneShown(graph)) PlotTable(graph, table);
+}
 
 void SendToBack(int control) {
     SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, Back);
@@ -94,6 +125,10 @@ void ZoomGraphData2() {
     SetAxisScalingMode(panel::panel, id::GraphData2, YAxis, ScaleManual, y - ZoomHalf,
                        y + ZoomHalf);
     SetGraphCursor(panel::panel, id::GraphData2, 1, x, y);
+}
+
+void ResetCirclesState() {
+    planeShown[0] = planeShown[1] = false;
 }
 
 int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {

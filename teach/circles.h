@@ -9,11 +9,19 @@ void ApplyFromAll();
 void ShowGraphData2();
 void ZoomGraphData2();
 
+// Empties a colour plane graph but for the grey boundary line X + Y = 4095.
+void ClearPlane(int graph);
+// Draws the circles again, as the table now stands, on the graphs that show
+// them; polling goes on.
+void RedrawCircles();
+
 // The two X/Y graphs lie on top of each other; these stack one of them.
 void SendToBack(int control);
 void BringToFront(int control);
 // Both axes of the zoom graph to the same manual range.
 void ScaleGraphData2(double min, double max);
+
+void ResetCirclesState();
 
 int CBF_ButtonApplyFromAll(int panel, int control, int event, void *callbackData, int eventData1,
                            int eventData2);

@@ -1,13 +1,16 @@
 #include "teach/teach_in.h"
 
 #include "link/image.h"
+#include "link/polling.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "teach/circles.h"
+#include "teach/table_undo.h"
 #include "teach/teach_table.h"
+#include "view/transfer_line.h"
 
 #include <algorithm>
 
@@ -73,6 +76,8 @@ void AdvanceRow(int row) {
 } // namespace
 
 void TeachDataTo() {
+    // The last values shown may be another sensor's, or none at all.
+    if (!link::measured) return view::ShowTransferNote(panel::NoteTeachNeedsMeasurement);
     uint16_t row = 0;
     GetCtrlVal(panel::panel, id::EditPmod, &link::pmod);
     GetCtrlVal(panel::panel, id::EditNo, &row);
@@ -96,6 +101,7 @@ void ResetTable() {
 int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
         SendToBack(id::GraphData2);
+        const TableStep step("TEACH DATA TO");
         TeachDataTo();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonTeachDataTo);
@@ -105,7 +111,9 @@ int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
 int CBF_ButtonResetTable(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
         SendToBack(id::GraphData2);
+        const TableStep step("RESET TABLE");
         ResetTable();
+        RedrawCircles();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonResetTable);
     return 0;

@@ -1,5 +1,6 @@
 #include "teach/teach_table.h"
 
+#include "link/image.h"
 #include "panel/help_texts.h"
 
 #include <algorithm>
@@ -12,16 +13,30 @@ namespace {
 
 constexpr int MaxMeasured = 4095;
 
-} // namespace
+bool IsContrastMode(uint16_t mode) {
+    return mode >= 2 && mode <= 4;
+}
 
-const char *CellOutsidePlane(int column, int value) {
-    if (value <= MaxMeasured) return nullptr;
-    switch (column - 1) {
+const char *WhyOutside(int word, std::span<const uint16_t> row) {
+    const int value = row[word];
+    switch (word) {
     case X:
-    case Y: return panel::TipCellOutsidePlane;
-    case INT: return panel::TipCellOutsideIntensity;
+    case Y:
+        if (value > MaxMeasured) return panel::TipCellOutsidePlane;
+        if (!IsContrastMode(link::evalmode) && row[X] + row[Y] > MaxMeasured)
+            return panel::TipCellBeyondBoundary;
+        return nullptr;
+    case INT: return value > MaxMeasured ? panel::TipCellOutsideIntensity : nullptr;
     default: return nullptr;
     }
+}
+
+} // namespace
+
+rte::CellNote TeachCellNote(int column, int, std::span<const uint16_t> rowValues) {
+    if (rowValues.size() < TableColumns) return {};
+    const char *why = WhyOutside(column - 1, rowValues);
+    return why ? rte::CellNote{true, why} : rte::CellNote{};
 }
 
 void ResetTeachTableState() {

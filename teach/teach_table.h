@@ -1,7 +1,10 @@
 // The colour teach table: 15 rows of X, Y, CTO, INT, ITO.
 #pragma once
 
+#include "rte/panel.h"
+
 #include <cstdint>
+#include <span>
 
 namespace varnik::teach {
 
@@ -11,9 +14,11 @@ enum Word { X = 0, Y, CTO, INT, ITO };
 
 extern uint16_t ctt[TableRows][TableColumns];
 
-// Why a value in a column of the table cannot be a measured colour's: X, Y and
-// INT lie in 0..4095. Null when the value fits.
-const char *CellOutsidePlane(int column, int value);
+// The note of a teach table cell (column from 1), with the values of its row
+// at hand: marked, with the reason, when no measured colour can lie there. X,
+// Y and INT lie in 0..4095, and outside the contrast modes X + Y is at most
+// 4095.
+rte::CellNote TeachCellNote(int column, int row, std::span<const uint16_t> rowValues);
 
 void ResetTeachTableState();
 

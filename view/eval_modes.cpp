@@ -115,6 +115,7 @@ void ColourActiveRows() {
 void InitEval() {
     GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
     PresentMode();
+    RecheckTableCells(panel::panel, id::TeachTable); // what fits the table follows the mode
     ApplyPowerMode();
     GetCtrlVal(panel::panel, id::EditMaxcolNo, &link::maxcolno);
     CheckMaxcol();

@@ -19,8 +19,9 @@ double alldata[HistorySamples * HistoryChannels];
 
 namespace {
 
-constexpr int liveDisplays[] = {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX,
-                                id::DispY,   id::DispINT,   id::DispCOL,  id::DispRAW};
+constexpr int liveDisplays[] = {id::DispRED,   id::DispGREEN, id::DispBLUE, id::DispX,
+                                id::DispY,     id::DispINT,   id::DispCOL,  id::DispRAW,
+                                id::GraphRaw1, id::GraphData1};
 bool greyedNow = false; // whether the live displays are greyed
 
 constexpr int HistoryValues = HistorySamples * HistoryChannels;

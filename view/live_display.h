@@ -13,7 +13,8 @@ void SetPanelData();
 void ShowGraph();
 // DispRAW := the last value of the channel that sources 2, 3 and 4 show.
 void ShowSingleChannel();
-// Greyed, the live displays and bars say that their values are not current.
+// Greyed, the live displays, bars, strip chart and the plane's cross say that
+// their values are not current.
 void GreyLiveDisplays(bool greyed);
 
 void ResetLiveDisplayState();

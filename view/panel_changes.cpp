@@ -1,5 +1,7 @@
 #include "view/panel_changes.h"
 
+#include "panel/help_texts.h"
+#include "rte/popup.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::view {
@@ -16,6 +18,11 @@ void RememberPanelValues() {
 
 bool PanelValuesChanged() {
     return ReadPanelValues() != remembered;
+}
+
+bool ConfirmLosingChanges() {
+    return !PanelValuesChanged() ||
+           rte::ConfirmPopup(panel::QuestionTitle, panel::InfoCloseUnsent, "Close", "Cancel") == 1;
 }
 
 void ResetPanelChangesState() {

@@ -8,6 +8,9 @@ namespace varnik::view {
 // What the panel holds now is what the sensor or a file holds.
 void RememberPanelValues();
 bool PanelValuesChanged();
+// Values that were neither sent nor saved are given up only when the operator
+// says so: true when there are none, or the operator agreed to lose them.
+bool ConfirmLosingChanges();
 
 void ResetPanelChangesState();
 

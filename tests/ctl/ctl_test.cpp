@@ -165,6 +165,7 @@ TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
     const Outcome same = Ctl({"verify", f});
     EXPECT_EQ(same.code, 0) << same.err;
     EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.err, "identical\n");
 
     EXPECT_EQ(Ctl({"send", "--eeprom", f}).code, 0);
     EXPECT_EQ(SimEeprom(), set);
@@ -250,12 +251,13 @@ TEST_F(CtlTest, MeasurePrintsOneCsvRowPerReplyInLocalTime) {
 }
 
 // A reply with values no sensor measures is told on standard error, not printed.
+// -n counts the rows printed, not the replies.
 TEST_F(CtlTest, MeasureLeavesOutDamagedReplies) {
     sim->SetFault({sim::Fault::Garbage, 5, 2});
-    const Outcome r = Ctl({"measure", "-n", "4"});
+    const Outcome r = Ctl({"measure", "-n", "2"});
     EXPECT_EQ(r.code, 0) << r.err;
     const std::vector<sim::Request> cycles = MeasurementRequests();
-    ASSERT_EQ(cycles.size(), 4u);
+    ASSERT_EQ(cycles.size(), 3u);
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     for (size_t i : {0u, 1u}) {
@@ -265,7 +267,7 @@ TEST_F(CtlTest, MeasureLeavesOutDamagedReplies) {
         EXPECT_EQ(lines[i + 1].substr(lines[i + 1].find(',')), values);
     }
     const std::vector<std::string> errors = Lines(r.err);
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 1u);
     for (const std::string &e : errors)
         EXPECT_EQ(e.rfind("varnik-ctl: damaged reply left out: ", 0), 0u) << e;
 }
@@ -299,28 +301,32 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
          {sim::Fault::NoReply},
          {"ident"},
          2,
-         "varnik-ctl: TIMEOUT: no byte within 2.0 s",
+         "varnik-ctl: TIMEOUT: no byte within 2.0 s.\n"
+         "Check the cable, the sensor's power and that the port is the one the sensor is on.",
          1,
          0},
         {"short reply",
          {sim::Fault::ShortReply},
          {"get"},
          2,
-         "varnik-ctl: TIMEOUT: 179 of 180 bytes within 2.0 s",
+         "varnik-ctl: TIMEOUT: 179 of 180 bytes within 2.0 s.\n"
+         "Check for a loose plug, a cable that is too long or unshielded, and the USB adapter.",
          1,
          0},
         {"long reply on the third cycle",
          {sim::Fault::ExtraByte, 5, 3},
          {"measure", "-n", "5"},
          2,
-         "varnik-ctl: TIMEOUT: 14 + 1 bytes",
+         "varnik-ctl: TIMEOUT: 14 + 1 bytes.\n"
+         "Check for a second device or program on the line, an adapter that echoes, and noise.",
          3,
          3},
         {"damaged values five times in a row",
          {sim::Fault::Garbage, 5},
          {"measure"},
          2,
-         "varnik-ctl: TIMEOUT: damaged values in 5 replies in a row",
+         "varnik-ctl: TIMEOUT: damaged values in 5 replies in a row.\nCheck the cable's "
+         "shielding and ground, motors or welders nearby, and the line speed (19200 baud).",
          5,
          1},
         {"damaged file",
@@ -346,7 +352,13 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
         const Outcome r = Ctl(c.args);
         EXPECT_EQ(r.code, c.code);
         ASSERT_FALSE(r.err.empty());
-        EXPECT_EQ(Lines(r.err).back(), c.err);
+        // A message of one or two lines ends standard error.
+        const std::vector<std::string> lines = Lines(r.err);
+        const size_t tail = c.err.find("\nCheck") == std::string::npos ? 1 : 2;
+        ASSERT_GE(lines.size(), tail);
+        std::string last = lines[lines.size() - tail];
+        if (tail == 2) last += "\n" + lines.back();
+        EXPECT_EQ(last, c.err);
         EXPECT_EQ(sim->Requests().size(), c.requests);
         EXPECT_EQ(Lines(r.out).size(), c.lines);
     }
@@ -396,6 +408,7 @@ TEST_F(CtlTest, CommandLinesOutsideTheUsageEndWith64) {
 TEST_F(CtlTest, HelpAndVersion) {
     const Outcome help = Ctl({"--help"});
     EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(Ctl({"-h"}).out, help.out);
     EXPECT_EQ(help.out.rfind("usage: varnik-ctl [--port P] ident\n", 0), 0u);
     for (const char *word : {"ident", "get", "send", "verify", "measure", "--eeprom", "-o FILE",
                              "-n N", "VARNIK_COM<P>", "ports.conf", "64"})

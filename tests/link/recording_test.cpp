@@ -19,6 +19,7 @@
 #include <functional>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace varnik;
 using namespace varnik::link;
@@ -193,11 +194,19 @@ TEST(RecordingShutdown, ClosingTheWindowEndsTheFile) {
     SetPopupHandler(nullptr);
 }
 
+// A device or a pipe is refused before it is opened: writing could block or
+// never end.
 TEST_F(RecordingTest, AFileThatCannotBeWrittenLeavesRecOffWithTheReason) {
+    const std::string pipe = Path("pipe.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string file;
-        int error;
-    } cases[] = {{"/dev/full", ENOSPC}, {Path("gone/x.csv"), ENOENT}};
+        std::string why;
+    } cases[] = {
+        {"/dev/full", "this is a device, not a file"},
+        {pipe, "this is a pipe or socket, not a file"},
+        {Path("gone/x.csv"), std::string("cannot write the file: ") + std::strerror(ENOENT)},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         popups.messages.clear();
@@ -208,8 +217,7 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenLeavesRecOffWithTheReason) {
         ASSERT_EQ(popups.messages.size(), 1u);
         EXPECT_EQ(popups.messages[0].title, "INFO");
         EXPECT_EQ(popups.messages[0].text,
-                  " ATTENTION! \n \n RECORDING NOT STARTED \n " + c.file +
-                      " \n cannot write the file: " + std::strerror(c.error));
+                  " ATTENTION! \n \n RECORDING NOT STARTED \n " + c.file + " \n " + c.why);
     }
 }
 

@@ -69,6 +69,7 @@ const HelpCase helpCases[] = {
     {id::GraphData1, panel::InfoGraph},
     {id::SlidePower, panel::InfoEditPower},
     {id::TeachTable, panel::InfoTeachTable},
+    {id::DispTransfer, panel::InfoDispTransfer},
     {id::ButtonRecord, panel::InfoButtonRecord},
 };
 
@@ -219,7 +220,7 @@ TEST_F(HelpTest, ZoomGraphStepsBackWithoutPopup) {
 }
 
 TEST_F(HelpTest, ControlsWithoutCallbackIgnoreRightClicks) {
-    for (int control : {id::LogoPicture, id::DecoX, id::HeaderBackground, id::DispTransfer})
+    for (int control : {id::LogoPicture, id::DecoX, id::HeaderBackground})
         rightClick(control);
     EXPECT_TRUE(popups.messages.empty());
 }

@@ -12,13 +12,17 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/utility.h"
+#include "teach/circles.h"
+#include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/live_display.h"
 #include "view/panel_changes.h"
 #include "view/source_view.h"
+#include "view/transfer_line.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +74,9 @@ void ResetAllState() {
     view::ResetSourceViewState();
     view::ResetPanelChangesState();
     teach::ResetTeachTableState();
+    teach::ResetTableUndoState();
+    teach::ResetCirclesState();
+    view::ResetTransferLineState();
 }
 
 void PanelTest::SetUp() {
@@ -111,9 +118,14 @@ uint16_t CellValue(int column, int row) {
     return v;
 }
 
-std::string TransferNote() {
+std::string TransferNoteText() {
     std::string note;
     rte::GetCtrlVal(panel::panel, panel::id::DispTransfer, &note);
+    return note.substr(0, note.find(view::LinePartsSeparator));
+}
+
+std::string TransferNote() {
+    const std::string note = TransferNoteText();
     std::smatch parts;
     if (!std::regex_match(note, parts, std::regex("(.*) [0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
         return "no time in \"" + note + "\"";
@@ -172,6 +184,9 @@ uint32_t TestSeed(uint32_t fixed) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // What the program remembers across starts stays inside the test run.
+    const QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     rte::InitCVIRTEEx(argc, argv);
     app::RegisterRouting();
     ::testing::InitGoogleTest(&argc, argv);

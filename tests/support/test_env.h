@@ -64,6 +64,8 @@ std::vector<uint16_t> ProgramImage();
 uint16_t CellValue(int column, int row);
 // The line beside the status without its time of day, which must end it.
 std::string TransferNote();
+// What the line beside the status says was done last, as it stands.
+std::string TransferNoteText();
 void SetCellValue(int column, int row, int value);
 
 std::string ReadFile(const std::string &path);

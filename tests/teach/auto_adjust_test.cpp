@@ -99,7 +99,7 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
             EXPECT_EQ(max, 4095.0);
         }
         // The graph shows the final radii.
-        const auto plots = GetGraphPlots(panel::panel, id::GraphData2);
+        const auto plots = Shapes(id::GraphData2);
         ASSERT_EQ(plots.size(), 46u);
         EXPECT_DOUBLE_EQ(plots[1].x2 - plots[1].x1, 2.0 * Cell(0, teach::CTO));
     }

@@ -26,8 +26,6 @@ struct Box {
 
 class CirclesTest : public teachtest::TeachTest {
   protected:
-    static std::vector<PlotInfo> Plots(int graph) { return GetGraphPlots(panel::panel, graph); }
-
     static void ExpectBoundaryLine(const PlotInfo &line) {
         EXPECT_EQ(line.kind, PlotInfo::Line);
         EXPECT_EQ(line.color, 0xA0A0A0);
@@ -58,6 +56,18 @@ class CirclesTest : public teachtest::TeachTest {
             EXPECT_DOUBLE_EQ(arc.y1, boxes[a].y1);
             EXPECT_DOUBLE_EQ(arc.x2, boxes[a].x2);
             EXPECT_DOUBLE_EQ(arc.y2, boxes[a].y2);
+        }
+    }
+
+    // Each row's number at the upper right of its circle, in the row's colour.
+    static void ExpectRowNumbers(const std::vector<PlotInfo> &labels) {
+        ASSERT_EQ(labels.size(), 15u);
+        for (int row = 0; row < teach::TableRows; ++row) {
+            EXPECT_EQ(labels[row].text, std::to_string(row));
+            EXPECT_EQ(labels[row].color, rowColours[row]);
+            const double r = Cell(row, teach::CTO);
+            EXPECT_NEAR(labels[row].x1, Cell(row, teach::X) + 0.7071 * r, 1e-9);
+            EXPECT_NEAR(labels[row].y1, Cell(row, teach::Y) + 0.7071 * r, 1e-9);
         }
     }
 
@@ -101,8 +111,9 @@ TEST_F(CirclesTest, DrawsEveryRowFromTheCells) {
             link::poll = 1;
             d.draw();
             EXPECT_EQ(link::poll, 0);
-            const auto plots = Plots(d.graph);
+            const auto plots = Shapes(d.graph);
             ASSERT_EQ(plots.size(), 46u);
+            ExpectRowNumbers(Labels(d.graph));
             ExpectBoundaryLine(plots[0]);
             for (int row = 0; row < teach::TableRows; ++row) {
                 const double x = 1000 + 100 * row, y = 2000 - 100 * row, r = 10 + row;
@@ -113,14 +124,14 @@ TEST_F(CirclesTest, DrawsEveryRowFromTheCells) {
                 ExpectRowArcs(plots, row, box);
             }
         }
-        EXPECT_TRUE(Plots(other).empty());
+        EXPECT_TRUE(GetGraphPlots(panel::panel, other).empty());
     }
 }
 
 TEST_F(CirclesTest, AfterAResetFifteenUnitCirclesLieOnOneAnother) {
     teach::ResetTable();
     teach::ApplyFromAll();
-    const auto plots = Plots(id::GraphData1);
+    const auto plots = Shapes(id::GraphData1);
     ASSERT_EQ(plots.size(), 46u);
     for (int row = 0; row < teach::TableRows; ++row)
         ExpectRowArcs(plots, row, {0, 0, 2, 2});
@@ -141,7 +152,7 @@ TEST_F(CirclesTest, ZoomWindowFollowsTheCrossInsideThePlane) {
         link::poll = 1;
         teach::CBF_GraphData2(panel::panel, id::GraphData2, EventValueChanged, nullptr, 0, 0);
         EXPECT_EQ(link::poll, 0);
-        EXPECT_EQ(Plots(id::GraphData2).size(), 46u);
+        EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
         double x = 0, y = 0, min = 0, max = 0;
         Cursor(&x, &y);
         EXPECT_EQ(x, c.cx);
@@ -172,7 +183,7 @@ TEST_F(CirclesTest, ArrowKeysMoveTheWindowWithTheCross) {
         Range(YAxis, &min, &max);
         EXPECT_DOUBLE_EQ(min, y - 200);
         EXPECT_DOUBLE_EQ(max, y + 200);
-        EXPECT_EQ(Plots(id::GraphData2).size(), 46u);
+        EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
     }
 }
 
@@ -180,7 +191,7 @@ TEST_F(CirclesTest, GraphCallbackMovesOnlyOnCursorMoves) {
     SetGraphCursor(panel::panel, id::GraphData2, 1, 100, 100);
     for (int event : {EventCommit, 3, 4}) {
         teach::CBF_GraphData2(panel::panel, id::GraphData2, event, nullptr, 0, 0);
-        EXPECT_TRUE(Plots(id::GraphData2).empty()) << "event " << event;
+        EXPECT_TRUE(Shapes(id::GraphData2).empty()) << "event " << event;
     }
     double x = 0, y = 0;
     Cursor(&x, &y);
@@ -197,7 +208,7 @@ TEST_F(CirclesTest, ZoomShowsTheWholePlaneInFront) {
     Click(id::ButtonZoom);
     EXPECT_EQ(ZPlane(id::GraphData2), 0);
     EXPECT_EQ(link::poll, 0);
-    EXPECT_EQ(Plots(id::GraphData2).size(), 46u);
+    EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
     for (int axis : {XAxis, YAxis}) {
         double min = -1, max = -1;
         Range(axis, &min, &max);
@@ -214,8 +225,8 @@ TEST_F(CirclesTest, ApplyFromAllDrawsOnTheXYPlaneInFront) {
     EXPECT_EQ(ZPlane(id::GraphData2), 100);
     EXPECT_EQ(ZPlane(id::GraphData1), 0);
     EXPECT_EQ(link::poll, 0);
-    EXPECT_EQ(Plots(id::GraphData1).size(), 46u);
-    EXPECT_TRUE(Plots(id::GraphData2).empty());
+    EXPECT_EQ(Shapes(id::GraphData1).size(), 46u);
+    EXPECT_TRUE(Shapes(id::GraphData2).empty());
 }
 
 } // namespace

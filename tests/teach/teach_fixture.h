@@ -5,12 +5,14 @@
 #include "app/startup.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
+#include "rte/graph.h"
 #include "rte/panel.h"
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
 #include <QTest>
 #include <array>
+#include <vector>
 
 namespace teachtest {
 
@@ -48,9 +50,20 @@ class TeachTest : public testenv::PanelTest {
                                       varnik::rte::AttrZPlanePosition, &z);
         return z;
     }
+    // The lines and arcs of a graph, in the order drawn, and its texts.
+    static std::vector<varnik::rte::PlotInfo> Shapes(int graph) { return Plots(graph, false); }
+    static std::vector<varnik::rte::PlotInfo> Labels(int graph) { return Plots(graph, true); }
     // Presses a button as the operator does.
     static void Click(int control) {
         QTest::mouseClick(varnik::rte::CtrlWidget(varnik::panel::panel, control), Qt::LeftButton);
+    }
+
+  private:
+    static std::vector<varnik::rte::PlotInfo> Plots(int graph, bool texts) {
+        std::vector<varnik::rte::PlotInfo> kept;
+        for (varnik::rte::PlotInfo &p : varnik::rte::GetGraphPlots(varnik::panel::panel, graph))
+            if ((p.kind == varnik::rte::PlotInfo::Text) == texts) kept.push_back(std::move(p));
+        return kept;
     }
 };
 

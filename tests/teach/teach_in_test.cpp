@@ -3,6 +3,7 @@
 #include "link/image.h"
 #include "link/polling.h"
 #include "panel/globals.h"
+#include "panel/help_texts.h"
 #include "teach/teach_in.h"
 #include "tests/teach/teach_fixture.h"
 
@@ -13,7 +14,14 @@ namespace id = panel::id;
 
 namespace {
 
-class TeachInTest : public teachtest::TeachTest {};
+// The live values stand for a measurement of the sensor now connected.
+class TeachInTest : public teachtest::TeachTest {
+  protected:
+    void SetUp() override {
+        TeachTest::SetUp();
+        link::measured = true;
+    }
+};
 
 constexpr int Old = 7; // what every cell holds before a teach-in
 
@@ -31,7 +39,6 @@ struct TeachCase {
 };
 
 const TeachCase teachCases[] = {
-    {"colour mode before any measurement", 0, 0, {}, {0, 0, 100, 0, 100}, false},
     {"colour mode STAT", 0, 0, {9, 9, 9, 1200, 1700, 850}, {1200, 1700, 100, 850, 100}, false},
     {"fixed trigger DYN", 5, 1, {9, 9, 9, 1200, 1700, 850}, {1200, 1700, 100, 850, 20}, false},
     {"X/Y mode keeps INT and ITO",
@@ -40,8 +47,7 @@ const TeachCase teachCases[] = {
      {9, 9, 9, 2000, 1000, 850},
      {2000, 1000, 40, Old, Old},
      false},
-    {"X/Y mode before any measurement", 1, 0, {}, {0, 0, 40, Old, Old}, false},
-    {"contrast R before any measurement", 2, 0, {}, {300, 0, 1, 1, 1}, true},
+    {"contrast R at zero", 2, 0, {}, {300, 0, 1, 1, 1}, true},
     {"contrast R at the lower clamp edge",
      2,
      0,
@@ -87,6 +93,25 @@ TEST_F(TeachInTest, WritesTheRowByMode) {
         for (int row = 0; row < teach::TableRows; ++row)
             EXPECT_EQ(CellRow(row), row == taught ? c.row : untouched) << "row " << row;
         EXPECT_EQ(Value(id::EditNo), c.contrast ? 0 : 6);
+    }
+}
+
+// Before the first measurement since start-up or a port change, the live
+// values are none or another sensor's: nothing is written in any mode.
+TEST_F(TeachInTest, WithoutAMeasurementOfThisSensorNothingIsTaught) {
+    link::measured = false;
+    link::dataX = 1200, link::dataY = 1700, link::dataINT = 850, link::dataR = 2000;
+    for (int mode : {0, 1, 2, 5}) {
+        SCOPED_TRACE(mode);
+        FillCells(Old);
+        SetCtrlVal(panel::panel, id::Evalmode, mode);
+        SetCtrlVal(panel::panel, id::EditNo, 5);
+        SetCtrlVal(panel::panel, id::RadioInc, 1);
+        teach::TeachDataTo();
+        for (int row = 0; row < teach::TableRows; ++row)
+            EXPECT_EQ(CellRow(row), (Row{Old, Old, Old, Old, Old})) << "row " << row;
+        EXPECT_EQ(Value(id::EditNo), 5);
+        EXPECT_EQ(testenv::TransferNoteText(), panel::NoteTeachNeedsMeasurement);
     }
 }
 

@@ -1,0 +1,79 @@
+#include "teach/table_undo.h"
+
+#include "panel/globals.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "teach/circles.h"
+#include "view/transfer_line.h"
+
+#include <deque>
+
+namespace varnik::teach {
+
+namespace {
+
+struct Step {
+    std::string what;
+    TableCells before, after;
+};
+
+std::deque<Step> undoSteps; // the latest at the back
+std::deque<Step> redoSteps;
+
+rte::Point Cell(int index) {
+    return rte::MakePoint(index % TableColumns + 1, index / TableColumns + 1);
+}
+
+// The table as the step left it (forward) or found it, on the panel and the plane.
+void Apply(const TableCells &cells, const std::string &note) {
+    WriteTableCells(cells);
+    RedrawCircles();
+    view::ShowTransferNote(note);
+}
+
+} // namespace
+
+TableCells ReadTableCells() {
+    TableCells cells{};
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        rte::GetTableCellVal(panel::panel, panel::id::TeachTable, Cell(i), &cells[i]);
+    return cells;
+}
+
+void WriteTableCells(const TableCells &cells) {
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        rte::SetTableCellVal(panel::panel, panel::id::TeachTable, Cell(i), cells[i]);
+}
+
+TableStep::TableStep(std::string what) : what_(std::move(what)), before_(ReadTableCells()) {}
+
+TableStep::~TableStep() {
+    const TableCells after = ReadTableCells();
+    if (after == before_) return;
+    undoSteps.push_back({what_, before_, after});
+    if (undoSteps.size() > KeptTableSteps) undoSteps.pop_front();
+    redoSteps.clear();
+}
+
+void UndoTableStep() {
+    if (undoSteps.empty()) return view::ShowTransferNote("nothing to undo");
+    Step step = std::move(undoSteps.back());
+    undoSteps.pop_back();
+    Apply(step.before, "undone: " + step.what);
+    redoSteps.push_back(std::move(step));
+}
+
+void RedoTableStep() {
+    if (redoSteps.empty()) return view::ShowTransferNote("nothing to redo");
+    Step step = std::move(redoSteps.back());
+    redoSteps.pop_back();
+    Apply(step.after, "redone: " + step.what);
+    undoSteps.push_back(std::move(step));
+}
+
+void ResetTableUndoState() {
+    undoSteps.clear();
+    redoSteps.clear();
+}
+
+} // namespace varnik::teach
