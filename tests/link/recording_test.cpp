@@ -9,6 +9,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
+#include "rte/settings.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QTest>
@@ -63,6 +64,12 @@ void ClickRec() {
     QTest::mouseClick(CtrlWidget(panel::panel, id::ButtonRecord), Qt::LeftButton);
 }
 
+std::string TransferLine() {
+    std::string line;
+    GetCtrlVal(panel::panel, id::DispTransfer, &line);
+    return line;
+}
+
 int RecValue() {
     int on = -1;
     GetCtrlVal(panel::panel, id::ButtonRecord, &on);
@@ -106,7 +113,11 @@ TEST_F(RecordingTest, RecordsEveryShownReplyWrittenAtLeastOnceASecond) {
 
     const std::vector<std::string> shown = ReplyValues(MeasurementRequests());
     EXPECT_EQ(RowValues(testenv::ReadFile(file)), shown) << "all rows are written when GO ends";
+    EXPECT_NE(TransferLine().find("REC live.csv: " + std::to_string(shown.size()) + " rows"),
+              std::string::npos)
+        << TransferLine();
     ClickRec();
+    EXPECT_EQ(TransferLine().find("REC"), std::string::npos);
     EXPECT_EQ(RecValue(), 0);
     EXPECT_EQ(rec_fd, -1);
 
@@ -154,6 +165,31 @@ TEST_F(RecordingTest, DialogOffersADatedFileInDocumentsElseInTheDataFolder) {
         EXPECT_EQ(rec_fd, -1);
         std::filesystem::create_directories(home + "/Documents");
     }
+}
+
+// The folder last chosen is offered again, also after a new start; a name
+// typed without extension gets ".csv", one with an extension keeps it.
+TEST_F(RecordingTest, TheLastFolderIsOfferedAndANameGetsItsExtension) {
+    const std::string folder = Path("runs");
+    std::filesystem::create_directories(folder);
+    for (const auto &[typed, made] :
+         {std::pair<std::string, std::string>{"/shift-1", "/shift-1.csv"},
+          {"/shift-2.csv", "/shift-2.csv"},
+          {"/shift-3.txt", "/shift-3.txt"}}) {
+        SCOPED_TRACE(typed);
+        popups.fileAnswers.push_back(folder + typed);
+        ClickRec();
+        ASSERT_EQ(RecValue(), 1);
+        EXPECT_EQ(rec_name, folder + made);
+        EXPECT_TRUE(std::filesystem::exists(folder + made));
+        ClickRec();
+    }
+    ClickRec();
+    ASSERT_FALSE(popups.fileRequests.empty());
+    EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
+    EXPECT_NE(testenv::ReadFile(rte::ConfigDir() + "/settings.conf").find(folder),
+              std::string::npos)
+        << "kept for the next start";
 }
 
 TEST_F(RecordingTest, ChoosingAnotherPortEndsTheFile) {

@@ -11,6 +11,7 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/settings.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
 #include "teach/table_undo.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -77,6 +79,7 @@ void ResetAllState() {
     teach::ResetTableUndoState();
     teach::ResetCirclesState();
     view::ResetTransferLineState();
+    std::remove((rte::ConfigDir() + "/settings.conf").c_str()); // remembered folders
 }
 
 void PanelTest::SetUp() {

@@ -185,6 +185,15 @@ TEST_F(CirclesTest, ArrowKeysMoveTheWindowWithTheCross) {
         EXPECT_DOUBLE_EQ(max, y + 200);
         EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
     }
+    // With Shift, ten units a press.
+    double x0 = 0, y0 = 0, x = 0, y = 0;
+    Cursor(&x0, &y0);
+    QTest::keyClick(graph, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(graph, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(graph, Qt::Key_Up, Qt::ShiftModifier);
+    Cursor(&x, &y);
+    EXPECT_DOUBLE_EQ(x, x0 - 10);
+    EXPECT_DOUBLE_EQ(y, y0 + 20);
 }
 
 TEST_F(CirclesTest, GraphCallbackMovesOnlyOnCursorMoves) {

@@ -1,0 +1,132 @@
+// A port change is a new connection: it asks before unsent changes are lost,
+// and it starts with nothing of the sensor before it.
+#include "link/failures.h"
+#include "link/image.h"
+#include "link/polling.h"
+#include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "teach/teach_in.h"
+#include "tests/support/sim_fixture.h"
+
+using namespace varnik;
+using namespace varnik::link;
+using namespace varnik::rte;
+using testenv::CellValue;
+using testenv::CtrlValue;
+namespace id = panel::id;
+
+namespace {
+
+class ConnectionTest : public testenv::WithSim<> {
+  protected:
+    void SetUp() override {
+        WithSim::SetUp();
+        InitRS232(1);
+        transbeg = 0; // no pacing before GO
+    }
+    // Picks a port in PORT as the operator does.
+    void ChoosePort(int port) {
+        sim->ClearRequests();
+        SetCtrlVal(panel::panel, id::EditConnect, port);
+        Commit(id::EditConnect);
+    }
+    static bool Greyed(int control) {
+        int greyed = -1;
+        GetCtrlAttribute(panel::panel, control, AttrGreyed, &greyed);
+        return greyed == 1;
+    }
+    static std::string StatusTip() {
+        std::string tip;
+        GetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, &tip);
+        return tip;
+    }
+};
+
+// The same question as closing the window, Cancel the default: Cancel keeps
+// the old port and every value; without changes the port changes at once.
+TEST_F(ConnectionTest, APortChangeAsksBeforeItLosesUnsentChanges) {
+    const struct {
+        const char *what;
+        bool edit;
+        std::optional<bool> answer; // none: no question is expected
+        bool reconnects;
+    } cases[] = {
+        {"nothing changed", false, std::nullopt, true},
+        {"changes kept", true, false, false},
+        {"changes given up", true, true, true},
+    };
+    const uint16_t average = CtrlValue(id::EditAverage);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        InitRS232(1);
+        popups.questions.clear();
+        if (c.edit) {
+            SetCtrlVal(panel::panel, id::EditAverage, average + 3);
+            testenv::SetCellValue(1, 3, 1234); // a taught row
+        }
+        if (c.answer) popups.questionAnswers.push_back(*c.answer);
+        ChoosePort(1);
+
+        ASSERT_EQ(popups.questions.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(popups.questions[0].text, panel::InfoCloseUnsent);
+            EXPECT_EQ(popups.questions[0].reject, "Cancel");
+        }
+        EXPECT_EQ(Orders(), c.reconnects ? (std::vector<int>{7, 3}) : std::vector<int>{});
+        EXPECT_EQ(CtrlValue(id::EditAverage), c.reconnects ? average : average + 3);
+        if (!c.reconnects) {
+            EXPECT_EQ(CellValue(1, 3), 1234);
+        }
+    }
+
+    // Cancel on another port keeps the old one, also in PORT.
+    SetCtrlVal(panel::panel, id::EditAverage, average + 3);
+    popups.questionAnswers.push_back(false);
+    ChoosePort(2);
+    EXPECT_EQ(com, 1);
+    EXPECT_EQ(CtrlValue(id::EditConnect), 1);
+    EXPECT_TRUE(sim->Requests().empty());
+}
+
+// Nothing of the sensor before is shown as current: the live displays are
+// grey until this port's first measurement, the damaged replies and the
+// failure count afresh, the transfer line starts empty, and teach-in waits
+// for a measurement of this sensor.
+TEST_F(ConnectionTest, ANewConnectionStartsClean) {
+    sim->SetFault({sim::Fault::Garbage, 5, 3}); // the third reply of five is damaged
+    Stream(5);
+    sim->SetFault({});
+    ASSERT_FALSE(Greyed(id::DispX));
+    ASSERT_NE(StatusTip().find("damaged repl"), std::string::npos);
+    ASSERT_FALSE(testenv::TransferNote().empty());
+
+    const testenv::ScopedEnv com2("VARNIK_COM2", linkPath);
+    ChoosePort(2); // the same sensor, behind another number
+    for (int control : {id::DispRED, id::DispX, id::DispCOL, id::GraphRaw1, id::GraphData1})
+        EXPECT_TRUE(Greyed(control)) << "control " << control;
+    EXPECT_EQ(StatusTip(), "");
+    EXPECT_EQ(ndamaged, 0);
+
+    const testenv::ScopedEnv com3("VARNIK_COM3", dir.filePath("none").toStdString());
+    ChoosePort(3); // no GET follows: nothing was done with this port
+    EXPECT_EQ(testenv::TransferNoteText(), "");
+
+    testenv::SetCellValue(1, 1, 7);
+    SetCtrlVal(panel::panel, id::Evalmode, 0);
+    teach::TeachDataTo();
+    EXPECT_EQ(CellValue(1, 1), 7) << "the last values are the sensor's before";
+    EXPECT_EQ(testenv::TransferNoteText(), panel::NoteTeachNeedsMeasurement);
+
+    popups.questionAnswers.push_back(true); // the cell typed above goes
+    ChoosePort(1);
+    Stream(2);
+    EXPECT_FALSE(Greyed(id::DispX));
+    EXPECT_FALSE(Greyed(id::GraphData1));
+    teach::TeachDataTo();
+    EXPECT_EQ(CellValue(1, 1), dataX);
+}
+
+} // namespace
