@@ -7,12 +7,14 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/utility.h"
 #include "teach/circles.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/transfer_line.h"
 
 #include <algorithm>
+#include <string>
 
 namespace varnik::teach {
 
@@ -67,6 +69,10 @@ void TeachColour(int row) {
     SetCell(row, ITO, link::pmod == 0 ? 100 : 20);
 }
 
+void NoteTaught(int row) {
+    view::ShowTransferNote("TEACH row " + std::to_string(row) + " done " + ClockTime());
+}
+
 void AdvanceRow(int row) {
     int inc = 0;
     GetCtrlVal(panel::panel, id::RadioInc, &inc);
@@ -85,10 +91,13 @@ void TeachDataTo() {
     switch (link::evalmode) {
     case ContrastR:
     case ContrastG:
-    case ContrastB: TeachContrast(); return;
+    case ContrastB:
+        TeachContrast();
+        return NoteTaught(0);
     case XYMode: TeachPoint(row, 40); break;
     default: TeachColour(row); break;
     }
+    NoteTaught(row);
     AdvanceRow(row);
 }
 

@@ -93,6 +93,7 @@ TEST_F(TeachInTest, WritesTheRowByMode) {
         for (int row = 0; row < teach::TableRows; ++row)
             EXPECT_EQ(CellRow(row), row == taught ? c.row : untouched) << "row " << row;
         EXPECT_EQ(Value(id::EditNo), c.contrast ? 0 : 6);
+        EXPECT_EQ(testenv::TransferNote(), "TEACH row " + std::to_string(taught) + " done");
     }
 }
 
