@@ -3,6 +3,7 @@
 
 #include "app/branding.h"
 #include "app/routing.h"
+#include "link/exchange.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/recording.h"
@@ -12,6 +13,7 @@
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
+#include "teach/cell_notes.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/groups.h"
@@ -46,15 +48,10 @@ int WinMain(int argc, char **argv) {
 }
 
 void InitVars() {
-    link::anzpara = 90;
-    link::anzdata = 7;
+    link::InitLinkVars();
     link::com = 1;
-    link::sync = 85;
-    link::order = 1;
     link::target = link::RAM;
     link::poll = 0;
-    link::transbeg = Timer();
-    link::waitdel = 0.1;
     for (int i = 0; i < 4096; ++i) {
         panel::xramp[i] = static_cast<uint16_t>(i);
         panel::yramp[i] = static_cast<uint16_t>(4095 - i);
@@ -77,7 +74,7 @@ void InitVars() {
 int CBF_P(int, int event, void *, int, int) {
     if (event == EventCommit) view::ShowChangesMark();
     if (event == EventClose && view::ConfirmLosingChanges()) {
-        link::poll = 0;
+        link::StopPolling();
         QuitUserInterface(0);
     }
     return 0;

@@ -1,11 +1,13 @@
 #include "ctl/commands.h"
 
+#include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/measurement_row.h"
 #include "link/parafile_io.h"
 #include "link/port_settings.h"
 #include "link/waits.h"
+#include "link/word_names.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 
@@ -20,12 +22,6 @@ namespace varnik::ctl {
 using namespace link;
 
 namespace {
-
-constexpr int SettingWords = 9;
-constexpr int TableWord = 15; // image word of the teach table's first cell
-const char *const settingNames[SettingWords] = {"power",  "pmod",     "average", "evalmode", "hold",
-                                                "intlim", "maxcolno", "outmode", "trigger"};
-const char *const tableColumns[] = {"X", "Y", "CTO", "INT", "ITO"};
 
 // "TIMEOUT" with what the failed exchange got, and what to check.
 int FailTimeout() {
@@ -45,26 +41,20 @@ int OpenPort(const std::string &port) {
                                 rte::ComOpenFailureText());
 }
 
-// The request frame for the order code, after both queues were emptied of
-// what came before, and the reply of `expected` bytes; false, with the
-// reason the window's status tooltip gives, when no good reply came in time.
-bool Exchange(uint8_t code, int expected) {
-    order = code;
-    rte::FlushInQ(com);
-    rte::FlushOutQ(com);
-    FillTxBuf(code);
-    rte::ComWrt(com, szWriteBuf, FrameBytes);
-    if (WaitReply(expected)) return true;
+// The exchange of the window; false, with the reason and what to check on
+// standard error, when it failed.
+bool Exchanged(Order code, int expected) {
+    if (Exchange(code, expected)) return true;
     FailTimeout();
     return false;
 }
 
 // The parameter set from RAM or EEPROM into pp, paced as the window paces a
-// GET: the next transfer may start 0.2 s after this one began.
+// GET.
 bool ReadSensor(bool eeprom) {
     transbeg = rte::Timer();
-    waitdel = 0.2;
-    if (!Exchange(eeprom ? 4 : 3, 2 * anzpara)) return false;
+    waitdel = ReadPacing;
+    if (!Exchanged(eeprom ? Order::ReadEeprom : Order::ReadRam, ParaReplyBytes)) return false;
     GetRxBufPara();
     return true;
 }
@@ -103,11 +93,9 @@ std::string ReplyWords() {
 }
 
 // " (power)", " (row 2 INT)"; empty for the spare words 9 to 14.
-std::string WordName(int word) {
-    if (word < SettingWords) return std::string(" (") + settingNames[word] + ")";
-    if (word < TableWord) return {};
-    const int cell = word - TableWord;
-    return " (row " + std::to_string(cell / 5) + " " + tableColumns[cell % 5] + ")";
+std::string WordLabel(int word) {
+    const std::string name = WordName(word);
+    return name.empty() ? name : " (" + name + ")";
 }
 
 } // namespace
@@ -118,17 +106,13 @@ int Fail(int code, const std::string &message) {
 }
 
 void InitLink() {
-    anzpara = ImageWords;
-    anzdata = DataWords;
-    sync = 85;
-    order = 1;
-    transbeg = rte::Timer();
-    waitdel = 0;
+    InitLinkVars();
+    waitdel = 0; // nothing was sent before this program
 }
 
 int Ident(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    if (!Exchange(7, IdentBytes)) return ExitNoReply;
+    if (!Exchanged(Order::Ident, IdentReplyBytes)) return ExitNoReply;
     GetRxBufIdent();
     return Output(IdentLine(szIdent));
 }
@@ -148,15 +132,9 @@ int Send(const Options &o) {
     std::string why;
     if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    order = o.eeprom ? 2 : 1;
     transbeg = rte::Timer();
-    waitdel = o.eeprom ? 0.3 : 0.2;
-    FillTxBuf(static_cast<uint8_t>(order));
-    nBytesW = static_cast<uint16_t>(std::max(rte::ComWrt(com, szWriteBuf, FrameBytes), 0));
-    if (nBytesW != FrameBytes) {
-        NoteShortWrite();
-        return FailTimeout();
-    }
+    waitdel = o.eeprom ? EepromStorePacing : RamStorePacing;
+    if (!Exchanged(o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) return ExitNoReply;
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
@@ -176,7 +154,7 @@ int Verify(const Options &o) {
     std::string differences;
     for (int i = 0; i < anzpara; ++i)
         if (wanted[i] != pp[i])
-            differences += "word " + std::to_string(i) + WordName(i) + ": file " +
+            differences += "word " + std::to_string(i) + WordLabel(i) + ": file " +
                            std::to_string(wanted[i]) + ", sensor " + std::to_string(pp[i]) + "\n";
     WaitPacing();
     if (const int code = Output(differences); code != ExitDone) return code;
@@ -192,7 +170,7 @@ int Measure(const Options &o) {
     // Values no sensor measures are no row, as the window shows none: -n
     // counts the rows printed.
     for (long long rows = 0; o.count == 0 || rows < o.count;) {
-        if (!Exchange(5, 2 * anzdata)) return ExitNoReply;
+        if (!Exchanged(Order::Measure, DataReplyBytes)) return ExitNoReply;
         GetRxBufData();
         if (!DataPlausible(databuf)) {
             CountDamagedReply();

@@ -18,11 +18,12 @@ char szDamagedAt[9];
 void NoteWrongReply(int expected) {
     const int n = nBytesR;
     if (n == 0) {
-        std::snprintf(szFailure, sizeof szFailure, "no byte within 2.0 s");
+        std::snprintf(szFailure, sizeof szFailure, "no byte within %.1f s", ReplyLimit);
         szAdvice = "Check the cable, the sensor's power and that the port is the one the sensor "
                    "is on.";
     } else if (n < expected) {
-        std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes within 2.0 s", n, expected);
+        std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes within %.1f s", n, expected,
+                      ReplyLimit);
         szAdvice = "Check for a loose plug, a cable that is too long or unshielded, and the USB "
                    "adapter.";
     } else {

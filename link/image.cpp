@@ -16,12 +16,9 @@ uint16_t databuf[DataWords];
 uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
 char szWriteBuf[BufBytes];
 char szReadBuf[BufBytes];
-char szIdent[IdentBytes / 2 + 1];
+char szIdent[IdentChars + 1];
 
 namespace {
-
-constexpr int SettingWords = 9;
-constexpr int TableWord = 15; // image word of the teach table's first cell
 
 // The settings in image order, words 0 to 8.
 uint16_t *const settings[SettingWords] = {&power,  &pmod,     &average, &evalmode, &hold,
@@ -40,7 +37,6 @@ constexpr int TableSize = teach::TableRows * teach::TableColumns;
 // 1 % of the full scale from the formulas, and X + Y by 1 above the line.
 constexpr int64_t FullScale = 4095;
 constexpr int64_t Tolerance = 41;
-constexpr uint16_t LastColourNo = 14, NoColourNo = 255;
 
 // v is within Tolerance of share * FullScale / sum, in whole numbers.
 bool FollowsFormula(int64_t v, int64_t share, int64_t sum) {
@@ -96,9 +92,9 @@ void GetRxBufData() {
 
 void GetRxBufIdent() {
     // The low byte of each of the 48 words is one character; a zero ends the text.
-    for (int k = 0; k < IdentBytes / 2; ++k)
+    for (int k = 0; k < IdentChars; ++k)
         szIdent[k] = szReadBuf[2 * k + 1];
-    szIdent[IdentBytes / 2] = '\0';
+    szIdent[IdentChars] = '\0';
 }
 
 bool DataPlausible(const uint16_t *data) {

@@ -1,6 +1,8 @@
 // The parameter image, the live values and the frame codec.
 #pragma once
 
+#include "link/protocol.h"
+
 #include <cstdint>
 
 namespace varnik::link {
@@ -10,10 +12,6 @@ extern uint16_t anzdata; // words in a measurement reply (7)
 extern uint16_t sync;    // sync word at the head of every request frame (85)
 extern uint16_t order;   // order code of the last request frame
 
-inline constexpr int ImageWords = 90;
-inline constexpr int DataWords = 7;
-inline constexpr int FrameBytes = 184;
-inline constexpr int IdentBytes = 96;
 inline constexpr int BufBytes = 1024;
 
 extern uint16_t pp[ImageWords];
@@ -27,7 +25,7 @@ extern uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
 
 extern char szWriteBuf[BufBytes];
 extern char szReadBuf[BufBytes];
-extern char szIdent[IdentBytes / 2 + 1]; // the sensor's identification text
+extern char szIdent[IdentChars + 1]; // the sensor's identification text
 
 void FillTxBuf(uint8_t code);
 void CopyVarsToPP();

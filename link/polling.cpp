@@ -1,6 +1,7 @@
 // Live measurement polling: GO runs request after request until the flag clears.
 #include "link/polling.h"
 
+#include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/poll_observers.h"
@@ -47,11 +48,7 @@ void FailCycle() {
 // and teach-in keep the last good measurement; a missing or wrong-sized reply,
 // or DamagedLimit damaged ones in a row, end polling.
 void RunCycle() {
-    FlushInQ(com);
-    FlushOutQ(com);
-    FillTxBuf(static_cast<uint8_t>(order));
-    ComWrt(com, szWriteBuf, FrameBytes);
-    if (!WaitReply(2 * anzdata)) {
+    if (!Exchange(Order::Measure, DataReplyBytes)) {
         FailCycle();
         return;
     }
@@ -71,7 +68,7 @@ void RunCycle() {
 } // namespace
 
 void GetData() {
-    order = 5;
+    order = static_cast<uint16_t>(Order::Measure);
     poll = 1;
     ClearDamagedCount();
     SetCtrlVal(panel::panel, id::ButtonGo, 1); // lit while polling runs
@@ -96,9 +93,13 @@ int CBF_ButtonGo(int, int, int event, void *, int, int) {
     return 0;
 }
 
+void StopPolling() {
+    poll = 0;
+}
+
 int CBF_ButtonStop(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonStop);
-    if (event == EventCommit) poll = 0;
+    if (event == EventCommit) StopPolling();
     return 0;
 }
 

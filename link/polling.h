@@ -9,6 +9,8 @@ extern uint16_t poll; // 1 while the polling loop runs; any routine may clear it
 extern bool measured; // a measurement of the sensor now connected was shown
 
 void GetData();
+// Polling ends once the cycle in progress is done.
+void StopPolling();
 
 int CBF_ButtonGo(int panel, int control, int event, void *callbackData, int eventData1,
                  int eventData2);

@@ -10,6 +10,7 @@
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
+#include "rte/file_write.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/utility.h"
@@ -52,15 +53,11 @@ void ShowRowCount() {
 
 // Writes the rows held back; false with errno set when not all of them could be.
 bool WriteRows() {
-    size_t done = 0;
-    while (done < rec_buf.size()) {
-        const ssize_t n = ::write(rec_fd, rec_buf.data() + done, rec_buf.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+    if (const int fault = AppendAll(rec_fd, rec_buf); fault != 0) {
+        errno = fault;
+        return false;
     }
-    rec_kept += static_cast<long long>(done);
+    rec_kept += static_cast<long long>(rec_buf.size());
     rec_buf.clear();
     rec_flushed = Timer();
     ShowRowCount();

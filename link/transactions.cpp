@@ -1,6 +1,7 @@
 // The connection check and the parameter transactions SEND and GET.
 #include "link/transactions.h"
 
+#include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/parafile.h"
@@ -30,14 +31,7 @@ char szStatus[48];
 uint16_t target;
 
 void CheckComLine() {
-    // InitRS232 has just flushed both queues.
-    order = 7;
-    FillTxBuf(7);
-    ComWrt(com, szWriteBuf, FrameBytes);
-    if (!WaitReply(IdentBytes)) {
-        ShowTimeout();
-        return;
-    }
+    if (!Exchange(Order::Ident, IdentReplyBytes)) return ShowTimeout();
     GetRxBufIdent();
     SetCtrlVal(panel::panel, id::DispStatus, szIdent);
     GetPara();
@@ -45,34 +39,23 @@ void CheckComLine() {
 
 void SendPara() {
     poll = 0;
-    order = target == RAM ? 1 : 2;
     transbeg = Timer();
-    waitdel = target == RAM ? 0.2 : 0.3;
+    waitdel = target == RAM ? RamStorePacing : EepromStorePacing;
     view::GetPanelValues();
     CopyVarsToPP();
-    FillTxBuf(static_cast<uint8_t>(order));
-    nBytesW = static_cast<uint16_t>(std::max(ComWrt(com, szWriteBuf, FrameBytes), 0));
-    const bool written = nBytesW == FrameBytes;
-    if (!written) {
-        NoteShortWrite();
-        ShowTimeout();
-    }
+    const bool written = Exchange(target == RAM ? Order::StoreRam : Order::StoreEeprom, 0);
+    if (!written) ShowTimeout();
     NoteTransfer(target == RAM ? "SEND to RAM" : "SEND to EEPROM", written);
 }
 
 void GetPara() {
     poll = 0;
-    // EEPROM reads order 4; RAM, and the read after a connection check while
-    // FILE is selected, read the sensor's RAM with order 3.
-    order = target == EEPROM ? 4 : 3;
+    // The read after a connection check while FILE is selected reads RAM.
+    const bool eeprom = target == EEPROM;
     transbeg = Timer();
-    waitdel = 0.2;
-    FlushInQ(com);
-    FlushOutQ(com);
-    FillTxBuf(static_cast<uint8_t>(order));
-    ComWrt(com, szWriteBuf, FrameBytes);
-    const char *source = order == 4 ? "GET from EEPROM" : "GET from RAM";
-    if (!WaitReply(2 * anzpara)) {
+    waitdel = ReadPacing;
+    const char *source = eeprom ? "GET from EEPROM" : "GET from RAM";
+    if (!Exchange(eeprom ? Order::ReadEeprom : Order::ReadRam, ParaReplyBytes)) {
         ShowTimeout();
         NoteTransfer(source, false);
         return;

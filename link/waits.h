@@ -3,6 +3,8 @@
 // the same way as the window.
 #pragma once
 
+#include "link/protocol.h"
+
 #include <cstdint>
 
 namespace varnik::link {
@@ -14,8 +16,6 @@ extern double tstart;    // Timer reading when the current reply wait began
 extern double tdiff;     // seconds elapsed in the current wait
 extern uint16_t nBytesR; // bytes of the last reply read
 extern uint16_t nBytesW; // bytes the last request frame's write reported
-
-inline constexpr double ReplyLimit = 2.0; // seconds a reply may take
 
 void WaitPacing();
 // Waits for a reply of exactly `expected` bytes; true when it came.

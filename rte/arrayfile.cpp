@@ -1,13 +1,12 @@
 #include "rte/arrayfile.h"
 
+#include "rte/file_write.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace varnik::rte {
@@ -42,43 +41,6 @@ std::string CheckToken(const std::string &token, int line, uint16_t *value) {
         return where + Shown(token) + " is larger than 65535";
     *value = static_cast<uint16_t>(std::stoul(significant));
     return {};
-}
-
-// Permissions of a file created anew: what the umask allows of rw-rw-rw-.
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// False when not every byte could be written (disk full, file too large).
-bool WriteAll(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the text into a temporary file beside the old one and renames it over
-// the old one only when complete. 0, or the errno of what failed.
-int ReplaceFile(const char *fileName, const std::string &text,
-                const std::filesystem::file_status &old) {
-    const std::filesystem::path target(fileName);
-    std::string temp = target.parent_path() / ('.' + target.filename().string());
-    temp += ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errno;
-    const mode_t mode =
-        std::filesystem::exists(old) ? static_cast<mode_t>(old.permissions()) : NewFileMode();
-    int fault = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && fault == 0) fault = errno;
-    if (fault == 0 && std::rename(temp.c_str(), fileName) != 0) fault = errno;
-    if (fault != 0) ::unlink(temp.c_str());
-    return fault;
 }
 
 bool IsSeparator(char c) {
@@ -158,8 +120,7 @@ int ArrayToFile(const char *fileName, const uint16_t *array, int count, int fiel
     const std::filesystem::file_status status = std::filesystem::status(fileName, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return Fail(error, "this is not a regular file");
-    const std::string text = ArrayToText(array, count, fieldWidth);
-    if (const int fault = ReplaceFile(fileName, text, status); fault != 0)
+    if (const int fault = ReplaceFile(fileName, ArrayToText(array, count, fieldWidth)); fault != 0)
         return Fail(error, std::string("cannot write the file: ") + std::strerror(fault));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "sim/sensor.h"
 
+#include "rte/file_write.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -8,9 +10,9 @@ namespace varnik::sim {
 
 namespace {
 
-// Word indices of the image.
-constexpr int WordPower = 0, WordIntlim = 5, WordMaxcolNo = 6, WordTable = 15;
-constexpr int TableRows = 15, RowWords = 5;
+using link::Order;
+using link::TableRows;
+constexpr int RowWords = link::TableColumns;
 
 // The target at full power, and how far it drifts and scatters.
 constexpr double TargetRGB[3] = {1500, 2200, 1100};
@@ -55,24 +57,22 @@ bool LoadImage(const std::string &path, Image *image) {
     return true;
 }
 
+// A store that cannot be kept is lost with the sensor's next start, as on a
+// sensor whose EEPROM fails: the reply (none) is the same either way.
 void SaveImage(const std::string &path, const Image &image) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (uint16_t w : image)
-            out << w << '\n';
-        if (!out.flush()) return;
-    }
-    std::rename(temp.c_str(), path.c_str());
+    std::string text;
+    for (uint16_t w : image)
+        text += std::to_string(w) + '\n';
+    rte::ReplaceFile(path, text);
 }
 
 } // namespace
 
 uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity) {
-    if (intensity < image[WordIntlim]) return NoColour;
-    const int rows = std::min<int>(image[WordMaxcolNo], TableRows);
+    if (intensity < image[link::IntlimWord]) return NoColour;
+    const int rows = std::min<int>(image[link::MaxcolnoWord], TableRows);
     for (int r = 0; r < rows; ++r) {
-        const uint16_t *row = &image[WordTable + RowWords * r];
+        const uint16_t *row = &image[link::TableWord + RowWords * r];
         const int64_t dx = int64_t{x} - row[0], dy = int64_t{y} - row[1], radius = row[2];
         const int64_t di = int64_t{intensity} - row[3];
         if (dx * dx + dy * dy <= radius * radius && std::abs(di) <= row[4])
@@ -93,7 +93,7 @@ Image Sensor::FactoryImage() {
     std::copy(std::begin(settings), std::end(settings), image.begin());
     // Row 0 holds the target at that power.
     const uint16_t row0[RowWords] = {1279, 1876, 150, 800, 200};
-    std::copy(std::begin(row0), std::end(row0), image.begin() + WordTable);
+    std::copy(std::begin(row0), std::end(row0), image.begin() + link::TableWord);
     return image;
 }
 
@@ -109,28 +109,28 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
     Image image;
     for (int i = 0; i < ImageWords; ++i)
         image[i] = frame[4 + 2 * i] << 8 | frame[5 + 2 * i];
-    switch (frame[3]) {
-    case 1: ram = image; return {};
-    case 2:
+    switch (static_cast<Order>(frame[3])) {
+    case Order::StoreRam: ram = image; return {};
+    case Order::StoreEeprom:
         eeprom = image;
         if (!eepromFile_.empty()) SaveImage(eepromFile_, eeprom);
         return {};
-    case 3: return ImageReply(ram);
-    case 4: return ImageReply(eeprom);
-    case 5: {
+    case Order::ReadRam: return ImageReply(ram);
+    case Order::ReadEeprom: return ImageReply(eeprom);
+    case Order::Measure: {
         const Measurement m = queued.empty() ? Measure() : PopFront(queued);
         std::vector<uint8_t> out;
         for (uint16_t w : {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour})
             PutWord(out, w);
         return out;
     }
-    case 7: return IdentReply(ident);
+    case Order::Ident: return IdentReply(ident);
     default: return {};
     }
 }
 
 Measurement Sensor::Measure() {
-    const double power = std::min<double>(ram[WordPower], 1000) / 1000;
+    const double power = std::min<double>(ram[link::PowerWord], 1000) / 1000;
     const double phase = DriftStep * static_cast<double>(samples_++);
     uint16_t rgb[3];
     for (int c = 0; c < 3; ++c) {

@@ -1,6 +1,8 @@
 // The virtual sensor's memory and its answers to request frames.
 #pragma once
 
+#include "link/protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -10,10 +12,10 @@
 
 namespace varnik::sim {
 
-inline constexpr int ImageWords = 90;
-inline constexpr int FrameBytes = 4 + 2 * ImageWords;
-inline constexpr int IdentChars = 48;
-inline constexpr uint16_t NoColour = 255;
+using link::FrameBytes;
+using link::IdentChars;
+using link::ImageWords;
+inline constexpr uint16_t NoColour = link::NoColourNo;
 
 using Image = std::array<uint16_t, ImageWords>;
 

@@ -72,7 +72,7 @@ void PlotTable(int graph, const uint16_t (*table)[TableColumns]) {
 
 // Ends live polling, takes the table as the panel holds it and draws it.
 void DrawTeachPlane(int graph) {
-    link::poll = 0;
+    link::StopPolling();
     view::GetPanelValues();
     PlotTable(graph, ctt);
 }

@@ -11,6 +11,7 @@
 #include "teach/circles.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
+#include "view/panel_transfer.h"
 #include "view/transfer_line.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ namespace id = panel::id;
 
 namespace {
 
-// The contrast modes teach the raw value of one channel.
-constexpr uint16_t ContrastR = 2, ContrastG = 3, ContrastB = 4;
-constexpr uint16_t XYMode = 1;
-
 // The contrast window is 300 wide around the raw value and stays inside 0..4095.
 constexpr int ContrastHalfWindow = 150;
 constexpr int ContrastLowest = ContrastHalfWindow;
@@ -38,10 +35,11 @@ void SetCell(int row, Word word, int value) {
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(word + 1, row + 1), value);
 }
 
+// The contrast modes teach the raw value of one channel.
 uint16_t ContrastValue() {
     switch (link::evalmode) {
-    case ContrastR: return link::dataR;
-    case ContrastG: return link::dataG;
+    case link::ContrastR: return link::dataR;
+    case link::ContrastG: return link::dataG;
     default: return link::dataB;
     }
 }
@@ -85,16 +83,14 @@ void TeachDataTo() {
     // The last values shown may be another sensor's, or none at all.
     if (!link::measured) return view::ShowTransferNote(panel::NoteTeachNeedsMeasurement);
     uint16_t row = 0;
-    GetCtrlVal(panel::panel, id::EditPmod, &link::pmod);
+    view::GetPanelValue(id::EditPmod);
     GetCtrlVal(panel::panel, id::EditNo, &row);
-    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
+    view::GetPanelValue(id::Evalmode);
     switch (link::evalmode) {
-    case ContrastR:
-    case ContrastG:
-    case ContrastB:
-        TeachContrast();
-        return NoteTaught(0);
-    case XYMode: TeachPoint(row, 40); break;
+    case link::ContrastR:
+    case link::ContrastG:
+    case link::ContrastB: TeachContrast(); return NoteTaught(0);
+    case link::XYMode: TeachPoint(row, 40); break;
     default: TeachColour(row); break;
     }
     NoteTaught(row);

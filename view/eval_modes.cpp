@@ -8,6 +8,7 @@
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "teach/teach_table.h"
+#include "view/panel_transfer.h"
 #include "view/source_view.h"
 
 namespace varnik::view {
@@ -64,18 +65,18 @@ void LabelColumns(ColumnLabels &labels) {
 // Forced values first, then dimming, then column labels; modes other than 1 to 5 count as 0.
 void PresentMode() {
     switch (link::evalmode) {
-    case 1:
+    case link::XYMode:
         DimModeSettings(0, 0);
         LabelColumns(planeLabels);
         break;
-    case 2:
-    case 3:
-    case 4:
+    case link::ContrastR:
+    case link::ContrastG:
+    case link::ContrastB:
         ForceContrastSettings(link::evalmode);
         DimModeSettings(1, 1);
         LabelColumns(contrastLabels);
         break;
-    case 5:
+    case link::FixedTriggerMode:
         ForceFixedTriggerSettings();
         DimModeSettings(1, 0);
         LabelColumns(colourLabels);
@@ -89,13 +90,13 @@ void PresentMode() {
 
 // The power slider only matters while the power is held (STAT, pmod 0).
 void ApplyPowerMode() {
-    GetCtrlVal(panel::panel, id::EditPmod, &link::pmod);
+    GetPanelValue(id::EditPmod);
     SetCtrlAttribute(panel::panel, id::SlidePower, AttrDimmed, link::pmod != 0);
 }
 
 void ReadMaxcolAndOutmode() {
-    GetCtrlVal(panel::panel, id::EditMaxcolNo, &link::maxcolno);
-    GetCtrlVal(panel::panel, id::EditOutmode, &link::outmode);
+    GetPanelValue(id::EditMaxcolNo);
+    GetPanelValue(id::EditOutmode);
 }
 
 // The direct output modes drive one output per colour and have only four.
@@ -113,11 +114,11 @@ void ColourActiveRows() {
 } // namespace
 
 void InitEval() {
-    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
+    GetPanelValue(id::Evalmode);
     PresentMode();
     RecheckTableCells(panel::panel, id::TeachTable); // what fits the table follows the mode
     ApplyPowerMode();
-    GetCtrlVal(panel::panel, id::EditMaxcolNo, &link::maxcolno);
+    GetPanelValue(id::EditMaxcolNo);
     CheckMaxcol();
     ColourActiveRows();
     DispVis();

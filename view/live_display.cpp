@@ -83,15 +83,15 @@ void PushSample(LimitPair limits) {
 void SetPanelData() {
     ShowValues();
     ShowSingleChannel();
-    PushSample(source == 5 ? IntensityBand() : FirstRowLimits());
+    PushSample(source == IntensitySource ? IntensityBand() : FirstRowLimits());
 }
 
 // DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
 void ShowSingleChannel() {
     switch (source) {
-    case 2: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
-    case 3: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
-    case 4: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
+    case RedSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
+    case GreenSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
+    case BlueSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
     default: break;
     }
 }
@@ -104,7 +104,7 @@ void GreyLiveDisplays(bool greyed) {
 }
 
 void ShowGraph() {
-    if (source == 0) {
+    if (source == PlaneSource) {
         SetGraphCursor(panel::panel, id::GraphData1, 1, link::dataX, link::dataY);
         return;
     }

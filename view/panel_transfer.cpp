@@ -43,6 +43,11 @@ void GetPanelValues() {
             GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &teach::ctt[row][word]);
 }
 
+void GetPanelValue(int control) {
+    for (const Setting &s : settings)
+        if (s.control == control) GetCtrlVal(panel::panel, control, s.variable);
+}
+
 void SetPanelValues() {
     for (const Setting &s : settings)
         SetCtrlVal(panel::panel, s.control, *s.variable);

@@ -8,6 +8,8 @@ namespace varnik::view {
 
 void GetPanelValues();
 void SetPanelValues();
+// One of the nine settings: its control's value into its variable.
+void GetPanelValue(int control);
 
 // The nine settings and the 75 cells as the panel shows them, in the order
 // both routines move them, read without touching the globals.

@@ -9,6 +9,7 @@
 #include "rte/panel.h"
 #include "teach/circles.h"
 #include "view/live_display.h"
+#include "view/panel_transfer.h"
 
 namespace varnik::view {
 
@@ -19,8 +20,7 @@ uint16_t source;
 
 namespace {
 
-constexpr uint16_t LastSource = 6;
-constexpr uint16_t ColourNumberSource = 6;
+constexpr uint16_t LastSource = ColourNumberSource;
 constexpr double ColourNumberBottom = -0.5; // keeps the line of C-No 0 off the frame
 constexpr double ColourNumberTop = 15.0;
 constexpr int ChannelTraces = 5;
@@ -49,7 +49,7 @@ constexpr ChartView chartViews[LastSource + 1] = {
 };
 
 bool IsSingleChannel() {
-    return source >= 2 && source <= 4;
+    return source >= RedSource && source <= BlueSource;
 }
 
 void SetVisible(int control, int visible) {
@@ -70,11 +70,14 @@ void SetTraceVisible(int trace, int visible) {
     SetTraceAttribute(panel::panel, id::GraphRaw1, trace, AttrTraceVisible, visible);
 }
 
-// The limit lines are the intensity band for source 5; for a single channel
-// they are shown only in that channel's own contrast mode (evaluation mode 2,
-// 3 or 4 equals the source), where row 1 holds the channel's UL and LL.
+// The limit lines are the intensity band of INT; for a single channel they
+// are shown only in that channel's own contrast mode, where row 1 holds the
+// channel's UL and LL. The contrast modes are numbered as their channels'
+// sources.
 bool LimitsShown() {
-    return source == 5 || (IsSingleChannel() && link::evalmode == source);
+    static_assert(int{link::ContrastR} == int{RedSource} &&
+                  int{link::ContrastB} == int{BlueSource});
+    return source == IntensitySource || (IsSingleChannel() && link::evalmode == source);
 }
 
 void ShowColourPlane() {
@@ -122,10 +125,10 @@ void ShowTraces(const ChartView &view) {
 
 void DispVis() {
     GetCtrlVal(panel::panel, id::SelectSource, &source);
-    GetCtrlVal(panel::panel, id::Evalmode, &link::evalmode);
+    GetPanelValue(id::Evalmode);
     if (source > LastSource) return;
     teach::SendToBack(id::GraphData2); // the zoom graph would hide the view chosen now
-    if (source == 0) {
+    if (source == PlaneSource) {
         ShowColourPlane();
         return;
     }

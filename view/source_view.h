@@ -5,7 +5,18 @@
 
 namespace varnik::view {
 
-extern uint16_t source; // 0 X/Y plane, 1 RGB, 2 RED, 3 GREEN, 4 BLUE, 5 INT, 6 C-No
+extern uint16_t source; // the signal the graph area shows
+
+// The signal sources, values of SOURCE.
+enum Source : uint16_t {
+    PlaneSource = 0, // the live colour in the X/Y plane
+    RgbSource = 1,   // the strip chart of RED, GREEN and BLUE
+    RedSource = 2,   // one raw channel, with UL and LL in its contrast mode
+    GreenSource = 3,
+    BlueSource = 4,
+    IntensitySource = 5,    // INT with its tolerance band
+    ColourNumberSource = 6, // C-No
+};
 
 void DispVis();
 
