@@ -4,6 +4,7 @@
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/waits.h"
+#include "rte/state_reset.h"
 
 #include <cstdio>
 #include <ctime>
@@ -56,5 +57,18 @@ void CountDamagedReply() {
     szAdvice = "Check the cable's shielding and ground, motors or welders nearby, and the line "
                "speed (19200 baud).";
 }
+
+void ClearFailures() {
+    szFailure[0] = '\0';
+    szAdvice = "";
+    ndamaged = ndamagedrow = 0;
+    szDamagedAt[0] = '\0';
+}
+
+namespace {
+
+const rte::StateReset registered(ClearFailures);
+
+} // namespace
 
 } // namespace varnik::link

@@ -38,15 +38,8 @@ void ShowStatusTip() {
 }
 
 void ForgetFailures() {
-    ResetFailureState();
+    ClearFailures();
     ShowStatusTip();
-}
-
-void ResetFailureState() {
-    szFailure[0] = '\0';
-    szAdvice = "";
-    ndamaged = ndamagedrow = 0;
-    szDamagedAt[0] = '\0';
 }
 
 } // namespace varnik::link

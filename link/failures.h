@@ -30,8 +30,8 @@ void ClearDamagedCount();
 void ShowStatusTip();
 
 // A new connection: no failure and no damaged reply yet.
+void ClearFailures();
+// The same, shown in the status tooltip.
 void ForgetFailures();
-
-void ResetFailureState();
 
 } // namespace varnik::link

@@ -1,6 +1,7 @@
 // The parameter image, the live values and the frame codec.
 #include "link/image.h"
 
+#include "rte/state_reset.h"
 #include "teach/teach_table.h"
 
 #include <algorithm>
@@ -106,6 +107,8 @@ bool DataPlausible(const uint16_t *data) {
     return sum == 0 || (FollowsFormula(x, r, sum) && FollowsFormula(y, g, sum));
 }
 
+namespace {
+
 void ResetImageState() {
     anzpara = anzdata = sync = order = 0;
     std::fill(std::begin(pp), std::end(pp), 0);
@@ -118,5 +121,9 @@ void ResetImageState() {
     std::fill(std::begin(szReadBuf), std::end(szReadBuf), 0);
     std::fill(std::begin(szIdent), std::end(szIdent), 0);
 }
+
+const rte::StateReset registered(ResetImageState);
+
+} // namespace
 
 } // namespace varnik::link

@@ -39,6 +39,4 @@ void GetRxBufIdent();
 // (seven words in reply order) is a damaged reply.
 bool DataPlausible(const uint16_t *data);
 
-void ResetImageState();
-
 } // namespace varnik::link

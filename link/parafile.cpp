@@ -7,6 +7,7 @@
 #include "link/transactions.h"
 #include "panel/help_texts.h"
 #include "rte/popup.h"
+#include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
 #include "view/eval_modes.h"
@@ -72,8 +73,14 @@ void ReadParaFromFile() {
     NoteTransfer(what, true);
 }
 
+namespace {
+
 void ResetParaFileState() {
     file_name.clear();
 }
+
+const rte::StateReset registered(ResetParaFileState);
+
+} // namespace
 
 } // namespace varnik::link

@@ -10,6 +10,4 @@ extern std::string file_name; // the path the operator chose last
 void SendParaToFile();
 void ReadParaFromFile();
 
-void ResetParaFileState();
-
 } // namespace varnik::link

@@ -14,6 +14,7 @@
 #include "rte/graph.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
+#include "rte/state_reset.h"
 #include "teach/circles.h"
 #include "view/live_display.h"
 
@@ -103,9 +104,15 @@ int CBF_ButtonStop(int, int, int event, void *, int, int) {
     return 0;
 }
 
+namespace {
+
 void ResetPollingState() {
     poll = 0;
     measured = false;
 }
+
+const rte::StateReset registered(ResetPollingState);
+
+} // namespace
 
 } // namespace varnik::link

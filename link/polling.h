@@ -17,6 +17,4 @@ int CBF_ButtonGo(int panel, int control, int event, void *callbackData, int even
 int CBF_ButtonStop(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 
-void ResetPollingState();
-
 } // namespace varnik::link

@@ -13,6 +13,7 @@
 #include "rte/file_write.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
+#include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "view/transfer_line.h"
 
@@ -129,6 +130,8 @@ int CBF_ButtonRecord(int, int, int event, void *, int, int) {
     return 0;
 }
 
+namespace {
+
 void ResetRecordingState() {
     if (rec_fd >= 0) ::close(rec_fd);
     rec_fd = -1;
@@ -138,5 +141,9 @@ void ResetRecordingState() {
     rec_kept = 0;
     rec_rows = 0;
 }
+
+const rte::StateReset registered(ResetRecordingState);
+
+} // namespace
 
 } // namespace varnik::link

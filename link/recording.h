@@ -27,6 +27,4 @@ void FlushRecording();
 int CBF_ButtonRecord(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
 
-void ResetRecordingState();
-
 } // namespace varnik::link

@@ -13,6 +13,7 @@
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/serial.h"
+#include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
 #include "view/eval_modes.h"
@@ -98,10 +99,16 @@ int CBF_ButtonGet(int, int, int event, void *, int, int) {
     return 0;
 }
 
+namespace {
+
 void ResetTransactionState() {
     ret = 0;
     std::fill(std::begin(szStatus), std::end(szStatus), 0);
     target = 0;
 }
+
+const rte::StateReset registered(ResetTransactionState);
+
+} // namespace
 
 } // namespace varnik::link

@@ -40,6 +40,4 @@ int CBF_SelectEEPROM(int panel, int control, int event, void *callbackData, int 
 int CBF_SelectFILE(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 
-void ResetTransactionState();
-
 } // namespace varnik::link

@@ -5,6 +5,7 @@
 #include "link/failures.h"
 #include "link/image.h"
 #include "rte/serial.h"
+#include "rte/state_reset.h"
 #include "rte/utility.h"
 
 #include <algorithm>
@@ -44,10 +45,16 @@ bool WaitReply(int expected) {
     return false;
 }
 
+namespace {
+
 void ResetWaitState() {
     com = 0;
     transbeg = waitdel = tstart = tdiff = 0;
     nBytesR = nBytesW = 0;
 }
+
+const rte::StateReset registered(ResetWaitState);
+
+} // namespace
 
 } // namespace varnik::link

@@ -21,6 +21,4 @@ void WaitPacing();
 // Waits for a reply of exactly `expected` bytes; true when it came.
 bool WaitReply(int expected);
 
-void ResetWaitState();
-
 } // namespace varnik::link

@@ -11,7 +11,4 @@ extern std::string proj_dir; // the program's directory
 extern uint16_t xramp[4096]; // x of the grey boundary line X + Y = 4095
 extern uint16_t yramp[4096]; // y of the same line
 
-// Returns this module's globals to their values before start-up.
-void ResetState();
-
 } // namespace varnik::panel

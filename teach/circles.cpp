@@ -7,6 +7,7 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "rte/state_reset.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
@@ -127,10 +128,6 @@ void ZoomGraphData2() {
     SetGraphCursor(panel::panel, id::GraphData2, 1, x, y);
 }
 
-void ResetCirclesState() {
-    planeShown[0] = planeShown[1] = false;
-}
-
 int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
         SendToBack(id::GraphData2);
@@ -156,5 +153,15 @@ int CBF_GraphData2(int, int, int event, void *, int, int) {
     if (event == EventRightClick) SendToBack(id::GraphData2);
     return 0;
 }
+
+namespace {
+
+void ResetCirclesState() {
+    planeShown[0] = planeShown[1] = false;
+}
+
+const rte::StateReset registered(ResetCirclesState);
+
+} // namespace
 
 } // namespace varnik::teach

@@ -21,8 +21,6 @@ void BringToFront(int control);
 // Both axes of the zoom graph to the same manual range.
 void ScaleGraphData2(double min, double max);
 
-void ResetCirclesState();
-
 int CBF_ButtonApplyFromAll(int panel, int control, int event, void *callbackData, int eventData1,
                            int eventData2);
 int CBF_ButtonZoom(int panel, int control, int event, void *callbackData, int eventData1,

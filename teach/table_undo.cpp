@@ -3,6 +3,7 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/state_reset.h"
 #include "teach/circles.h"
 #include "view/transfer_line.h"
 
@@ -71,9 +72,15 @@ void RedoTableStep() {
     undoSteps.push_back(std::move(step));
 }
 
+namespace {
+
 void ResetTableUndoState() {
     undoSteps.clear();
     redoSteps.clear();
 }
+
+const rte::StateReset registered(ResetTableUndoState);
+
+} // namespace
 
 } // namespace varnik::teach

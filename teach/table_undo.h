@@ -39,6 +39,4 @@ inline constexpr int KeptTableSteps = 50;
 void UndoTableStep();
 void RedoTableStep();
 
-void ResetTableUndoState();
-
 } // namespace varnik::teach

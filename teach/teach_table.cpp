@@ -1,4 +1,5 @@
 #include "teach/teach_table.h"
+#include "rte/state_reset.h"
 
 #include <algorithm>
 
@@ -6,8 +7,14 @@ namespace varnik::teach {
 
 uint16_t ctt[TableRows][TableColumns];
 
+namespace {
+
 void ResetTeachTableState() {
     std::fill(&ctt[0][0], &ctt[0][0] + TableRows * TableColumns, 0);
 }
+
+const rte::StateReset registered(ResetTeachTableState);
+
+} // namespace
 
 } // namespace varnik::teach

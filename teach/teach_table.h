@@ -13,6 +13,4 @@ enum Word { X = 0, Y, CTO, INT, ITO };
 
 extern uint16_t ctt[TableRows][TableColumns];
 
-void ResetTeachTableState();
-
 } // namespace varnik::teach

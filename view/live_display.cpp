@@ -5,6 +5,7 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "rte/state_reset.h"
 #include "view/source_view.h"
 
 #include <algorithm>
@@ -112,9 +113,15 @@ void ShowGraph() {
     PlotStripChart(panel::panel, id::GraphRaw1, alldata, HistoryValues, 0, 0);
 }
 
+namespace {
+
 void ResetLiveDisplayState() {
     std::fill(std::begin(alldata), std::end(alldata), 0.0);
     greyedNow = false;
 }
+
+const rte::StateReset registered(ResetLiveDisplayState);
+
+} // namespace
 
 } // namespace varnik::view

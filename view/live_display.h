@@ -17,6 +17,4 @@ void ShowSingleChannel();
 // their values are not current.
 void GreyLiveDisplays(bool greyed);
 
-void ResetLiveDisplayState();
-
 } // namespace varnik::view

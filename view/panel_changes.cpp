@@ -2,6 +2,7 @@
 
 #include "panel/help_texts.h"
 #include "rte/popup.h"
+#include "rte/state_reset.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::view {
@@ -25,8 +26,14 @@ bool ConfirmLosingChanges() {
            rte::ConfirmPopup(panel::QuestionTitle, panel::InfoCloseUnsent, "Close", "Cancel") == 1;
 }
 
+namespace {
+
 void ResetPanelChangesState() {
     remembered = {};
 }
+
+const rte::StateReset registered(ResetPanelChangesState);
+
+} // namespace
 
 } // namespace varnik::view

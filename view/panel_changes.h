@@ -12,6 +12,4 @@ bool PanelValuesChanged();
 // says so: true when there are none, or the operator agreed to lose them.
 bool ConfirmLosingChanges();
 
-void ResetPanelChangesState();
-
 } // namespace varnik::view

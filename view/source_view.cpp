@@ -7,6 +7,7 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "rte/state_reset.h"
 #include "teach/circles.h"
 #include "view/live_display.h"
 #include "view/panel_transfer.h"
@@ -159,8 +160,14 @@ int CBF_GraphRaw1(int, int, int event, void *, int, int) {
     return 0;
 }
 
+namespace {
+
 void ResetSourceViewState() {
     source = 0;
 }
+
+const rte::StateReset registered(ResetSourceViewState);
+
+} // namespace
 
 } // namespace varnik::view

@@ -27,6 +27,4 @@ int CBF_GraphData1(int panel, int control, int event, void *callbackData, int ev
 int CBF_GraphRaw1(int panel, int control, int event, void *callbackData, int eventData1,
                   int eventData2);
 
-void ResetSourceViewState();
-
 } // namespace varnik::view

@@ -3,6 +3,7 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/state_reset.h"
 #include "view/panel_changes.h"
 
 namespace varnik::view {
@@ -48,10 +49,16 @@ void ClearTransferNote() {
     ShowTransferNote("");
 }
 
+namespace {
+
 void ResetTransferLineState() {
     transferNote.clear();
     recordingNote.clear();
     changesMarked = false;
 }
+
+const rte::StateReset registered(ResetTransferLineState);
+
+} // namespace
 
 } // namespace varnik::view

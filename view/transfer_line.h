@@ -20,6 +20,4 @@ void ShowChangesMark();
 // A new connection: nothing was done with it yet.
 void ClearTransferNote();
 
-void ResetTransferLineState();
-
 } // namespace varnik::view

@@ -12,6 +12,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/settings.h"
+#include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
 #include "teach/table_undo.h"
@@ -64,21 +65,7 @@ int PopupRecorder::count(const std::string &title, const std::string &text) cons
 }
 
 void ResetAllState() {
-    panel::ResetState();
-    link::ResetImageState();
-    link::ResetTransactionState();
-    link::ResetWaitState();
-    link::ResetPollingState();
-    link::ResetFailureState();
-    link::ResetParaFileState();
-    link::ResetRecordingState();
-    view::ResetLiveDisplayState();
-    view::ResetSourceViewState();
-    view::ResetPanelChangesState();
-    teach::ResetTeachTableState();
-    teach::ResetTableUndoState();
-    teach::ResetCirclesState();
-    view::ResetTransferLineState();
+    rte::ResetAllStates();
     std::remove((rte::ConfigDir() + "/settings.conf").c_str()); // remembered folders
 }
 
