@@ -105,6 +105,10 @@ inline constexpr const char InfoButtonRecord[] =
     " Records the measured values shown during data transfer in a file (CSV).                         \n"
     " Switch on: select the file. Switch off: the file is closed.                         \n"
     " Selecting another COM-PORT or closing the program also closes the file. ";
+inline constexpr const char InfoButtonTrends[] =
+    " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
+    " It shows the measured values since the program started (up to 24 hours)                         \n"
+    " or a recording (CSV file of REC). ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"
