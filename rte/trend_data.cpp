@@ -112,30 +112,54 @@ int64_t TrendData::RowAt(int64_t time) const {
     return base_ + (std::lower_bound(begin, times_.end(), time) - times_.begin());
 }
 
-// Calls each(level, unit) for the fewest units that together make up rows
-// [from, to): single rows at the ends, ever larger blocks towards the middle.
-template <class Each> void TrendData::ForEachUnit(int64_t from, int64_t to, Each each) const {
+// Calls each(level, first, end) for runs of units [first, end) of one level
+// that together make up rows [from, to) with the fewest units: single rows at
+// the ends, ever larger blocks towards the middle.
+template <class Each> void TrendData::ForEachRun(int64_t from, int64_t to, Each each) const {
     int level = 0;
     for (; level < Levels; ++level) {
         const int64_t size = Unit(level), next = Unit(level + 1);
         const int64_t up = (from + next - 1) / next * next, down = to / next * next;
         if (up >= down) break;
-        for (; from < up; from += size)
-            each(level, from / size);
-        for (; to > down; to -= size)
-            each(level, to / size - 1);
+        if (from < up) each(level, from / size, up / size);
+        if (down < to) each(level, down / size, to / size);
+        from = up;
+        to = down;
     }
-    for (int64_t unit = from / Unit(level); unit < to / Unit(level); ++unit)
-        each(level, unit);
+    if (from < to) each(level, from / Unit(level), to / Unit(level));
 }
 
 TrendData::Summary TrendData::Summarize(int lane, int64_t from, int64_t to) const {
     Summary s;
-    ForEachUnit(from, to, [&](int level, int64_t unit) {
-        const Block b = UnitBlock(lane, level, unit);
-        Add(s, b.min, b.max, b.sum, b.squares, Unit(level));
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        for (int64_t unit = first; unit < end; ++unit) {
+            const Block b = UnitBlock(lane, level, unit);
+            Add(s, b.min, b.max, b.sum, b.squares, Unit(level));
+        }
     });
     return s;
+}
+
+// Runs of rows are read straight from the values, runs of blocks straight
+// from their level: a chart asks this for every pixel column.
+std::pair<float, float> TrendData::Range(int lane, int64_t from, int64_t to) const {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        if (level == 0) {
+            const float *v = values_[lane].data() + (first - base_);
+            for (const float *stop = v + (end - first); v < stop; ++v) {
+                low = std::min(low, *v);
+                high = std::max(high, *v);
+            }
+            return;
+        }
+        const Block *b = blocks_[lane][level - 1].data() + (first - base_ / Unit(level));
+        for (int64_t unit = first; unit < end; ++unit, ++b) {
+            low = std::min(low, b->min);
+            high = std::max(high, b->max);
+        }
+    });
+    return {low, high};
 }
 
 int64_t TrendData::CountUnit(int lane, int level, int64_t unit, double low, double high) const {
@@ -150,8 +174,10 @@ int64_t TrendData::CountUnit(int lane, int level, int64_t unit, double low, doub
 
 int64_t TrendData::CountOutside(int lane, int64_t from, int64_t to, double low, double high) const {
     int64_t n = 0;
-    ForEachUnit(from, to,
-                [&](int level, int64_t unit) { n += CountUnit(lane, level, unit, low, high); });
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        for (int64_t unit = first; unit < end; ++unit)
+            n += CountUnit(lane, level, unit, low, high);
+    });
     return n;
 }
 

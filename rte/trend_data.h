@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace varnik::rte {
@@ -51,6 +52,8 @@ class TrendData {
     };
     // The values of a lane in rows [from, to), within First() to End().
     Summary Summarize(int lane, int64_t from, int64_t to) const;
+    // Only their lowest and highest value: what a pixel column of a chart shows.
+    std::pair<float, float> Range(int lane, int64_t from, int64_t to) const;
     // How many of them lie below low or above high.
     int64_t CountOutside(int lane, int64_t from, int64_t to, double low, double high) const;
 
@@ -69,7 +72,7 @@ class TrendData {
     Block UnitBlock(int lane, int level, int64_t unit) const;
     void CloseBlocks(int lane, int64_t end);
     void Compact();
-    template <class Each> void ForEachUnit(int64_t from, int64_t to, Each each) const;
+    template <class Each> void ForEachRun(int64_t from, int64_t to, Each each) const;
     int64_t CountUnit(int lane, int level, int64_t unit, double low, double high) const;
 
     int lanes_;

@@ -117,15 +117,15 @@ void PaintColumns(QPainter &p, const TrendData &data, int lane, const TrendLaneL
     for (size_t c = 0; c + 1 < bounds.size(); ++c) {
         const int64_t from = bounds[c], to = bounds[c + 1];
         if (from == to) continue;
-        const TrendData::Summary s = data.Summarize(lane, from, to);
-        double low = s.min, high = s.max;
+        const auto [min, max] = data.Range(lane, from, to);
+        double low = min, high = max;
         if (from > data.First() && data.Time(from) - data.Time(from - 1) <= TrendChart::GapSpan) {
             low = std::min<double>(low, data.Value(lane, from - 1));
             high = std::max<double>(high, data.Value(lane, from - 1));
         }
         const double x = map.area.left() + (c + 0.5) * pixel;
         lines.emplace_back(x, map.Y(high), x, map.Y(low) + pixel);
-        for (double v : {double(s.min), double(s.max)})
+        for (double v : {double(min), double(max)})
             if (Beyond(v, look.guides)) beyond->emplace_back(x, map.Y(v), 0, 0);
     }
     p.drawLines(lines.data(), static_cast<int>(lines.size()));

@@ -20,29 +20,33 @@ std::string Percent(int64_t part, int64_t whole) {
     return Fixed(whole > 0 ? 100.0 * double(part) / double(whole) : 0.0, 1) + " %";
 }
 
-std::string Cell(const std::string &text) {
-    return "<td align=right>&nbsp;" + text + "</td>";
+// One line of fixed-width columns: the name, then each value right-aligned
+// in `width` characters.
+std::string Columns(const std::string &name, std::initializer_list<std::string> values, int width) {
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "%-6s", name.c_str());
+    for (const std::string &v : values)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%*s", width, v.c_str());
+    return std::string(text) + "\n";
 }
 
 std::string ChannelTable(const rte::TrendData &data, Rows rows) {
-    std::string html =
-        "<table cellspacing=0 cellpadding=1><tr><th></th><th align=right>min</th>"
-        "<th align=right>max</th><th align=right>mean</th><th align=right>sd</th></tr>";
+    std::string text = Columns("", {"min", "max", "mean", "sd"}, 9);
     for (int lane = 0; lane < ChannelLanes; ++lane) {
         const rte::TrendData::Summary s = data.Summarize(lane, rows.from, rows.to);
-        html += std::string("<tr><td><b>") + LaneName(lane) + "</b></td>" + Cell(Fixed(s.min, 0)) +
-                Cell(Fixed(s.max, 0)) + Cell(Fixed(s.Mean(), 1)) + Cell(Fixed(s.Deviation(), 2)) +
-                "</tr>";
+        text += Columns(
+            LaneName(lane),
+            {Fixed(s.min, 0), Fixed(s.max, 0), Fixed(s.Mean(), 1), Fixed(s.Deviation(), 2)}, 9);
     }
-    return html + "</table>";
+    return text;
 }
 
 std::string SharesText(const rte::TrendData &data, Rows rows) {
-    std::string html = "<p><b>C-No</b>";
+    std::string text = "\nC-No\n";
     for (const auto &[number, n] : ColourShares(data, rows))
-        html += "<br>&nbsp;" + std::to_string(number) + (number == NoColour ? " (none)" : "") +
-                ": " + Percent(n, rows.Count()) + " (" + Grouped(n) + ")";
-    return html + "</p>";
+        text += "  " + std::to_string(number) + (number == NoColour ? " (none)" : "") + ": " +
+                Percent(n, rows.Count()) + " (" + Grouped(n) + ")\n";
+    return text;
 }
 
 std::string TaughtRowText(const TrendSet &set, Rows rows) {
@@ -50,41 +54,41 @@ std::string TaughtRowText(const TrendSet &set, Rows rows) {
     const rte::TrendData &data = *set.Data();
     const int64_t outsideCircle = data.CountOutside(LaneDistance, rows.from, rows.to, -1, 100);
     const int64_t outsideBand = data.CountOutside(LaneIntOffset, rows.from, rows.to, -100, 100);
-    return "<p><b>Row " + std::to_string(r.row) + "</b> (X " + std::to_string(r.x) + ", Y " +
-           std::to_string(r.y) + ", CTO " + std::to_string(r.cto) + ", INT " +
+    return "\nRow " + std::to_string(r.row) + ": X " + std::to_string(r.x) + ", Y " +
+           std::to_string(r.y) + ", CTO " + std::to_string(r.cto) + ",\n       INT " +
            std::to_string(r.intensity) + ", ITO " + std::to_string(r.ito) +
-           ")<br>&nbsp;outside the circle: " + Grouped(outsideCircle) + " (" +
+           "\n  outside the circle:  " + Grouped(outsideCircle) + " (" +
            Percent(outsideCircle, rows.Count()) +
-           ")<br>&nbsp;outside INT &plusmn; ITO: " + Grouped(outsideBand) + " (" +
-           Percent(outsideBand, rows.Count()) + ")</p>";
+           ")\n  outside INT +/- ITO: " + Grouped(outsideBand) + " (" +
+           Percent(outsideBand, rows.Count()) + ")\n";
 }
 
 std::string BaselineText(const TrendSet &set, Rows rows, const Baseline &b) {
     const rte::TrendData &data = *set.Data();
-    std::string html = "<p><b>Baseline</b> (mean &plusmn; 3 sd)</p><table cellspacing=0 "
-                       "cellpadding=1><tr><th></th><th align=right>low</th><th "
-                       "align=right>high</th><th align=right>beyond</th><th "
-                       "align=right>run of 8</th></tr>";
+    std::string text =
+        "\nBaseline: mean +/- 3 sd\n" + Columns("", {"low", "high", "beyond", "run of 8"}, 9);
     for (int lane = 0; lane < ChannelLanes; ++lane) {
         const int64_t beyond =
             data.CountOutside(lane, rows.from, rows.to, b.Low(lane), b.High(lane));
         const std::vector<int64_t> run = FirstRun(data, lane, b);
         const std::string runAt =
             run.empty() ? "none" : DateTime(data.Time(run.front())).substr(11);
-        html += std::string("<tr><td><b>") + LaneName(lane) + "</b></td>" +
-                Cell(Fixed(b.Low(lane), 1)) + Cell(Fixed(b.High(lane), 1)) + Cell(Grouped(beyond)) +
-                Cell(runAt) + "</tr>";
+        text += Columns(LaneName(lane),
+                        {Fixed(b.Low(lane), 1), Fixed(b.High(lane), 1), Grouped(beyond), runAt}, 9);
     }
-    return html + "</table>";
+    return text;
 }
 
 } // namespace
 
 std::string Grouped(int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return (n < 0 ? "-" : "") + digits;
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string text = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 std::string DateTime(int64_t chartTime) {
@@ -131,7 +135,7 @@ std::vector<int64_t> FirstRun(const rte::TrendData &data, int lane, const Baseli
 std::vector<std::pair<int, int64_t>> ColourShares(const rte::TrendData &data, Rows rows) {
     std::vector<int64_t> counts(65536, 0);
     for (int64_t row = rows.from; row < rows.to; ++row)
-        ++counts[static_cast<size_t>(data.Value(LaneCNo, row))];
+        ++counts[static_cast<uint16_t>(data.Value(LaneCNo, row))];
     std::vector<std::pair<int, int64_t>> shares;
     for (int number = 0; number < 65536; ++number)
         if (counts[number] > 0) shares.emplace_back(number, counts[number]);
@@ -141,14 +145,13 @@ std::vector<std::pair<int, int64_t>> ColourShares(const rte::TrendData &data, Ro
 std::string StatisticsText(const TrendSet &set, Rows rows,
                            const std::optional<Baseline> &baseline) {
     const rte::TrendData &data = *set.Data();
-    if (rows.Count() == 0) return "<p>No readings in view.</p>";
-    std::string html = "<p><b>In view</b><br>&nbsp;" + DateTime(data.Time(rows.from)) +
-                       "<br>&nbsp;" + DateTime(data.Time(rows.to - 1)) + "<br>&nbsp;" +
-                       Grouped(rows.Count()) + " readings</p>" + ChannelTable(data, rows) +
-                       SharesText(data, rows);
-    if (set.Reference()) html += TaughtRowText(set, rows);
-    if (baseline) html += BaselineText(set, rows, *baseline);
-    return html;
+    if (rows.Count() == 0) return "No readings in view.";
+    std::string text = "In view\n  " + DateTime(data.Time(rows.from)) + "\n  " +
+                       DateTime(data.Time(rows.to - 1)) + "\n  " + Grouped(rows.Count()) +
+                       " readings\n\n" + ChannelTable(data, rows) + SharesText(data, rows);
+    if (set.Reference()) text += TaughtRowText(set, rows);
+    if (baseline) text += BaselineText(set, rows, *baseline);
+    return text;
 }
 
 } // namespace varnik::trends

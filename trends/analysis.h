@@ -41,7 +41,7 @@ std::vector<int64_t> FirstRun(const rte::TrendData &data, int lane, const Baseli
 // number: {number, rows}.
 std::vector<std::pair<int, int64_t>> ColourShares(const rte::TrendData &data, Rows rows);
 
-// The statistics panel's text (rich text): the span in view, minimum,
+// The statistics panel's text, in columns for a fixed-pitch font: the span in view, minimum,
 // maximum, mean and standard deviation of each channel, the colour numbers'
 // shares, the readings outside the taught row and, with a baseline, its
 // limits and the readings beyond them.

@@ -45,6 +45,7 @@ void ExpectSummariesAgree(const TrendData &d, std::mt19937 &rng) {
             ASSERT_EQ(s.count, b.count) << from << ".." << to;
             ASSERT_EQ(s.min, b.min) << from << ".." << to;
             ASSERT_EQ(s.max, b.max);
+            ASSERT_EQ(d.Range(lane, from, to), std::make_pair(b.min, b.max));
             ASSERT_EQ(s.sum, b.sum) << "whole numbers add up exactly";
             ASSERT_EQ(s.squares, b.squares);
             ASSERT_EQ(d.CountOutside(lane, from, to, 900, 1100), b.outside);

@@ -42,16 +42,24 @@ TEST_F(AnalysisTest, StatisticsOfTheViewAndTheShareOfEachColourNumber) {
                                static_cast<uint16_t>(i < 7 ? 0 : 255)};
     });
     const std::string stats = Text(tid::TrendsStats);
-    EXPECT_TRUE(Has(stats, "2024-03-05 14:00:00<br>&nbsp;2024-03-05 14:00:09<br>&nbsp;10 readings"))
-        << stats;
-    EXPECT_TRUE(Has(stats, "<td><b>X</b></td><td align=right>&nbsp;1000</td><td "
-                           "align=right>&nbsp;1009</td><td align=right>&nbsp;1004.5</td><td "
-                           "align=right>&nbsp;3.03</td>"))
-        << stats;
-    EXPECT_TRUE(Has(stats, "&nbsp;0: 70.0 % (7)<br>&nbsp;255 (none): 30.0 % (3)")) << stats;
+    EXPECT_EQ(stats.substr(0, stats.find("C-No\n")), "In view\n"
+                                                     "  2024-03-05 14:00:00\n"
+                                                     "  2024-03-05 14:00:09\n"
+                                                     "  10 readings\n"
+                                                     "\n"
+                                                     "            min      max     mean       sd\n"
+                                                     "X          1000     1009   1004.5     3.03\n"
+                                                     "Y          2000     2000   2000.0     0.00\n"
+                                                     "INT         800      800    800.0     0.00\n"
+                                                     "RED         100      100    100.0     0.00\n"
+                                                     "GREEN       200      200    200.0     0.00\n"
+                                                     "BLUE        300      300    300.0     0.00\n"
+                                                     "C-No          0      255     76.5   123.18\n"
+                                                     "\n");
+    EXPECT_TRUE(Has(stats, "C-No\n  0: 70.0 % (7)\n  255 (none): 30.0 % (3)\n")) << stats;
 
     ViewRows(7, 9);
-    EXPECT_TRUE(Has(Text(tid::TrendsStats), "&nbsp;255 (none): 100.0 % (3)"));
+    EXPECT_TRUE(Has(Text(tid::TrendsStats), "  255 (none): 100.0 % (3)\n"));
 }
 
 // The taught row is read from the teach table as the operator sees it.
@@ -71,13 +79,14 @@ TEST_F(AnalysisTest, ReadingsOutsideTheTaughtRowsCircleAndIntensityBand) {
     EXPECT_FLOAT_EQ(d.Value(trends::LaneIntOffset, 4), -102);
     EXPECT_TRUE(Chart()->LaneVisible(trends::LaneDistance));
     const std::string stats = Text(tid::TrendsStats);
-    EXPECT_TRUE(Has(stats, "<b>Row 2</b> (X 1000, Y 1000, CTO 100, INT 800, ITO 50)")) << stats;
-    EXPECT_TRUE(Has(stats, "outside the circle: 2 (40.0 %)")) << stats;
-    EXPECT_TRUE(Has(stats, "outside INT &plusmn; ITO: 2 (40.0 %)")) << stats;
+    EXPECT_TRUE(Has(stats, "Row 2: X 1000, Y 1000, CTO 100,\n       INT 800, ITO 50\n"
+                           "  outside the circle:  2 (40.0 %)\n"
+                           "  outside INT +/- ITO: 2 (40.0 %)\n"))
+        << stats;
 
     testenv::SetCellValue(3, 3, 250); // a wider circle in the table
     trends::CBF_TrendsRow(trends::trends_panel, tid::TrendsRow, rte::EventCommit, nullptr, 0, 0);
-    EXPECT_TRUE(Has(Text(tid::TrendsStats), "outside the circle: 0 (0.0 %)"));
+    EXPECT_TRUE(Has(Text(tid::TrendsStats), "outside the circle:  0 (0.0 %)"));
 
     rte::SetCtrlVal(trends::trends_panel, tid::TrendsRow, -1);
     trends::CBF_TrendsRow(trends::trends_panel, tid::TrendsRow, rte::EventCommit, nullptr, 0, 0);
@@ -142,9 +151,10 @@ TEST_F(AnalysisTest, TheBaselineGivesLimitsAndCountsTheReadingsBeyond) {
     const std::string stats = Text(tid::TrendsStats);
     // Y: mean 1001, sd 1.005 -> 997.98 to 1004.02; one reading beyond; the
     // run starts at row 105, 105 s after 14:00:00.
-    EXPECT_TRUE(Has(stats, "<td><b>Y</b></td><td align=right>&nbsp;998.0</td><td "
-                           "align=right>&nbsp;1004.0</td><td align=right>&nbsp;1</td><td "
-                           "align=right>&nbsp;14:01:45</td>"))
+    EXPECT_TRUE(Has(stats, "Baseline: mean +/- 3 sd\n"
+                           "            low     high   beyond run of 8\n"
+                           "X        1000.0   1000.0        0     none\n"
+                           "Y         998.0   1004.0        1 14:01:45\n"))
         << stats;
 
     Click(tid::TrendsBaseline);
