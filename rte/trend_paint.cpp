@@ -66,6 +66,9 @@ void PaintFrame(QPainter &p, const QWidget &widget, const LaneMap &map) {
         p.drawLine(map.area.left(), py, map.area.right(), py);
         p.setPen(text);
         p.drawLine(map.area.left() - tick, py, map.area.left() - 1, py);
+        // A label at the lane's edge would run into the next lane's.
+        if (py - fm.ascent() / 2 < map.area.top() || py + fm.ascent() / 2 > map.area.bottom())
+            return;
         p.drawText(map.area.left() - tick - gap - fm.horizontalAdvance(label),
                    py + fm.ascent() / 2 - 1, label);
     });

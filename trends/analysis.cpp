@@ -65,16 +65,18 @@ std::string TaughtRowText(const TrendSet &set, Rows rows) {
 
 std::string BaselineText(const TrendSet &set, Rows rows, const Baseline &b) {
     const rte::TrendData &data = *set.Data();
+    constexpr int Width = 10; // "run of 8" stands clear of "beyond"
     std::string text =
-        "\nBaseline: mean +/- 3 sd\n" + Columns("", {"low", "high", "beyond", "run of 8"}, 9);
+        "\nBaseline: mean +/- 3 sd\n" + Columns("", {"low", "high", "beyond", "run of 8"}, Width);
     for (int lane = 0; lane < ChannelLanes; ++lane) {
         const int64_t beyond =
             data.CountOutside(lane, rows.from, rows.to, b.Low(lane), b.High(lane));
         const std::vector<int64_t> run = FirstRun(data, lane, b);
         const std::string runAt =
             run.empty() ? "none" : DateTime(data.Time(run.front())).substr(11);
-        text += Columns(LaneName(lane),
-                        {Fixed(b.Low(lane), 1), Fixed(b.High(lane), 1), Grouped(beyond), runAt}, 9);
+        text +=
+            Columns(LaneName(lane),
+                    {Fixed(b.Low(lane), 1), Fixed(b.High(lane), 1), Grouped(beyond), runAt}, Width);
     }
     return text;
 }

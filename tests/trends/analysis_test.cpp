@@ -152,9 +152,9 @@ TEST_F(AnalysisTest, TheBaselineGivesLimitsAndCountsTheReadingsBeyond) {
     // Y: mean 1001, sd 1.005 -> 997.98 to 1004.02; one reading beyond; the
     // run starts at row 105, 105 s after 14:00:00.
     EXPECT_TRUE(Has(stats, "Baseline: mean +/- 3 sd\n"
-                           "            low     high   beyond run of 8\n"
-                           "X        1000.0   1000.0        0     none\n"
-                           "Y         998.0   1004.0        1 14:01:45\n"))
+                           "             low      high    beyond  run of 8\n"
+                           "X         1000.0    1000.0         0      none\n"
+                           "Y          998.0    1004.0         1  14:01:45\n"))
         << stats;
 
     Click(tid::TrendsBaseline);
