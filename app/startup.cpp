@@ -22,9 +22,9 @@
 #include "view/source_view.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace varnik::app {
 
@@ -38,7 +38,7 @@ namespace {
 std::optional<std::string> TrendsFile(int argc, char **argv) {
     if (argc < 2) return std::nullopt;
     const std::string_view option = argv[1];
-    struct stat info {};
+    std::error_code error;
     if (option != "--trends")
         std::fprintf(stderr,
                      "varnik-scope: unknown option %s (usage: varnik-scope [--trends FILE.csv])\n",
@@ -46,7 +46,7 @@ std::optional<std::string> TrendsFile(int argc, char **argv) {
     else if (argc < 3)
         std::fprintf(stderr,
                      "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n");
-    else if (::stat(argv[2], &info) != 0)
+    else if (!std::filesystem::exists(argv[2], error))
         std::fprintf(stderr, "varnik-scope: --trends %s: no such file\n", argv[2]);
     else
         return std::string(argv[2]);

@@ -21,7 +21,7 @@ struct TrendLaneLook {
 // [bounds[c], bounds[c + 1]). The span's right edge belongs to the last column.
 std::vector<int64_t> ColumnRows(const TrendData &data, TrendChart::Span span, int columns);
 
-// Tick marks, labels and grid lines of the time axis below `plot`, and the
+// Tick marks and labels of the time axis below the last lane, and the
 // vertical grid lines through every lane.
 void PaintTimeAxis(QPainter &p, const QWidget &widget, const std::vector<QRect> &lanes,
                    TrendChart::Span span);

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace varnik::trends {
 
@@ -78,8 +78,9 @@ void TrendSet::SetReference(const std::optional<TaughtRow> &reference) {
 // Room for the rows is made once from the file's size, and what is left over
 // given back, so that a day's recording takes no more memory than it needs.
 link::RecReport LoadRecording(const std::string &path, TrendSet *set) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) set->Data()->Reserve(info.st_size / ShortestRow + 1);
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!error) set->Data()->Reserve(static_cast<int64_t>(bytes) / ShortestRow + 1);
     const link::RecReport report =
         link::ReadRecFile(path, [set](const link::RecRow &row) { set->Append(row); });
     set->Data()->Fit();

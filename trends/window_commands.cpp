@@ -73,7 +73,10 @@ bool OpenTrendsWith(const std::string &path) {
 
 int CBF_TrendsLive(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsLive);
-    if (event == EventCommit) Show(&LiveHistory());
+    if (event != EventCommit) return 0;
+    Show(&LiveHistory());
+    state.recording.reset(); // its memory is not kept for nothing
+    state.recordingPath.clear();
     return 0;
 }
 
