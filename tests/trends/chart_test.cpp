@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <cmath>
 
 using namespace trendstest;
 
@@ -56,10 +57,11 @@ TEST_F(ChartTest, WheelZoomsAroundThePointerDragPansDoubleClickShowsAll) {
 
     const rte::TrendChart::Span zoomed = View();
     const double perPixel = double(zoomed.to - zoomed.from) / area.width();
+    const double drag = std::floor((zoomed.from - all.from) / perPixel / 2); // room to the left
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, at + QPointF(20, 0), Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, at + QPointF(20, 0), Qt::NoButton);
-    EXPECT_NEAR(double(View().from), zoomed.from - 20 * perPixel, 2) << "dragged to the right";
+    Mouse(QEvent::MouseMove, at + QPointF(drag, 0), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at + QPointF(drag, 0), Qt::NoButton);
+    EXPECT_NEAR(double(View().from), zoomed.from - drag * perPixel, 2) << "dragged to the right";
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
     Mouse(QEvent::MouseMove, at + QPointF(-5000, 0), Qt::LeftButton);
     EXPECT_EQ(View().to, all.to) << "not beyond the last row";
@@ -81,17 +83,19 @@ TEST_F(ChartTest, ASingleSpikeAmongManyRowsStaysVisible) {
         return v;
     });
     const QImage image = Chart()->grab().toImage();
-    const QRect lane = Chart()->LaneArea(trends::LaneX);
     const double ratio = image.devicePixelRatio();
-    int columns = 0;
-    for (int x = lane.left() + 2; x < lane.right() - 1; ++x)
-        for (int y = lane.top() + 2; y < lane.top() + lane.height() / 5; ++y)
-            if ((image.pixel(QPoint(x, y) * ratio) & 0xFFFFFF) == 0x8000C0) {
+    const QRect lane = Chart()->LaneArea(trends::LaneX);
+    const QRect top(QPointF(lane.topLeft() * ratio).toPoint() + QPoint(2, 2),
+                    QSize(qRound(lane.width() * ratio) - 4, qRound(lane.height() * ratio / 5)));
+    int columns = 0; // of device pixels
+    for (int x = top.left(); x <= top.right(); ++x)
+        for (int y = top.top(); y <= top.bottom(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x8000C0) {
                 ++columns;
                 break;
             }
     EXPECT_GE(columns, 1) << "the spike reaches the top of the X lane";
-    EXPECT_LE(columns, 3) << "in its own column only";
+    EXPECT_LE(columns, 3 * ratio) << "in its own column only";
 }
 
 // The view that ends at the newest row moves on with the live rows.
