@@ -10,6 +10,7 @@
 #include "teach/auto_adjust.h"
 #include "teach/circles.h"
 #include "teach/teach_in.h"
+#include "trends/window.h"
 #include "view/eval_modes.h"
 #include "view/groups.h"
 #include "view/source_view.h"
@@ -66,6 +67,19 @@ const rte::CallbackEntry routing[] = {
     CONTROL(panel, CBF_TeachTable),
     CONTROL(link, CBF_ButtonRecord),
     CONTROL(panel, CBF_DispTransfer),
+    CONTROL(trends, CBF_ButtonTrends),
+    // The trends window.
+    rte::CallbackEntry{"CBF_TrendsPanel", nullptr, &trends::CBF_TrendsPanel},
+    CONTROL(trends, CBF_TrendsLive),
+    CONTROL(trends, CBF_TrendsOpen),
+    CONTROL(trends, CBF_TrendsAll),
+    CONTROL(trends, CBF_TrendsBaseline),
+    CONTROL(trends, CBF_TrendsRow),
+    CONTROL(trends, CBF_TrendsExportPng),
+    CONTROL(trends, CBF_TrendsExportCsv),
+    CONTROL(trends, CBF_TrendChart),
+    CONTROL(trends, CBF_TrendsSource),
+    CONTROL(trends, CBF_TrendsStats),
 };
 
 #undef CONTROL

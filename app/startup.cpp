@@ -16,19 +16,51 @@
 #include "teach/cell_notes.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
+#include "trends/live_history.h"
+#include "trends/window.h"
 #include "view/groups.h"
 #include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
 #include "view/transfer_line.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
 namespace varnik::app {
 
 using namespace rte;
 namespace id = panel::id;
 
+namespace {
+
+// The recording that `--trends FILE.csv` names, the only option (the layer
+// has taken its own). Anything else is told in one line and left aside.
+std::optional<std::string> TrendsFile(int argc, char **argv) {
+    if (argc < 2) return std::nullopt;
+    const std::string_view option = argv[1];
+    std::error_code error;
+    if (option != "--trends")
+        std::fprintf(stderr,
+                     "varnik-scope: unknown option %s (usage: varnik-scope [--trends FILE.csv])\n",
+                     argv[1]);
+    else if (argc < 3)
+        std::fprintf(stderr,
+                     "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n");
+    else if (!std::filesystem::exists(argv[2], error))
+        std::fprintf(stderr, "varnik-scope: --trends %s: no such file\n", argv[2]);
+    else
+        return std::string(argv[2]);
+    return std::nullopt;
+}
+
+} // namespace
+
 int WinMain(int argc, char **argv) {
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
+    const std::optional<std::string> trendsFile = TrendsFile(argc, argv);
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {
@@ -37,8 +69,10 @@ int WinMain(int argc, char **argv) {
     }
     GetProjectDir(&panel::proj_dir);
     InitVars();
+    trends::KeepLiveHistory();
     link::InitRS232(link::com);
     DisplayPanel(panel::panel);
+    if (trendsFile) trends::OpenTrendsWith(*trendsFile);
     RunUserInterface();
     link::StopRecording();
     CloseCom(link::com);

@@ -110,6 +110,10 @@ inline constexpr const char InfoDispTransfer[] =
     " of the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
     " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
     " hold changes that were neither sent nor saved. ";
+inline constexpr const char InfoButtonTrends[] =
+    " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
+    " It shows the measured values since the program started (up to 24 hours)                         \n"
+    " or a recording (CSV file of REC). ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"

@@ -4,6 +4,7 @@
 #include "rte/graph_widget.h"
 #include "rte/panel.h"
 #include "rte/strip_chart.h"
+#include "rte/trend_chart.h"
 
 #include <QString>
 #include <cmath>
@@ -153,6 +154,7 @@ std::vector<double> GetStripChartTrace(int panel, int control, int trace) {
 QWidget *CreateGraphWidget(const QString &className, QWidget *parent) {
     if (className == QLatin1String("Graph")) return new GraphWidget(parent);
     if (className == QLatin1String("StripChart")) return new StripChart(parent);
+    if (className == QLatin1String("TrendChart")) return new TrendChart(parent);
     return nullptr;
 }
 

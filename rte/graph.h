@@ -53,7 +53,7 @@ int GetTraceAttribute(int panel, int control, int trace, int attr, int *value);
 std::vector<double> GetStripChartTrace(int panel, int control, int trace);
 
 // Makes the widget for a graph class that a panel file names ("Graph",
-// "StripChart"); null for any other class.
+// "StripChart", "TrendChart"); null for any other class.
 QWidget *CreateGraphWidget(const QString &className, QWidget *parent);
 
 } // namespace varnik::rte

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int TopMargin = 10;
 constexpr int RightMargin = 20;
-const QColor GridColor(0xE0, 0xE0, 0xE0);
 
-// A tick step of 1, 2 or 5 times a power of ten, at least span / maxTicks.
+} // namespace
+
 double NiceStep(double span, int maxTicks) {
     const double raw = span / std::max(maxTicks, 1);
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
@@ -23,19 +23,6 @@ double NiceStep(double span, int maxTicks) {
         if (factor * power >= raw) return factor * power;
     return 10.0 * power;
 }
-
-// Calls draw(value, label) for every tick inside the range.
-template <class Draw> void ForEachTick(AxisRange range, int maxTicks, Draw draw) {
-    const double step = NiceStep(range.max - range.min, maxTicks);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step))));
-    const double slack = step * 1e-9;
-    for (double i = std::ceil((range.min - slack) / step); i * step <= range.max + slack; ++i) {
-        const double value = i * step;
-        draw(value, QString::number(value == 0.0 ? 0.0 : value, 'f', decimals));
-    }
-}
-
-} // namespace
 
 QPointF AxisMap::ToPixel(double x, double y) const {
     const double px = area_.left() + (x - x_.min) / XStep();

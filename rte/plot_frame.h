@@ -3,9 +3,13 @@
 // tick labels.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QString>
+#include <algorithm>
+#include <cmath>
 
 class QPainter;
 class QWidget;
@@ -38,6 +42,22 @@ class AxisMap {
     QRect area_;
     AxisRange x_, y_;
 };
+
+// A tick step of 1, 2 or 5 times a power of ten, at least span / maxTicks.
+double NiceStep(double span, int maxTicks);
+
+// Calls draw(value, label) for every tick of a NiceStep inside the range.
+template <class Draw> void ForEachTick(AxisRange range, int maxTicks, Draw draw) {
+    const double step = NiceStep(range.max - range.min, maxTicks);
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step))));
+    const double slack = step * 1e-9;
+    for (double i = std::ceil((range.min - slack) / step); i * step <= range.max + slack; ++i) {
+        const double value = i * step;
+        draw(value, QString::number(value == 0.0 ? 0.0 : value, 'f', decimals));
+    }
+}
+
+inline const QColor GridColor(0xE0, 0xE0, 0xE0);
 
 // The width of the chart's lines: one pixel at the panel's own size and below,
 // wider as the panel is shown larger.

@@ -1,4 +1,5 @@
 // varnik-sim: a virtual colour sensor on a pseudo-terminal.
+#include "link/rec_reader.h"
 #include "sim/pty_server.h"
 
 #include <csignal>
@@ -21,7 +22,8 @@ const char Usage[] =
     "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
     "  --fault-order CODE inject the fault only on requests with this order code\n"
     "  --fault-every N    inject the fault on every Nth such request\n"
-    "  --fault-delay MS   how late a delayed reply comes (default 2500)\n";
+    "  --fault-delay MS   how late a delayed reply comes (default 2500)\n"
+    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -29,6 +31,7 @@ struct Settings {
     std::string ident;
     uint32_t seed = 1;
     FaultPlan fault;
+    std::string replay;
 };
 
 bool ParseNumber(const char *text, long low, long high, long *value) {
@@ -53,6 +56,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->eeprom = arg;
         else if (opt == "--ident")
             s->ident = arg;
+        else if (opt == "--replay")
+            s->replay = arg;
         else if (opt == "--seed" && ParseNumber(arg, 0, UINT32_MAX, &n))
             s->seed = static_cast<uint32_t>(n);
         else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
@@ -69,6 +74,25 @@ bool Parse(int argc, char **argv, Settings *s) {
     return s->ident.size() <= IdentChars;
 }
 
+// The recording's rows as the sensor's measurements; false, with a message,
+// when the file is refused.
+bool LoadReplay(const std::string &path, Sensor *sensor) {
+    std::vector<Measurement> rows;
+    const varnik::link::RecReport report =
+        varnik::link::ReadRecFile(path, [&](const varnik::link::RecRow &row) {
+            const auto &v = row.values;
+            rows.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+        });
+    if (!report.refused.empty()) {
+        std::cerr << "varnik-sim: " << path << " " << report.refused << '\n';
+        return false;
+    }
+    if (report.skipped > 0)
+        std::cerr << "varnik-sim: " << path << ": " << SkippedText(report) << '\n';
+    sensor->Replay(std::move(rows));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -83,6 +107,7 @@ int main(int argc, char **argv) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;
     }
+    if (!settings.replay.empty() && !LoadReplay(settings.replay, &sensor)) return 1;
     settings.server.record = false; // nobody asks, and a long run would fill the memory
     settings.server.onOpen = [](const std::string &path) { std::cout << path << std::endl; };
 

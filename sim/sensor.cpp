@@ -118,7 +118,7 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
     case Order::ReadRam: return ImageReply(ram);
     case Order::ReadEeprom: return ImageReply(eeprom);
     case Order::Measure: {
-        const Measurement m = queued.empty() ? Measure() : PopFront(queued);
+        const Measurement m = queued.empty() ? NextMeasurement() : PopFront(queued);
         std::vector<uint8_t> out;
         for (uint16_t w : {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour})
             PutWord(out, w);
@@ -127,6 +127,18 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
     case Order::Ident: return IdentReply(ident);
     default: return {};
     }
+}
+
+void Sensor::Replay(std::vector<Measurement> rows) {
+    replay_ = std::move(rows);
+    replayNext_ = 0;
+}
+
+Measurement Sensor::NextMeasurement() {
+    if (replay_.empty()) return Measure();
+    const Measurement m = replay_[replayNext_];
+    replayNext_ = (replayNext_ + 1) % replay_.size();
+    return m;
 }
 
 Measurement Sensor::Measure() {

@@ -43,6 +43,10 @@ class Sensor {
     // One measurement of the simulated target under the RAM's settings.
     Measurement Measure();
 
+    // Measurement requests are answered with these rows in turn, from the
+    // first again after the last, instead of measuring; none: measuring again.
+    void Replay(std::vector<Measurement> rows);
+
     Image ram{};
     Image eeprom{};
     // Replies to the next measurement requests, in turn, before measuring again.
@@ -53,9 +57,13 @@ class Sensor {
     static Image FactoryImage();
 
   private:
+    Measurement NextMeasurement(); // the next replayed row, else a measurement
+
     std::mt19937 rng_;
     uint64_t samples_ = 0;
     std::string eepromFile_;
+    std::vector<Measurement> replay_;
+    size_t replayNext_ = 0;
 };
 
 } // namespace varnik::sim

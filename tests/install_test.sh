@@ -17,7 +17,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-for f in bin/varnik-scope bin/varnik-ctl share/varnik-scope/VARNIKV10.uir \
+for f in bin/varnik-scope bin/varnik-ctl share/varnik-scope/VARNIKV10.uir share/varnik-scope/trends.uir \
          share/varnik-scope/headlogo.bmp \
          share/applications/io.varnik.VarnikScope.desktop \
          share/metainfo/io.varnik.VarnikScope.metainfo.xml \

@@ -2,7 +2,8 @@
 # The folders are layers: each includes only the layers below it.
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
-#   link/, view/, teach/, sim/  include no app/ and no ctl/
+#   link/, view/, teach/, sim/  include no app/, no ctl/ and no trends/
+#   trends/ includes no app/ and no ctl/; only app/, tests/ and bench/ include it
 #   app/    is included by app/, tests/ and bench/ only
 #   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
@@ -17,10 +18,11 @@ forbid() { # folder, pattern of forbidden include folders
         status=1
     fi
 }
-forbid rte 'app|panel|link|view|teach|sim|ctl'
-forbid panel 'app|link|view|teach|sim|ctl'
-for folder in link view teach sim; do forbid "$folder" 'app|ctl'; done
+forbid rte 'app|panel|link|view|teach|sim|ctl|trends'
+forbid panel 'app|link|view|teach|sim|ctl|trends'
+for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends'; done
+forbid trends 'app|ctl|sim'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|sim'
+forbid ctl 'app|panel|view|teach|sim|trends'
 exit $status

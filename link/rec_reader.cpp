@@ -1,0 +1,167 @@
+// Reading REC recordings in blocks of lines, so that a day's recording never
+// sits in memory as text.
+#include "link/rec_reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace varnik::link {
+
+namespace {
+
+constexpr std::string_view Header = "time,R,G,B,X,Y,INT,CNo";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t ChunkBytes = 1 << 20;
+
+// A whole number of exactly `digits` digits at text[at].
+bool Digits(std::string_view text, size_t at, size_t digits, int *value) {
+    const char *first = text.data() + at;
+    const auto [end, error] = std::from_chars(first, first + digits, *value);
+    return error == std::errc() && end == first + digits && *value >= 0;
+}
+
+// "yyyy-mm-ddThh:mm:ss.mmm", 23 characters.
+bool ParseTime(std::string_view text, LocalTime *time) {
+    using namespace std::chrono;
+    constexpr std::string_view Pattern = "0000-00-00T00:00:00.000";
+    if (text.size() != Pattern.size()) return false;
+    for (size_t i = 0; i < Pattern.size(); ++i)
+        if (Pattern[i] != '0' && text[i] != Pattern[i]) return false;
+    int y, mo, d, h, mi, s, ms;
+    if (!Digits(text, 0, 4, &y) || !Digits(text, 5, 2, &mo) || !Digits(text, 8, 2, &d) ||
+        !Digits(text, 11, 2, &h) || !Digits(text, 14, 2, &mi) || !Digits(text, 17, 2, &s) ||
+        !Digits(text, 20, 3, &ms))
+        return false;
+    const year_month_day date{year{y}, month(static_cast<unsigned>(mo)),
+                              day(static_cast<unsigned>(d))};
+    if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
+    *time = local_days{date} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms};
+    return true;
+}
+
+std::string_view WithoutReturn(std::string_view line) {
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+struct CloseFile {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+// Counts the lines of the file after its header and hands the rows on.
+class LineReader {
+  public:
+    LineReader(const std::function<void(const RecRow &)> &take, RecReport *report)
+        : take_(take), report_(*report) {}
+
+    void Line(std::string_view line) {
+        ++number_;
+        if (number_ == 1) {
+            if (line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+            isRec_ = WithoutReturn(line) == Header;
+            return;
+        }
+        if (!isRec_) return;
+        RecRow row;
+        if (ParseRecRow(line, &row)) {
+            ++report_.rows;
+            take_(row);
+        } else if (++report_.skipped == 1) {
+            report_.firstSkipped = number_;
+        }
+    }
+    long long Lines() const { return number_; }
+    bool IsRec() const { return isRec_; }
+
+  private:
+    const std::function<void(const RecRow &)> &take_;
+    RecReport &report_;
+    long long number_ = 0;
+    bool isRec_ = false;
+};
+
+// The reason for a refusal, or empty when the file was read.
+std::string Verdict(const RecReport &report, const LineReader &lines) {
+    if (lines.Lines() == 0) return "is empty";
+    if (!lines.IsRec()) return "is not a REC file: its first line is not " + std::string(Header);
+    if (report.rows > 0) return {};
+    if (report.skipped > 0) return "holds no measurement row: " + SkippedText(report);
+    return "holds no measurement row";
+}
+
+} // namespace
+
+bool ParseRecRow(std::string_view line, RecRow *row) {
+    line = WithoutReturn(line);
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos || !ParseTime(line.substr(0, comma), &row->time))
+        return false;
+    const char *p = line.data() + comma;
+    const char *end = line.data() + line.size();
+    for (uint16_t &value : row->values) {
+        if (p == end || *p != ',') return false;
+        unsigned v = 0;
+        const auto [next, error] = std::from_chars(p + 1, end, v);
+        if (error != std::errc() || next == p + 1 || v > 0xFFFF) return false;
+        value = static_cast<uint16_t>(v);
+        p = next;
+    }
+    return p == end;
+}
+
+RecReport ReadRecFile(const std::string &path, const std::function<void(const RecRow &)> &take) {
+    RecReport report;
+    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        report.refused = std::string("cannot be read: ") + std::strerror(errno);
+        return report;
+    }
+    LineReader lines(take, &report);
+    std::vector<char> buffer(ChunkBytes);
+    size_t held = 0;       // bytes of an unfinished line at the buffer's start
+    bool overlong = false; // inside a line longer than the buffer, which is no row
+    while (!(lines.Lines() >= 1 && !lines.IsRec())) {
+        if (held == buffer.size()) { // no line is that long: count it, drop the rest of it
+            lines.Line({});
+            held = 0;
+            overlong = true;
+        }
+        const size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, file.get());
+        if (got == 0) break;
+        std::string_view text(buffer.data(), held + got);
+        if (overlong) {
+            const size_t end = text.find('\n');
+            overlong = end == std::string_view::npos;
+            text.remove_prefix(overlong ? text.size() : end + 1);
+        }
+        for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+            lines.Line(text.substr(0, end));
+            text.remove_prefix(end + 1);
+        }
+        held = text.size();
+        std::memmove(buffer.data(), text.data(), held);
+    }
+    if (std::ferror(file.get())) {
+        report.refused = std::string("cannot be read: ") + std::strerror(errno);
+        return report;
+    }
+    if (held > 0 && lines.Lines() == 0)
+        lines.Line({buffer.data(), held}); // a header without its line feed
+    else
+        report.cutLast = held > 0;
+    report.refused = Verdict(report, lines);
+    return report;
+}
+
+std::string SkippedText(const RecReport &report) {
+    if (report.skipped == 0) return {};
+    if (report.skipped == 1)
+        return "1 line skipped, at line " + std::to_string(report.firstSkipped);
+    return std::to_string(report.skipped) + " lines skipped, the first at line " +
+           std::to_string(report.firstSkipped);
+}
+
+} // namespace varnik::link

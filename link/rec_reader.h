@@ -1,0 +1,46 @@
+// Reading REC recordings: the CSV files that REC writes, a header line and
+// one measurement row a line. Plain standard C++, so that the virtual sensor
+// replays recordings with the same reader that the trends window uses.
+#pragma once
+
+#include "link/measurement_row.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace varnik::link {
+
+struct RecRow {
+    LocalTime time;
+    RowValues values; // R, G, B, X, Y, INT, CNo
+};
+
+// One line without its line feed (a carriage return before it is allowed):
+// "2024-03-05T14:07:09.125,1200,2100,600,1327,2322,1300,3". False, with *row
+// unspecified, for anything else: another time format, a date or time that
+// does not exist, a value that is no whole number 0 to 65535, a field too
+// many or too few.
+bool ParseRecRow(std::string_view line, RecRow *row);
+
+struct RecReport {
+    long long rows = 0;         // rows handed over
+    long long skipped = 0;      // lines that are no row, the header and a cut last line aside
+    long long firstSkipped = 0; // the number of the first of them, the header being line 1
+    bool cutLast = false;       // the file ended inside a line, which was left out
+    std::string refused;        // why the file was refused; empty when it was read
+};
+
+// Reads the file at `path` and hands every row to `take`, in file order. A
+// line that is no row is skipped and counted; a last line without its line
+// feed (the recording was interrupted while it was written) is left out. The
+// file is refused, and no row handed over, when it is no REC file or holds no
+// row; a read error refuses it after the rows read until then. The file is
+// opened for reading only.
+RecReport ReadRecFile(const std::string &path, const std::function<void(const RecRow &)> &take);
+
+// "3 lines skipped, the first at line 1204", "1 line skipped, at line 7";
+// empty when none was.
+std::string SkippedText(const RecReport &report);
+
+} // namespace varnik::link

@@ -1,0 +1,193 @@
+#include "rte/trend_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnik::rte {
+
+namespace {
+
+void Add(TrendData::Summary &s, float min, float max, double sum, double squares, int64_t n) {
+    s.count += n;
+    s.min = std::min(s.min, min);
+    s.max = std::max(s.max, max);
+    s.sum += sum;
+    s.squares += squares;
+}
+
+} // namespace
+
+double TrendData::Summary::Mean() const {
+    return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
+double TrendData::Summary::Deviation() const {
+    if (count < 2) return 0.0;
+    const double n = static_cast<double>(count);
+    return std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1)));
+}
+
+TrendData::TrendData(int lanes)
+    : lanes_(lanes), values_(static_cast<size_t>(lanes)),
+      blocks_(static_cast<size_t>(lanes), std::vector<std::vector<Block>>(Levels)) {}
+
+int64_t TrendData::Unit(int level) {
+    static constexpr int64_t Sizes[Levels + 1] = {1, Fan, Fan * Fan, Fan * Fan * Fan};
+    return Sizes[level];
+}
+
+void TrendData::Append(int64_t time, const float *values) {
+    times_.push_back(times_.empty() ? time : std::max(time, times_.back()));
+    for (int lane = 0; lane < lanes_; ++lane) {
+        values_[lane].push_back(values[lane]);
+        CloseBlocks(lane, End());
+    }
+}
+
+// Adds the blocks that the row before `end` completes.
+void TrendData::CloseBlocks(int lane, int64_t end) {
+    for (int level = 1; level <= Levels && end % Unit(level) == 0; ++level) {
+        const int64_t unit = end / Unit(level) - 1;
+        Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0,
+                0};
+        for (int64_t part = unit * Fan; part < (unit + 1) * Fan; ++part) {
+            const Block p = UnitBlock(lane, level - 1, part);
+            b = {std::min(b.min, p.min), std::max(b.max, p.max), b.sum + p.sum,
+                 b.squares + p.squares};
+        }
+        blocks_[lane][level - 1].push_back(b);
+    }
+}
+
+TrendData::Block TrendData::UnitBlock(int lane, int level, int64_t unit) const {
+    if (level == 0) {
+        const double v = values_[lane][unit - base_];
+        return {static_cast<float>(v), static_cast<float>(v), v, v * v};
+    }
+    return blocks_[lane][level - 1][unit - base_ / Unit(level)];
+}
+
+void TrendData::DropBefore(int64_t row) {
+    first_ = std::clamp(row, first_, End());
+    Compact();
+}
+
+// Dropped rows leave the arrays in whole units of the largest block, so that
+// every block keeps its place; a day's history moves about once an hour.
+void TrendData::Compact() {
+    const int64_t top = Unit(Levels);
+    const int64_t gone = (first_ - base_) / top * top;
+    if (gone < 2 * top) return;
+    times_.erase(times_.begin(), times_.begin() + gone);
+    for (int lane = 0; lane < lanes_; ++lane) {
+        values_[lane].erase(values_[lane].begin(), values_[lane].begin() + gone);
+        for (int level = 1; level <= Levels; ++level) {
+            auto &blocks = blocks_[lane][level - 1];
+            blocks.erase(blocks.begin(), blocks.begin() + gone / Unit(level));
+        }
+    }
+    base_ += gone;
+}
+
+void TrendData::Reserve(int64_t rows) {
+    times_.reserve(static_cast<size_t>(rows));
+    for (int lane = 0; lane < lanes_; ++lane) {
+        values_[lane].reserve(static_cast<size_t>(rows));
+        for (int level = 1; level <= Levels; ++level)
+            blocks_[lane][level - 1].reserve(static_cast<size_t>(rows / Unit(level) + 1));
+    }
+}
+
+void TrendData::Fit() {
+    times_.shrink_to_fit();
+    for (int lane = 0; lane < lanes_; ++lane) {
+        values_[lane].shrink_to_fit();
+        for (auto &blocks : blocks_[lane])
+            blocks.shrink_to_fit();
+    }
+}
+
+int64_t TrendData::RowAt(int64_t time) const {
+    const auto begin = times_.begin() + (first_ - base_);
+    return base_ + (std::lower_bound(begin, times_.end(), time) - times_.begin());
+}
+
+// Calls each(level, first, end) for runs of units [first, end) of one level
+// that together make up rows [from, to) with the fewest units: single rows at
+// the ends, ever larger blocks towards the middle.
+template <class Each> void TrendData::ForEachRun(int64_t from, int64_t to, Each each) const {
+    int level = 0;
+    for (; level < Levels; ++level) {
+        const int64_t size = Unit(level), next = Unit(level + 1);
+        const int64_t up = (from + next - 1) / next * next, down = to / next * next;
+        if (up >= down) break;
+        if (from < up) each(level, from / size, up / size);
+        if (down < to) each(level, down / size, to / size);
+        from = up;
+        to = down;
+    }
+    if (from < to) each(level, from / Unit(level), to / Unit(level));
+}
+
+TrendData::Summary TrendData::Summarize(int lane, int64_t from, int64_t to) const {
+    Summary s;
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        for (int64_t unit = first; unit < end; ++unit) {
+            const Block b = UnitBlock(lane, level, unit);
+            Add(s, b.min, b.max, b.sum, b.squares, Unit(level));
+        }
+    });
+    return s;
+}
+
+// Runs of rows are read straight from the values, runs of blocks straight
+// from their level: a chart asks this for every pixel column.
+std::pair<float, float> TrendData::Range(int lane, int64_t from, int64_t to) const {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        if (level == 0) {
+            const float *v = values_[lane].data() + (first - base_);
+            for (const float *stop = v + (end - first); v < stop; ++v) {
+                low = std::min(low, *v);
+                high = std::max(high, *v);
+            }
+            return;
+        }
+        const Block *b = blocks_[lane][level - 1].data() + (first - base_ / Unit(level));
+        for (int64_t unit = first; unit < end; ++unit, ++b) {
+            low = std::min(low, b->min);
+            high = std::max(high, b->max);
+        }
+    });
+    return {low, high};
+}
+
+int64_t TrendData::CountUnit(int lane, int level, int64_t unit, double low, double high) const {
+    const Block b = UnitBlock(lane, level, unit);
+    if (b.min >= low && b.max <= high) return 0;
+    if (b.min > high || b.max < low) return Unit(level);
+    int64_t n = 0;
+    for (int64_t part = unit * Fan; part < (unit + 1) * Fan; ++part)
+        n += CountUnit(lane, level - 1, part, low, high);
+    return n;
+}
+
+int64_t TrendData::CountOutside(int lane, int64_t from, int64_t to, double low, double high) const {
+    int64_t n = 0;
+    ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        for (int64_t unit = first; unit < end; ++unit)
+            n += CountUnit(lane, level, unit, low, high);
+    });
+    return n;
+}
+
+void TrendData::SetLane(int lane, const std::function<float(int64_t row)> &value) {
+    for (int64_t row = base_; row < End(); ++row)
+        values_[lane][row - base_] = value(row);
+    for (auto &blocks : blocks_[lane])
+        blocks.clear();
+    for (int64_t end = base_ + 1; end <= End(); ++end)
+        CloseBlocks(lane, end);
+}
+
+} // namespace varnik::rte

@@ -1,0 +1,86 @@
+// The rows of a time chart: a time and one value per lane, in time order.
+// Blocks of rows keep their minimum, maximum, sum and sum of squares, at three
+// sizes, so that a summary of any span of rows, also of a day's 864,000,
+// costs a few hundred steps rather than one per row. Rows are appended at the
+// end and dropped at the start, as a history that moves on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace varnik::rte {
+
+class TrendData {
+  public:
+    // Times are milliseconds on a local clock, counted from 1970-01-01 00:00.
+    // Values are finite numbers.
+    explicit TrendData(int lanes);
+
+    int Lanes() const { return lanes_; }
+
+    // Row numbers count every row ever appended: the oldest row held is
+    // First(), the next one appended will be End().
+    int64_t First() const { return first_; }
+    int64_t End() const { return base_ + static_cast<int64_t>(times_.size()); }
+    int64_t Size() const { return End() - first_; }
+
+    // Appends a row of Lanes() values. Times never go back: a time before the
+    // last row's (the clock was set back) is taken as the last row's.
+    void Append(int64_t time, const float *values);
+    // Drops every row before row `row`.
+    void DropBefore(int64_t row);
+    // Room for `rows` rows in all, or no spare room at all.
+    void Reserve(int64_t rows);
+    void Fit();
+
+    // Rows from First() to End() - 1.
+    int64_t Time(int64_t row) const { return times_[row - base_]; }
+    float Value(int lane, int64_t row) const { return values_[lane][row - base_]; }
+    // The first row at or after `time`; End() when there is none.
+    int64_t RowAt(int64_t time) const;
+
+    struct Summary {
+        int64_t count = 0;
+        float min = std::numeric_limits<float>::infinity();
+        float max = -std::numeric_limits<float>::infinity();
+        double sum = 0, squares = 0;
+        double Mean() const;
+        double Deviation() const; // the sample standard deviation; 0 below two rows
+    };
+    // The values of a lane in rows [from, to), within First() to End().
+    Summary Summarize(int lane, int64_t from, int64_t to) const;
+    // Only their lowest and highest value: what a pixel column of a chart shows.
+    std::pair<float, float> Range(int lane, int64_t from, int64_t to) const;
+    // How many of them lie below low or above high.
+    int64_t CountOutside(int lane, int64_t from, int64_t to, double low, double high) const;
+
+    // Gives a lane new values, value(row) for every row held.
+    void SetLane(int lane, const std::function<float(int64_t row)> &value);
+
+  private:
+    struct Block {
+        float min, max;
+        double sum, squares;
+    };
+    static constexpr int Fan = 32;   // units of one size in a unit of the next
+    static constexpr int Levels = 3; // block sizes 32, 1024 and 32768 rows
+
+    static int64_t Unit(int level); // rows in a unit of that level; level 0 is one row
+    Block UnitBlock(int lane, int level, int64_t unit) const;
+    void CloseBlocks(int lane, int64_t end);
+    void Compact();
+    template <class Each> void ForEachRun(int64_t from, int64_t to, Each each) const;
+    int64_t CountUnit(int lane, int level, int64_t unit, double low, double high) const;
+
+    int lanes_;
+    int64_t base_ = 0;  // the row at index 0 of every array, a multiple of the largest block
+    int64_t first_ = 0; // rows before it are dropped
+    std::vector<int64_t> times_;
+    std::vector<std::vector<float>> values_;              // [lane][row - base_]
+    std::vector<std::vector<std::vector<Block>>> blocks_; // [lane][level - 1][unit - base_ / size]
+};
+
+} // namespace varnik::rte

@@ -1,0 +1,46 @@
+// The trends window: X, Y, INT, RED, GREEN, BLUE and C-No over time, from the
+// live history or from a recording, with the statistics of the span in view,
+// a baseline with control limits, a taught row to measure against, and
+// exports of the charts and of the rows in view.
+#pragma once
+
+#include <string>
+
+namespace varnik::trends {
+
+extern int trends_panel; // the window's panel once it was opened, else 0
+
+// Opens the window, or brings it to the front; it shows the live history when
+// first opened. The panel handle, negative when the panel file is missing.
+int OpenTrends();
+// Opens the window with the recording at path; false, after telling the
+// operator why, when the file is refused.
+bool OpenTrendsWith(const std::string &path);
+
+int CBF_ButtonTrends(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+int CBF_TrendsPanel(int panel, int event, void *callbackData, int eventData1, int eventData2);
+int CBF_TrendsLive(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_TrendsOpen(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_TrendsAll(int panel, int control, int event, void *callbackData, int eventData1,
+                  int eventData2);
+int CBF_TrendsBaseline(int panel, int control, int event, void *callbackData, int eventData1,
+                       int eventData2);
+int CBF_TrendsRow(int panel, int control, int event, void *callbackData, int eventData1,
+                  int eventData2);
+int CBF_TrendsExportPng(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+int CBF_TrendsExportCsv(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+int CBF_TrendChart(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_TrendsSource(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+int CBF_TrendsStats(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+
+void ResetTrendsWindowState();
+
+} // namespace varnik::trends
