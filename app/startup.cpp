@@ -75,7 +75,7 @@ int WinMain(int argc, char **argv) {
     if (trendsFile) trends::OpenTrendsWith(*trendsFile);
     RunUserInterface();
     link::StopRecording();
-    CloseCom(link::com);
+    CloseCom(link::com); // at exit a port that never opened has nothing to close
     DiscardPanel(panel::panel);
     CloseCVIRTE();
     return 0;

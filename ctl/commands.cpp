@@ -138,7 +138,7 @@ int Send(const Options &o) {
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
-    rte::CloseCom(com);
+    rte::CloseCom(com); // it is open: the store was written through it
     return ExitDone;
 }
 

@@ -14,6 +14,8 @@ bool Exchange(Order code, int expected) {
     order = static_cast<uint16_t>(code);
     // What the queues still hold belongs to an earlier exchange: a late reply
     // byte, or a frame that never left.
+    // On a port that is not open these fail, and so does the write below,
+    // which is what gets reported.
     rte::FlushInQ(com);
     rte::FlushOutQ(com);
     FillTxBuf(static_cast<uint8_t>(code));

@@ -59,7 +59,7 @@ int CBF_EditConnect(int, int, int event, void *, int, int) {
     }
     poll = 0;
     StopRecording(); // a recording belongs to the sensor it began with
-    CloseCom(com);
+    CloseCom(com);   // fails only when it was not open, which leaves nothing to close
     GetCtrlVal(panel::panel, id::EditConnect, &com);
     SetCtrlVal(panel::panel, id::DispStatus, "Init COM-Port ...");
     InitRS232(com);

@@ -9,6 +9,7 @@ using namespace rte;
 int OpenSensorPort(int port, const char *deviceName) {
     const int result = OpenComConfig(port, deviceName, 19200, 0, 8, 1, 1024, 1024);
     if (result < 0) return result;
+    // The port was just opened: these fail only on a port that is not open.
     SetComTime(port, 2.0);
     FlushInQ(port);
     FlushOutQ(port);
