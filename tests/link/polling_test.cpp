@@ -342,6 +342,19 @@ TEST_F(PollingTest, EveryOtherReplyDamagedIsCountedAndGoStaysLit) {
     EXPECT_EQ(StatusTip(), "") << "a new GO, a new count";
 }
 
+// Only damaged replies in a row end polling: six spread over one GO, each
+// followed by a good one, are counted and GO goes on.
+TEST_F(PollingTest, DamagedRepliesSpreadOverOneGoDoNotEndIt) {
+    InitRS232(1);
+    sim->ClearRequests();
+    sim->SetFault({sim::Fault::Garbage, 5, 2});
+    Stream(12);
+    EXPECT_EQ(Cycles().size(), 12u) << "polling ran until STOP";
+    EXPECT_EQ(ndamaged, 6);
+    EXPECT_EQ(Timeouts(), 0);
+    EXPECT_NE(Status(), "TIMEOUT");
+}
+
 // What the status tooltip says after each failed cycle; the displays stay greyed.
 TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
     struct Case {

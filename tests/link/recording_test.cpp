@@ -1,6 +1,7 @@
 // REC: live measurements into a CSV file, against the virtual sensor.
 #include "app/startup.h"
 #include "link/image.h"
+#include "link/poll_observers.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -291,6 +292,45 @@ TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
     ASSERT_GT(cyclesAtFailure, 0u);
     EXPECT_GT(MeasurementRequests().size(), cyclesAtFailure) << "polling went on";
     EXPECT_EQ(Timeouts(), 0);
+}
+
+// The rows GO shows, as REC writes their values.
+std::vector<std::string> shownRows;
+
+void KeepShownRow() {
+    std::string v;
+    for (uint16_t w : {dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL})
+        v += "," + std::to_string(w);
+    shownRows.push_back(v);
+}
+
+// GO ends on a failed cycle: the file holds every row shown until then, and
+// only those.
+TEST_F(RecordingTest, GoEndingOnAFailedCycleLeavesExactlyTheShownRows) {
+    const struct {
+        sim::Fault fault;
+        const char *what;
+    } cases[] = {
+        {sim::Fault::NoReply, "no reply"},
+        {sim::Fault::ShortReply, "a wrong length"},
+        {sim::Fault::Garbage, "five damaged replies in a row"},
+    };
+    ObservePolling({.shown = KeepShownRow});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        popups.messages.clear();
+        sim->SetFault({});
+        shownRows.clear();
+        const std::string file = RecordTo("failed.csv");
+        After(700, [&] { sim->SetFault({c.fault, 5, 1}); });
+        Commit(id::ButtonGo);
+        EXPECT_EQ(poll, 0);
+        EXPECT_EQ(Timeouts(), 1);
+        ASSERT_GT(shownRows.size(), 2u);
+        EXPECT_EQ(RowValues(testenv::ReadFile(file)), shownRows);
+        ClickRec();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace
