@@ -2,7 +2,9 @@
 # The folders are layers: each includes only the layers below it.
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
-#   link/, view/, teach/, sim/  include no app/, no ctl/ and no trends/
+#   link/, view/, teach/  include no app/, no ctl/ and no trends/
+#   sim/    speaks the protocol without the panel: no app/, panel/, view/,
+#           teach/, ctl/ or trends/
 #   trends/ includes no app/ and no ctl/; only app/, tests/ and bench/ include it
 #   app/    is included by app/, tests/ and bench/ only
 #   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
@@ -20,7 +22,8 @@ forbid() { # folder, pattern of forbidden include folders
 }
 forbid rte 'app|panel|link|view|teach|sim|ctl|trends'
 forbid panel 'app|link|view|teach|sim|ctl|trends'
-for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends'; done
+for folder in link view teach; do forbid "$folder" 'app|ctl|trends'; done
+forbid sim 'app|panel|view|teach|ctl|trends'
 forbid trends 'app|ctl|sim'
 forbid app ctl
 forbid bench ctl
