@@ -419,7 +419,7 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "--startup") {
         startupT0 = std::atoll(argv[2]);
         startupOut = argv[3];
-        return app::WinMain(argc, argv);
+        return app::WinMain(1, argv); // the program itself takes no --startup
     }
     const int lineRateCycles = argc > 1 ? std::max(std::atoi(argv[1]), 100) : 120;
     const int unpacedCycles = argc > 2 ? std::max(std::atoi(argv[2]), 1000) : 10000;

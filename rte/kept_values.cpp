@@ -82,8 +82,11 @@ void WriteRing(Control &c, QComboBox *ring, int value) {
 // A value outside the usual range widens the range just enough to show it.
 template <class Number> void WriteRanged(Control &c, Number *number, int value) {
     const int min = c.kept.minimum, max = c.kept.maximum;
-    number->setRange(std::min(value, min), std::max(value, max));
-    number->setValue(value);
+    // Live displays are written every cycle: a spin box lays its text out
+    // anew on every setRange and setValue, so only a change is passed on.
+    const int low = std::min(value, min), high = std::max(value, max);
+    if (number->minimum() != low || number->maximum() != high) number->setRange(low, high);
+    if (number->value() != value) number->setValue(value);
     if (value >= min && value <= max)
         Unmark(c);
     else
