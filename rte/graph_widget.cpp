@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -49,9 +50,19 @@ std::vector<PlotInfo> GraphWidget::Plots() const {
     return result;
 }
 
+// Only where the cross was and where it goes is painted again: the live
+// point moves every cycle.
 void GraphWidget::SetCursor(QPointF position) {
+    update(CursorRect(cursor_));
     cursor_ = position;
-    update();
+    update(CursorRect(cursor_));
+}
+
+QRect GraphWidget::CursorRect(QPointF position) const {
+    const int reach =
+        qRound(10 * detail::PanelScale(*this)) + qCeil(2 * detail::LineWidth(*this)) + 1;
+    const QPoint c = Map().ToPixel(position.x(), position.y()).toPoint();
+    return QRect(c - QPoint(reach, reach), c + QPoint(reach, reach));
 }
 
 AxisMap GraphWidget::Map() const {

@@ -55,6 +55,8 @@ class GraphWidget : public QWidget {
     void DrawPlot(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
     void DrawText(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
     void DrawCursor(QPainter &p, const detail::AxisMap &map) const;
+    // The pixels the cross covers at this position, its white edge included.
+    QRect CursorRect(QPointF position) const;
     void OperatorMove(QPointF position);
 
     detail::AxisRange x_, y_;

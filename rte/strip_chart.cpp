@@ -64,14 +64,14 @@ void StripChart::SetTraceVisible(int trace, bool visible) {
 bool StripChart::SetYRange(double min, double max) {
     if (!std::isfinite(min) || !std::isfinite(max) || !(min < max)) return false;
     yRange_ = {min, max};
-    frameCache_ = QPixmap();
+    Invalidate();
     update();
     return true;
 }
 
 void StripChart::SetTopBand(const QString &label) {
     topBand_ = label;
-    frameCache_ = QPixmap();
+    Invalidate();
     update();
 }
 
@@ -81,26 +81,39 @@ void StripChart::Trim() {
             trace.erase(trace.begin(), trace.end() - pointsPerScreen_);
 }
 
+const StripChart::Layout &StripChart::Laid() const {
+    if (layout_) return *layout_;
+    Layout l;
+    const double scale = detail::PanelScale(*this);
+    l.area = detail::PlotArea(*this);
+    if (!topBand_.isEmpty()) {
+        l.band = QRect(l.area.left(), l.area.top(), l.area.width(),
+                       fontMetrics().height() + qRound(4 * scale));
+        l.area.setTop(l.band.bottom() + qRound(BandGap * scale));
+    }
+    l.lineWidth = detail::LineWidth(*this);
+    return *(layout_ = l);
+}
+
+void StripChart::Invalidate() {
+    layout_.reset();
+    frameCache_ = QPixmap();
+}
+
 // X counts point slots: slot 0 at the left edge, the last slot at the right.
 AxisMap StripChart::Map() const {
-    QRect area = detail::PlotArea(*this);
-    if (!topBand_.isEmpty())
-        area.setTop(BandArea().bottom() + qRound(BandGap * detail::PanelScale(*this)));
-    return AxisMap(area, {0.0, pointsPerScreen_ - 1.0}, yRange_);
+    return AxisMap(Laid().area, {0.0, pointsPerScreen_ - 1.0}, yRange_);
 }
 
 QRect StripChart::BandArea() const {
-    if (topBand_.isEmpty()) return {};
-    const QRect area = detail::PlotArea(*this);
-    const int height = fontMetrics().height() + qRound(4 * detail::PanelScale(*this));
-    return QRect(area.left(), area.top(), area.width(), height);
+    return Laid().band;
 }
 
 // Framed and labelled like the plot area below it.
 void StripChart::DrawBand(QPainter &p) const {
     const QRect band = BandArea();
     p.fillRect(band, BandColor);
-    const QPen pen(palette().windowText().color(), detail::LineWidth(*this));
+    const QPen pen(palette().windowText().color(), Laid().lineWidth);
     const double half = pen.widthF() / 2;
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
@@ -115,13 +128,13 @@ void StripChart::DrawTrace(QPainter &p, const AxisMap &map, int trace) const {
     const std::vector<double> &points = points_[trace];
     const int first = pointsPerScreen_ - static_cast<int>(points.size());
     const bool banded = !topBand_.isEmpty();
-    const double bandY = BandArea().center().y();
+    const double bandY = Laid().band.center().y();
     QPolygonF line(static_cast<qsizetype>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         line[i] = map.ToPixel(first + i, points[i]);
         if (banded && points[i] > yRange_.max) line[i].setY(bandY);
     }
-    QPen pen(detail::ToQColor(Styles[trace].color), detail::LineWidth(*this));
+    QPen pen(detail::ToQColor(Styles[trace].color), Laid().lineWidth);
     if (Styles[trace].dashed) pen.setDashPattern({6, 4}); // long dashes, clear gaps
     p.setPen(pen);
     p.drawPolyline(line);
@@ -145,12 +158,11 @@ void StripChart::paintEvent(QPaintEvent *) {
 }
 
 void StripChart::resizeEvent(QResizeEvent *) {
-    frameCache_ = QPixmap();
+    Invalidate();
 }
 
 void StripChart::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        frameCache_ = QPixmap();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Invalidate();
     QWidget::changeEvent(event);
 }
 

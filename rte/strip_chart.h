@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace varnik::rte {
@@ -50,6 +51,16 @@ class StripChart : public QWidget {
     void changeEvent(QEvent *event) override;
 
   private:
+    // Where the plot area and the band lie, and how wide lines are: they
+    // change only with the size, the font, the Y range and the band, and a
+    // live chart is painted every cycle.
+    struct Layout {
+        QRect area, band;
+        double lineWidth = 1;
+    };
+    const Layout &Laid() const;
+    void Invalidate(); // the layout and the frame are to be made anew
+
     void Trim();
     void DrawBand(QPainter &p) const;
     void DrawTrace(QPainter &p, const detail::AxisMap &map, int trace) const;
@@ -60,6 +71,7 @@ class StripChart : public QWidget {
     detail::AxisRange yRange_;
     QString topBand_;
     QPixmap frameCache_; // frame, grid and labels: they change only with the size
+    mutable std::optional<Layout> layout_;
 };
 
 } // namespace varnik::rte
