@@ -3,7 +3,8 @@
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
 #   link/, view/, teach/, sim/  include no app/, no ctl/ and no trends/
-#   trends/ includes no app/ and no ctl/; only app/, tests/ and bench/ include it
+#   trends/, check/ include no app/, no ctl/ and not each other; only app/,
+#           tests/ and bench/ include them
 #   app/    is included by app/, tests/ and bench/ only
 #   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
@@ -18,11 +19,12 @@ forbid() { # folder, pattern of forbidden include folders
         status=1
     fi
 }
-forbid rte 'app|panel|link|view|teach|sim|ctl|trends'
-forbid panel 'app|link|view|teach|sim|ctl|trends'
-for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends'; done
-forbid trends 'app|ctl|sim'
+forbid rte 'app|panel|link|view|teach|sim|ctl|trends|check'
+forbid panel 'app|link|view|teach|sim|ctl|trends|check'
+for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends|check'; done
+forbid trends 'app|ctl|sim|check'
+forbid check 'app|ctl|sim|trends'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|sim|trends'
+forbid ctl 'app|panel|view|teach|sim|trends|check'
 exit $status
