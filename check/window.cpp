@@ -74,8 +74,15 @@ void ShowSeparation() {
     SelectHighlightedLine();
 }
 
+// GO clears the circles from the plane, and with them the highlight: the
+// line is no longer selected, so that a click on it draws them again.
 void GoStarted() {
-    if (check_panel > 0) ShowCounts();
+    if (check_panel <= 0) return;
+    ShowCounts();
+    if (highlighted[0] < 0 && highlighted[1] < 0) return;
+    highlighted[0] = highlighted[1] = -1;
+    teach::HighlightRows(-1, -1);
+    SetCtrlIndex(check_panel, id::CheckLines, -1);
 }
 
 // While GO runs, the window follows a few times a second: the counts, and

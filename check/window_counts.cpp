@@ -53,8 +53,9 @@ void ShowCounts() {
     SetCtrlVal(check_panel, id::CheckRecent, ("LAST 100: " + Readings(c.RecentTotal())).c_str());
     SetCtrlVal(check_panel, id::CheckSinceGo, ("SINCE GO: " + Readings(c.SinceGoTotal())).c_str());
     const std::string run =
-        c.SinceGoTotal() == 0
-            ? "no readings since GO: press GO in the main window"
+        c.SinceGoTotal() == 0 ? "no readings since GO: press GO in the main window"
+        : c.LongestNoneRun() == 0
+            ? "no reading of none since GO"
             : "longest run of none since GO: " + Readings(c.LongestNoneRun()) + " in a row";
     SetCtrlVal(check_panel, id::CheckNoneRun, run.c_str());
 }

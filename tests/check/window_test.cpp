@@ -3,6 +3,7 @@
 // circles on the panel's plane.
 #include "check/help_texts.h"
 #include "link/image.h"
+#include "link/poll_observers.h"
 #include "link/polling.h"
 #include "panel/help_texts.h"
 #include "rte/graph.h"
@@ -134,9 +135,25 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
         thickArcs += p.kind == rte::PlotInfo::Arc && p.thickness > 1;
     EXPECT_EQ(thickArcs, 6);
 
+    const auto thickArcsDrawn = [] {
+        int n = 0;
+        for (const rte::PlotInfo &p : rte::GetGraphPlots(panel::panel, id::GraphData1))
+            n += p.thickness > 1;
+        return n;
+    };
     ClickLine(0); // a line without rows ends it
-    for (const rte::PlotInfo &p : rte::GetGraphPlots(panel::panel, id::GraphData1))
-        EXPECT_EQ(p.thickness, 1);
+    EXPECT_EQ(thickArcsDrawn(), 0);
+
+    // GO clears the plane and the highlight; the line can be clicked again.
+    ClickLine(1);
+    link::NotifyPollingStarted();
+    int index = 0;
+    rte::GetCtrlIndex(check::check_panel, cid::CheckLines, &index);
+    EXPECT_EQ(index, -1);
+    teach::ApplyFromAll();
+    EXPECT_EQ(thickArcsDrawn(), 0);
+    ClickLine(1);
+    EXPECT_EQ(thickArcsDrawn(), 6);
 }
 
 } // namespace
