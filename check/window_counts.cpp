@@ -21,7 +21,8 @@ constexpr int BarFull = 1000; // a bar's value at 100 %
 // reads as 0 % or 100 %.
 std::string ShareText(int64_t count, int64_t total) {
     if (total == 0) return "";
-    if (count == 0 || count == total) return count == 0 ? "0%" : "100%";
+    if (count == 0) return "0%";
+    if (count == total) return "100%";
     const long percent = std::lround(100.0 * double(count) / double(total));
     if (percent == 0) return "<1%";
     if (percent == 100) return ">99%";
