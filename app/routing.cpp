@@ -2,6 +2,7 @@
 #include "app/routing.h"
 
 #include "app/startup.h"
+#include "check/window.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -80,6 +81,12 @@ const rte::CallbackEntry routing[] = {
     CONTROL(trends, CBF_TrendChart),
     CONTROL(trends, CBF_TrendsSource),
     CONTROL(trends, CBF_TrendsStats),
+    // The check window.
+    CONTROL(check, CBF_ButtonCheck),
+    rte::CallbackEntry{"CBF_CheckPanel", nullptr, &check::CBF_CheckPanel},
+    CONTROL(check, CBF_CheckLines),
+    CONTROL(check, CBF_CheckReset),
+    CONTROL(check, CBF_CheckCounts),
 };
 
 #undef CONTROL

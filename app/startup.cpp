@@ -3,6 +3,8 @@
 
 #include "app/branding.h"
 #include "app/routing.h"
+#include "check/live_counts.h"
+#include "check/window.h"
 #include "link/exchange.h"
 #include "link/image.h"
 #include "link/polling.h"
@@ -56,6 +58,17 @@ std::optional<std::string> TrendsFile(int argc, char **argv) {
     return std::nullopt;
 }
 
+// Ctrl+Z and Ctrl+Shift+Z: the check window follows the table.
+void UndoStep() {
+    teach::UndoTableStep();
+    check::FollowTable();
+}
+
+void RedoStep() {
+    teach::RedoTableStep();
+    check::FollowTable();
+}
+
 } // namespace
 
 int WinMain(int argc, char **argv) {
@@ -70,6 +83,7 @@ int WinMain(int argc, char **argv) {
     GetProjectDir(&panel::proj_dir);
     InitVars();
     trends::KeepLiveHistory();
+    check::KeepLiveCounts();
     link::InitRS232(link::com);
     DisplayPanel(panel::panel);
     if (trendsFile) trends::OpenTrendsWith(*trendsFile);
@@ -99,14 +113,18 @@ void InitVars() {
     view::GetPanelValues();
     SetTableCellCheck(panel::panel, id::TeachTable, teach::TeachCellNote);
     view::RememberPanelValues();
-    InstallPanelKey(panel::panel, "Ctrl+Z", teach::UndoTableStep);
-    InstallPanelKey(panel::panel, "Ctrl+Shift+Z", teach::RedoTableStep);
+    InstallPanelKey(panel::panel, "Ctrl+Z", UndoStep);
+    InstallPanelKey(panel::panel, "Ctrl+Shift+Z", RedoStep);
 }
 
 // Closing asks before it loses changes; a commit on any control may have
-// changed what the panel holds against what was last read, sent or saved.
+// changed what the panel holds against what was last read, sent or saved,
+// and the teach table, MAXCOL-No. or EVALMODE that the check window shows.
 int CBF_P(int, int event, void *, int, int) {
-    if (event == EventCommit) view::ShowChangesMark();
+    if (event == EventCommit) {
+        view::ShowChangesMark();
+        check::FollowTable();
+    }
     if (event == EventClose && view::ConfirmLosingChanges()) {
         link::StopPolling();
         QuitUserInterface(0);

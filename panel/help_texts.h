@@ -114,6 +114,10 @@ inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
     " It shows the measured values since the program started (up to 24 hours)                         \n"
     " or a recording (CSV file of REC). ";
+inline constexpr const char InfoButtonCheck[] =
+    " Opens the CHECK window: which taught colors of the COLOR TEACH TABLE can be confused                         \n"
+    " (overlapping circles and INT bands, margins, untaught rows), and which color number                         \n"
+    " (C-No) the sensor reports during GO, in the last 100 measurements and since GO. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"

@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QSpinBox>
@@ -92,6 +93,11 @@ void ConnectEvents(int panel, int control, QWidget *widget) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                          [=] { TakeOperatorValue(panel, control); });
         QObject::connect(combo, &QComboBox::activated, combo,
+                         [=] { ValueChangedAndCommit(panel, control); });
+    } else if (auto *list = qobject_cast<QListWidget *>(widget)) {
+        // The program writes lists with signals blocked: a change of the
+        // current line is the operator's.
+        QObject::connect(list, &QListWidget::currentRowChanged, list,
                          [=] { ValueChangedAndCommit(panel, control); });
     } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
         spin->setKeyboardTracking(false); // typing commits on Enter or when focus leaves

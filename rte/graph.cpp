@@ -99,6 +99,13 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
     });
 }
 
+int SetPlotAttribute(int panel, int control, int plotHandle, int attr, int value) {
+    return WithWidget<GraphWidget>(panel, control, [&](GraphWidget &g) {
+        if (attr != AttrPlotThickness || value < 1 || value > 10) return ErrBadAttribute;
+        return g.SetPlotThickness(plotHandle, value) ? 0 : ErrBadAttribute;
+    });
+}
+
 std::vector<PlotInfo> GetGraphPlots(int panel, int control) {
     auto *g = qobject_cast<GraphWidget *>(CtrlWidget(panel, control));
     return g ? g->Plots() : std::vector<PlotInfo>{};

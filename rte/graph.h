@@ -26,6 +26,10 @@ int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, 
 // A text whose left end lies at x and whose middle lies at y, in the graph's font.
 int PlotText(int panel, int control, double x, double y, const char *text, int color);
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+// Plot attributes: AttrPlotThickness draws the plot's line that many times as
+// wide as a thin one (1 to 10).
+inline constexpr int AttrPlotThickness = 1;
+int SetPlotAttribute(int panel, int control, int plotHandle, int attr, int value);
 int GetGraphCursor(int panel, int control, int cursor, double *x, double *y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 
@@ -45,6 +49,7 @@ struct PlotInfo {
     int beginAngle, arcAngle;   // arcs: tenths of a degree
     std::vector<double> xs, ys; // lines: the points
     std::string text = {};      // texts
+    int thickness = 1;          // lines and arcs: times the thin line's width
 };
 std::vector<PlotInfo> GetGraphPlots(int panel, int control);
 int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max);

@@ -43,6 +43,16 @@ bool GraphWidget::DeletePlot(int handle) {
     return handle == AllPlots || removed > 0;
 }
 
+bool GraphWidget::SetPlotThickness(int handle, int thickness) {
+    for (Plot &p : plots_)
+        if (p.handle == handle) {
+            p.info.thickness = thickness;
+            Invalidate();
+            return true;
+        }
+    return false;
+}
+
 std::vector<PlotInfo> GraphWidget::Plots() const {
     std::vector<PlotInfo> result;
     for (const Plot &p : plots_)
@@ -98,7 +108,7 @@ void GraphWidget::RenderPlots() {
 }
 
 void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot) const {
-    p.setPen(QPen(detail::ToQColor(plot.color), detail::LineWidth(*this)));
+    p.setPen(QPen(detail::ToQColor(plot.color), detail::LineWidth(*this) * plot.thickness));
     if (plot.kind == PlotInfo::Line) {
         QPolygonF line(static_cast<qsizetype>(plot.xs.size()));
         for (size_t i = 0; i < plot.xs.size(); ++i)

@@ -23,6 +23,7 @@ class GraphWidget : public QWidget {
 
     int AddPlot(PlotInfo plot);
     bool DeletePlot(int handle); // AllPlots deletes every plot
+    bool SetPlotThickness(int handle, int thickness);
     std::vector<PlotInfo> Plots() const;
 
     QPointF Cursor() const { return cursor_; }

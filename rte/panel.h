@@ -97,6 +97,16 @@ int GetTableRowAttribute(int panel, int control, int row, int attr, int *value);
 int SetTableColumnAttribute(int panel, int control, int column, int attr, const char *value);
 int GetTableColumnAttribute(int panel, int control, int column, int attr, std::string *value);
 
+// List boxes: lines of text counted from 0, at most one of them selected.
+// The operator's pick of a line (a click, the arrow keys) raises the value
+// changed and commit events; what the program writes raises none.
+int InsertListItem(int panel, int control, int index, const char *label); // -1 appends
+int ClearListCtrl(int panel, int control);
+int GetNumListItems(int panel, int control, int *count);
+int GetLabelFromIndex(int panel, int control, int index, std::string *label);
+int GetCtrlIndex(int panel, int control, int *index); // -1 when no line is selected
+int SetCtrlIndex(int panel, int control, int index);  // -1 selects none
+
 // A table checks the cells of a row whenever a value of that row changes,
 // whoever wrote it. The check looks at one cell (column and row counted from
 // 1) with the values of its whole row at hand, and gives the cell's note: a

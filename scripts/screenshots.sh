@@ -82,6 +82,11 @@ sleep 2
 key F12 # STOP
 shot parameter-group
 
+click 920 36 2 # CHECK: its window, then out of the way of the panel
+check=$(xdotool search --sync --onlyvisible --name "^check$")
+import -window "$check" "$out/check.png"
+xdotool windowmove "$check" 1920 0
+
 ring 95 97
 sleep 0.5
 shot_with_popup ports

@@ -23,7 +23,9 @@ const char Usage[] =
     "  --fault-order CODE inject the fault only on requests with this order code\n"
     "  --fault-every N    inject the fault on every Nth such request\n"
     "  --fault-delay MS   how late a delayed reply comes (default 2500)\n"
-    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n";
+    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
+    "  --cno-sequence L   report the colour numbers of the list L (such as 3,3,3,255) in turn\n"
+    "                     instead of classifying: each 0 to 14, or 255 for none\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -32,6 +34,7 @@ struct Settings {
     uint32_t seed = 1;
     FaultPlan fault;
     std::string replay;
+    std::vector<uint16_t> colours; // reported in turn instead of classifying
 };
 
 bool ParseNumber(const char *text, long low, long high, long *value) {
@@ -60,6 +63,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->replay = arg;
         else if (opt == "--seed" && ParseNumber(arg, 0, UINT32_MAX, &n))
             s->seed = static_cast<uint32_t>(n);
+        else if (opt == "--cno-sequence" && ParseColourSequence(arg, &s->colours))
+            continue;
         else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
             continue;
         else if (opt == "--fault-order" && ParseNumber(arg, 0, 255, &n))
@@ -103,6 +108,7 @@ int main(int argc, char **argv) {
     }
     Sensor sensor(settings.seed);
     if (!settings.ident.empty()) sensor.ident = settings.ident;
+    sensor.ReportColours(settings.colours);
     if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;

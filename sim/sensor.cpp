@@ -81,6 +81,24 @@ uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity
     return NoColour;
 }
 
+bool ParseColourSequence(const std::string &text, std::vector<uint16_t> *sequence) {
+    std::vector<uint16_t> parsed;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, comma - at);
+        if (item.empty() || item.size() > 3 ||
+            item.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int n = std::stoi(item);
+        if (n > link::LastColourNo && n != link::NoColourNo) return false;
+        parsed.push_back(static_cast<uint16_t>(n));
+        at = comma + 1;
+    }
+    *sequence = std::move(parsed);
+    return true;
+}
+
 Sensor::Sensor(uint32_t seed) : rng_(seed) {
     eeprom = FactoryImage();
     ram = eeprom;
@@ -134,6 +152,18 @@ void Sensor::Replay(std::vector<Measurement> rows) {
     replayNext_ = 0;
 }
 
+void Sensor::ReportColours(std::vector<uint16_t> sequence) {
+    colours_ = std::move(sequence);
+    colourNext_ = 0;
+}
+
+uint16_t Sensor::ColourOf(const Measurement &m) {
+    if (colours_.empty()) return Classify(ram, m.x, m.y, m.intensity);
+    const uint16_t colour = colours_[colourNext_];
+    colourNext_ = (colourNext_ + 1) % colours_.size();
+    return colour;
+}
+
 Measurement Sensor::NextMeasurement() {
     if (replay_.empty()) return Measure();
     const Measurement m = replay_[replayNext_];
@@ -156,7 +186,7 @@ Measurement Sensor::Measure() {
         m.x = static_cast<uint16_t>(rgb[0] * 4095u / sum);
         m.y = static_cast<uint16_t>(rgb[1] * 4095u / sum);
     }
-    m.colour = Classify(ram, m.x, m.y, m.intensity);
+    m.colour = ColourOf(m);
     return m;
 }
 

@@ -28,6 +28,10 @@ struct Measurement {
 // NoColour when there is none or the intensity is below the limit.
 uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity);
 
+// A list of colour numbers such as "3,3,3,255": each 0 to 14, or 255 for
+// none. False when the text is no such list.
+bool ParseColourSequence(const std::string &text, std::vector<uint16_t> *sequence);
+
 class Sensor {
   public:
     explicit Sensor(uint32_t seed = 1);
@@ -47,6 +51,10 @@ class Sensor {
     // first again after the last, instead of measuring; none: measuring again.
     void Replay(std::vector<Measurement> rows);
 
+    // Measurements report these colour numbers in turn, from the first again
+    // after the last, instead of classifying; none: classifying again.
+    void ReportColours(std::vector<uint16_t> sequence);
+
     Image ram{};
     Image eeprom{};
     // Replies to the next measurement requests, in turn, before measuring again.
@@ -57,13 +65,16 @@ class Sensor {
     static Image FactoryImage();
 
   private:
-    Measurement NextMeasurement(); // the next replayed row, else a measurement
+    Measurement NextMeasurement();           // the next replayed row, else a measurement
+    uint16_t ColourOf(const Measurement &m); // the colour number a measurement reports
 
     std::mt19937 rng_;
     uint64_t samples_ = 0;
     std::string eepromFile_;
     std::vector<Measurement> replay_;
     size_t replayNext_ = 0;
+    std::vector<uint16_t> colours_;
+    size_t colourNext_ = 0;
 };
 
 } // namespace varnik::sim

@@ -7,13 +7,13 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "teach/circles.h"
+#include "teach/regions.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 namespace varnik::teach {
@@ -28,22 +28,6 @@ int ActiveRows() {
     return std::min<int>(link::maxcolno, TableRows);
 }
 
-// The whole part of the distance between the taught points of two rows.
-int32_t PointDistance(int k, int p) {
-    const double dx = int32_t{ctt[k][X]} - int32_t{ctt[p][X]};
-    const double dy = int32_t{ctt[k][Y]} - int32_t{ctt[p][Y]};
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
-}
-
-// The intensity bands INT - ITO .. INT + ITO share at least one value.
-bool BandsOverlap(int k, int p) {
-    const int32_t lowK = int32_t{ctt[k][INT]} - ctt[k][ITO];
-    const int32_t highK = int32_t{ctt[k][INT]} + ctt[k][ITO];
-    const int32_t lowP = int32_t{ctt[p][INT]} - ctt[p][ITO];
-    const int32_t highP = int32_t{ctt[p][INT]} + ctt[p][ITO];
-    return (lowK <= lowP && lowP <= highK) || (lowP <= lowK && lowK <= highP);
-}
-
 // The points and bands stay put while the radii grow, so each pair of active
 // rows is looked at once: the distance at which their circles block each
 // other, or NeverBlocks when their bands keep them apart.
@@ -54,7 +38,8 @@ PairTable BlockingDistances(int active) {
     PairTable d{};
     for (int k = 0; k < active; ++k)
         for (int p = 0; p < active; ++p)
-            d[k][p] = p != k && BandsOverlap(k, p) ? PointDistance(k, p) : NeverBlocks;
+            d[k][p] = p != k && BandsOverlap(ctt[k], ctt[p]) ? PointDistance(ctt[k], ctt[p])
+                                                             : NeverBlocks;
     return d;
 }
 

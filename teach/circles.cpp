@@ -39,15 +39,25 @@ constexpr double ZoomHalf = 200.0;
 constexpr double ZoomLowest = ZoomHalf;
 constexpr double ZoomHighest = 4095.0 - ZoomHalf;
 
+constexpr int HighlightThickness = 3; // times a thin line
+
 // Whether GraphData1 and GraphData2 show the teach plane now.
 bool planeShown[2];
+// The rows whose circles are drawn thicker, -1 for none.
+int highlighted[2] = {-1, -1};
 
 bool &PlaneShown(int graph) {
     return planeShown[graph == id::GraphData1 ? 0 : 1];
 }
 
-void PlotEllipse(int graph, double x1, double y1, double x2, double y2, int color) {
-    PlotArc(panel::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
+bool IsHighlighted(int row) {
+    return row == highlighted[0] || row == highlighted[1];
+}
+
+void PlotEllipse(int graph, double x1, double y1, double x2, double y2, int color, int thickness) {
+    const int plot =
+        PlotArc(panel::panel, graph, x1, y1, x2, y2, 0, FullCircle, color, Transparent);
+    if (thickness > 1) SetPlotAttribute(panel::panel, graph, plot, AttrPlotThickness, thickness);
 }
 
 // Three slightly shifted outlines make the thin circle of one row stand out;
@@ -56,19 +66,30 @@ void PlotRowCircle(int graph, int row, const uint16_t *cells) {
     const int32_t x = cells[X], y = cells[Y], r = cells[CTO];
     const double left = x - r, right = x + r, bottom = y - r, top = y + r;
     const int color = sicolarr[row];
-    PlotEllipse(graph, left, bottom, right, top, color);
-    PlotEllipse(graph, left + 0.025, bottom + 0.025, right + 0.025, top + 0.025, color);
-    PlotEllipse(graph, left + 0.05, bottom + 0.05, right + 0.005, top + 0.005, color);
+    const int thick = IsHighlighted(row) ? HighlightThickness : 1;
+    PlotEllipse(graph, left, bottom, right, top, color, thick);
+    PlotEllipse(graph, left + 0.025, bottom + 0.025, right + 0.025, top + 0.025, color, thick);
+    PlotEllipse(graph, left + 0.05, bottom + 0.05, right + 0.005, top + 0.005, color, thick);
     PlotText(panel::panel, graph, x + r * Diagonal, y + r * Diagonal, std::to_string(row).c_str(),
              color);
 }
 
-// Every row's circle, whether the row is active or not, over the boundary line.
+// Every row's circle, whether the row is active or not, over the boundary
+// line; highlighted rows last, on top of the others.
 void PlotTable(int graph, const uint16_t (*table)[TableColumns]) {
     ClearPlane(graph);
-    for (int row = 0; row < TableRows; ++row)
-        PlotRowCircle(graph, row, table[row]);
+    for (bool top : {false, true})
+        for (int row = 0; row < TableRows; ++row)
+            if (IsHighlighted(row) == top) PlotRowCircle(graph, row, table[row]);
     PlaneShown(graph) = true;
+}
+
+// The table as the panel's cells hold it now, drawn without a transfer.
+void PlotCells(int graph) {
+    const TableCells cells = ReadTableCells();
+    uint16_t table[TableRows][TableColumns];
+    std::copy(cells.begin(), cells.end(), &table[0][0]);
+    PlotTable(graph, table);
 }
 
 // Ends live polling, takes the table as the panel holds it and draws it.
@@ -87,11 +108,18 @@ void ClearPlane(int graph) {
 }
 
 void RedrawCircles() {
-    const TableCells cells = ReadTableCells();
-    uint16_t table[TableRows][TableColumns];
-    std::copy(cells.begin(), cells.end(), &table[0][0]);
     for (int graph : {id::GraphData1, id::GraphData2})
-        if (PlaneShown(graph)) PlotTable(graph, table);
+        if (PlaneShown(graph)) PlotCells(graph);
+}
+
+void HighlightRows(int a, int b) {
+    highlighted[0] = a;
+    highlighted[1] = b;
+    const bool shown = PlaneShown(id::GraphData1) || PlaneShown(id::GraphData2);
+    if (!shown && (a >= 0 || b >= 0))
+        PlotCells(id::GraphData1);
+    else
+        RedrawCircles();
 }
 
 void SendToBack(int control) {
@@ -158,6 +186,7 @@ namespace {
 
 void ResetCirclesState() {
     planeShown[0] = planeShown[1] = false;
+    highlighted[0] = highlighted[1] = -1;
 }
 
 const rte::StateReset registered(ResetCirclesState);

@@ -15,6 +15,11 @@ void ClearPlane(int graph);
 // them; polling goes on.
 void RedrawCircles();
 
+// Draws the circles of rows a and b (0..14; -1 for none) thicker than the
+// others and over them, from now until the next call, on the graphs that show
+// the circles; when none does, the X/Y plane gets them. Polling goes on.
+void HighlightRows(int a, int b);
+
 // The two X/Y graphs lie on top of each other; these stack one of them.
 void SendToBack(int control);
 void BringToFront(int control);

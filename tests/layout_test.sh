@@ -2,10 +2,11 @@
 # The folders are layers: each includes only the layers below it.
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
-#   link/, view/, teach/  include no app/, no ctl/ and no trends/
+#   link/, view/, teach/  include no app/, no ctl/, no trends/ and no check/
 #   sim/    speaks the protocol without the panel: no app/, panel/, view/,
-#           teach/, ctl/ or trends/
-#   trends/ includes no app/ and no ctl/; only app/, tests/ and bench/ include it
+#           teach/, ctl/, trends/ or check/
+#   trends/, check/ include no app/, no ctl/ and not each other; only app/,
+#           tests/ and bench/ include them
 #   app/    is included by app/, tests/ and bench/ only
 #   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
@@ -20,12 +21,13 @@ forbid() { # folder, pattern of forbidden include folders
         status=1
     fi
 }
-forbid rte 'app|panel|link|view|teach|sim|ctl|trends'
-forbid panel 'app|link|view|teach|sim|ctl|trends'
-for folder in link view teach; do forbid "$folder" 'app|ctl|trends'; done
-forbid sim 'app|panel|view|teach|ctl|trends'
-forbid trends 'app|ctl|sim'
+forbid rte 'app|panel|link|view|teach|sim|ctl|trends|check'
+forbid panel 'app|link|view|teach|sim|ctl|trends|check'
+for folder in link view teach; do forbid "$folder" 'app|ctl|trends|check'; done
+forbid sim 'app|panel|view|teach|ctl|trends|check'
+forbid trends 'app|ctl|sim|check'
+forbid check 'app|ctl|sim|trends'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|sim|trends'
+forbid ctl 'app|panel|view|teach|sim|trends|check'
 exit $status

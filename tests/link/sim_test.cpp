@@ -173,9 +173,25 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
     EXPECT_EQ(Timeouts(), 1);
 }
 
+// The program reports the colour numbers of --cno-sequence in turn.
+TEST_F(SimProgramTest, ReportsTheColourSequenceInTurn) {
+    Start({"--cno-sequence", "3,3,3,255"});
+    QProcess ctl;
+    ctl.start(QCoreApplication::applicationDirPath() + "/varnik-ctl",
+              {"--port", QString::fromStdString(linkPath), "measure", "-n", "6"});
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    EXPECT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+    QStringList colours;
+    for (const QByteArray &line : ctl.readAllStandardOutput().split('\n').mid(1))
+        if (!line.isEmpty()) colours << QString(line.split(',').last());
+    EXPECT_EQ(colours.join(' ').toStdString(), "3 3 3 255 3 3");
+}
+
 TEST_F(SimProgramTest, RefusesUnknownOptions) {
-    for (const QStringList &args : {QStringList{"--fault", "sometimes"}, QStringList{"--seed", "x"},
-                                    QStringList{"--link"}, QStringList{"--bogus", "1"}}) {
+    for (const QStringList &args :
+         {QStringList{"--fault", "sometimes"}, QStringList{"--seed", "x"}, QStringList{"--link"},
+          QStringList{"--bogus", "1"}, QStringList{"--cno-sequence", "3,15"},
+          QStringList{"--cno-sequence", ""}}) {
         QProcess p;
         p.start(QCoreApplication::applicationDirPath() + "/varnik-sim", args);
         ASSERT_TRUE(p.waitForFinished(5000));

@@ -1,0 +1,71 @@
+#include "check/live_counts.h"
+
+#include "link/image.h"
+#include "link/poll_observers.h"
+#include "link/protocol.h"
+#include "rte/state_reset.h"
+
+#include <algorithm>
+
+namespace varnik::check {
+
+int SlotOf(uint16_t colourNo) {
+    if (colourNo <= link::LastColourNo) return colourNo;
+    return colourNo == link::NoColourNo ? NoneSlot : -1;
+}
+
+void LiveCounts::Add(uint16_t colourNo) {
+    const int slot = SlotOf(colourNo);
+    if (slot < 0) return;
+    if (recentTotal_ == Recent)
+        --recent_[ring_[ringNext_]];
+    else
+        ++recentTotal_;
+    ring_[ringNext_] = static_cast<uint8_t>(slot);
+    ringNext_ = (ringNext_ + 1) % Recent;
+    ++recent_[slot];
+    ++sinceGoTotal_;
+    ++sinceGo_[slot];
+    noneRun_ = slot == NoneSlot ? noneRun_ + 1 : 0;
+    longestNone_ = std::max(longestNone_, noneRun_);
+}
+
+void LiveCounts::StartGo() {
+    sinceGoTotal_ = 0;
+    sinceGo_.fill(0);
+    noneRun_ = longestNone_ = 0;
+}
+
+void LiveCounts::Reset() {
+    *this = LiveCounts{};
+}
+
+namespace {
+
+LiveCounts counts;
+
+void GoStarted() {
+    counts.StartGo();
+}
+
+void MeasurementShown() {
+    counts.Add(link::dataCOL);
+}
+
+void ResetLiveCountsState() {
+    counts.Reset();
+}
+
+const rte::StateReset registered(ResetLiveCountsState);
+
+} // namespace
+
+LiveCounts &SensorCounts() {
+    return counts;
+}
+
+void KeepLiveCounts() {
+    link::ObservePolling({&GoStarted, &MeasurementShown, nullptr});
+}
+
+} // namespace varnik::check
