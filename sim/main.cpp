@@ -21,9 +21,11 @@ const char Usage[] =
     "  --line-rate        pace every byte at 19200 baud\n"
     "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
     "  --fault-order CODE inject the fault only on requests with this order code\n"
+    "                     (no-reply with order 4: an EEPROM that is not read back)\n"
     "  --fault-every N    inject the fault on every Nth such request\n"
     "  --fault-delay MS   how late a delayed reply comes (default 2500)\n"
-    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n";
+    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
+    "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -32,6 +34,7 @@ struct Settings {
     uint32_t seed = 1;
     FaultPlan fault;
     std::string replay;
+    int eepromFault = -1;
 };
 
 bool ParseNumber(const char *text, long low, long high, long *value) {
@@ -68,6 +71,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->fault.every = static_cast<int>(n);
         else if (opt == "--fault-delay" && ParseNumber(arg, 0, 60000, &n))
             s->fault.delay = std::chrono::milliseconds(n);
+        else if (opt == "--eeprom-fault" && ParseNumber(arg, 0, ImageWords - 1, &n))
+            s->eepromFault = static_cast<int>(n);
         else
             return false;
     }
@@ -103,6 +108,7 @@ int main(int argc, char **argv) {
     }
     Sensor sensor(settings.seed);
     if (!settings.ident.empty()) sensor.ident = settings.ident;
+    sensor.eepromFault = settings.eepromFault;
     if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;
