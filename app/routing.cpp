@@ -2,6 +2,7 @@
 #include "app/routing.h"
 
 #include "app/startup.h"
+#include "compare/window.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -80,6 +81,16 @@ const rte::CallbackEntry routing[] = {
     CONTROL(trends, CBF_TrendChart),
     CONTROL(trends, CBF_TrendsSource),
     CONTROL(trends, CBF_TrendsStats),
+    CONTROL(compare, CBF_ButtonCompare),
+    // The compare window.
+    rte::CallbackEntry{"CBF_ComparePanel", nullptr, &compare::CBF_ComparePanel},
+    CONTROL(compare, CBF_CompareSource),
+    CONTROL(compare, CBF_CompareName),
+    CONTROL(compare, CBF_CompareRun),
+    CONTROL(compare, CBF_CompareCopy),
+    CONTROL(compare, CBF_CompareSave),
+    CONTROL(compare, CBF_CompareResult),
+    CONTROL(compare, CBF_CompareList),
 };
 
 #undef CONTROL

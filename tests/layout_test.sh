@@ -2,8 +2,9 @@
 # The folders are layers: each includes only the layers below it.
 #   rte/    includes no other folder of the program
 #   panel/  includes rte/ only
-#   link/, view/, teach/, sim/  include no app/, no ctl/ and no trends/
-#   trends/ includes no app/ and no ctl/; only app/, tests/ and bench/ include it
+#   link/, view/, teach/, sim/  include no app/, no ctl/, no trends/, no compare/
+#   trends/, compare/ include no app/, no ctl/ and not each other; only app/,
+#           tests/ and bench/ include them
 #   app/    is included by app/, tests/ and bench/ only
 #   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
@@ -18,11 +19,12 @@ forbid() { # folder, pattern of forbidden include folders
         status=1
     fi
 }
-forbid rte 'app|panel|link|view|teach|sim|ctl|trends'
-forbid panel 'app|link|view|teach|sim|ctl|trends'
-for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends'; done
-forbid trends 'app|ctl|sim'
+forbid rte 'app|panel|link|view|teach|sim|ctl|trends|compare'
+forbid panel 'app|link|view|teach|sim|ctl|trends|compare'
+for folder in link view teach sim; do forbid "$folder" 'app|ctl|trends|compare'; done
+forbid trends 'app|ctl|sim|compare'
+forbid compare 'app|ctl|sim|trends'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|sim|trends'
+forbid ctl 'app|panel|view|teach|sim|trends|compare'
 exit $status
