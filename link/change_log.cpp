@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnik::link {
 
@@ -29,25 +34,44 @@ std::string Field(std::string text) {
     return text;
 }
 
-// Makes room for a line of `bytes`: the full file becomes changes.log.1.
-int Rotate(const std::string &path, size_t bytes) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec || size + bytes <= ChangeLogLimit) return 0;
-    fs::rename(path, path + ".1", ec);
-    return ec.value();
+// Closes the log, synced to the disk; 0 or the errno of what failed first.
+int Close(int fd, int fault) {
+    if (fault == 0 && ::fsync(fd) != 0) fault = errno;
+    if (::close(fd) != 0 && fault == 0) fault = errno;
+    return fault;
 }
 
-// The lines one write each; 0 or the errno of the first that failed.
+int Open(const std::string &path, int *fd) {
+    *fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+}
+
+// A log with no room for `bytes` more is closed, renamed to changes.log.1
+// and begun anew.
+int MakeRoom(const std::string &path, size_t bytes, int *fd) {
+    struct stat info {};
+    if (::fstat(*fd, &info) != 0) return errno;
+    if (static_cast<uintmax_t>(info.st_size) + bytes <= ChangeLogLimit) return 0;
+    const int fault = Close(*fd, 0);
+    *fd = -1;
+    if (fault != 0) return fault;
+    if (std::rename(path.c_str(), (path + ".1").c_str()) != 0) return errno;
+    return Open(path, fd);
+}
+
+// The lines one write each, synced to the disk once at the end; 0 or the
+// errno of the first that failed.
 int Append(const std::string &path, const std::vector<std::string> &lines) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     if (ec) return ec.value();
-    for (const std::string &line : lines) {
-        if (const int fault = Rotate(path, line.size())) return fault;
-        if (const int fault = rte::AppendToFile(path, line)) return fault;
+    int fd = -1;
+    int fault = Open(path, &fd);
+    for (auto line = lines.begin(); fault == 0 && line != lines.end(); ++line) {
+        fault = MakeRoom(path, line->size(), &fd);
+        if (fault == 0) fault = rte::AppendAll(fd, *line);
     }
-    return 0;
+    return fd >= 0 ? Close(fd, fault) : fault;
 }
 
 } // namespace

@@ -9,9 +9,10 @@
 // path, device the port's device, ident the sensor's identification text. A
 // target the program knows nothing of gets one line whose name field says
 // "whole set written", with word, old and new empty. Each line is one write of
-// its own, then flushed, so lines of two programs never mix; a line that would
-// take the file past ChangeLogLimit first renames it to changes.log.1,
-// replacing an older one. Nothing here touches the panel.
+// its own, so lines of two programs never mix, and the lines of one write
+// reach the disk together before LogWrite returns; a line that would take the
+// file past ChangeLogLimit first renames it to changes.log.1, replacing an
+// older one. Nothing here touches the panel.
 #pragma once
 
 #include <cstdint>
