@@ -118,9 +118,10 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
     bool opened = false;
     for (int i : {0, 1}) {
         if (!IsMemory(sources[i])) continue;
-        if (!opened)
+        if (!opened) {
             if (const int code = OpenPort(port); code != ExitDone) return code;
-        opened = true;
+            opened = true;
+        }
         if (!ReadSensor(sources[i] == "eeprom", images[i])) return ExitNoReply;
     }
     if (opened) WaitPacing();
