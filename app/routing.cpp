@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "check/window.h"
+#include "compare/window.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -87,6 +88,16 @@ const rte::CallbackEntry routing[] = {
     CONTROL(check, CBF_CheckLines),
     CONTROL(check, CBF_CheckReset),
     CONTROL(check, CBF_CheckCounts),
+    CONTROL(compare, CBF_ButtonCompare),
+    // The compare window.
+    rte::CallbackEntry{"CBF_ComparePanel", nullptr, &compare::CBF_ComparePanel},
+    CONTROL(compare, CBF_CompareSource),
+    CONTROL(compare, CBF_CompareName),
+    CONTROL(compare, CBF_CompareRun),
+    CONTROL(compare, CBF_CompareCopy),
+    CONTROL(compare, CBF_CompareSave),
+    CONTROL(compare, CBF_CompareResult),
+    CONTROL(compare, CBF_CompareList),
 };
 
 #undef CONTROL

@@ -1,13 +1,15 @@
 #include "ctl/commands.h"
 
+#include "link/change_log.h"
 #include "link/exchange.h"
 #include "link/failures.h"
+#include "link/ident_text.h"
 #include "link/image.h"
+#include "link/image_diff.h"
 #include "link/measurement_row.h"
 #include "link/parafile_io.h"
 #include "link/port_settings.h"
 #include "link/waits.h"
-#include "link/word_names.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 
@@ -23,9 +25,10 @@ using namespace link;
 
 namespace {
 
-// "TIMEOUT" with what the failed exchange got, and what to check.
-int FailTimeout() {
-    return Fail(ExitNoReply, std::string("TIMEOUT: ") + szFailure + ".\n" + szAdvice);
+// "TIMEOUT" with what the failed exchange got, and what to check, after what
+// it cost.
+int FailTimeout(const std::string &cost = "") {
+    return Fail(ExitNoReply, cost + "TIMEOUT: " + szFailure + ".\n" + szAdvice);
 }
 
 // Opens the port that the option names: a port number as the window maps it,
@@ -49,14 +52,19 @@ bool Exchanged(Order code, int expected) {
     return false;
 }
 
-// The parameter set from RAM or EEPROM into pp, paced as the window paces a
-// GET.
-bool ReadSensor(bool eeprom) {
-    transbeg = rte::Timer();
-    waitdel = ReadPacing;
-    if (!Exchanged(eeprom ? Order::ReadEeprom : Order::ReadRam, ParaReplyBytes)) return false;
-    GetRxBufPara();
-    return true;
+// The parameter set from RAM or EEPROM into image, paced as the window paces
+// a GET.
+bool ReadSensor(bool eeprom, uint16_t *image) {
+    WaitPacing();
+    if (ReadParameters(eeprom, image)) return true;
+    FailTimeout();
+    return false;
+}
+
+// The device the port option stands for, as the change log names it.
+std::string PortDevice(const std::string &port) {
+    const int number = PortNumber(port);
+    return number ? rte::ComPortDevice(number) : port;
 }
 
 // Writes data to standard output; ExitFile when they cannot be written.
@@ -64,22 +72,6 @@ int Output(const std::string &text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return ExitDone;
     return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
-}
-
-// The identification text on one line: each byte one character (Latin-1),
-// control characters shown as '?'.
-std::string IdentLine(const char *ident) {
-    std::string line;
-    for (const char *c = ident; *c; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0))
-            line += '?';
-        else if (byte < 0x80)
-            line += static_cast<char>(byte);
-        else
-            line += {static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
-    }
-    return line + '\n';
 }
 
 // The words of the last measurement reply, "w0,w1,...,w6".
@@ -92,10 +84,52 @@ std::string ReplyWords() {
     return words;
 }
 
-// " (power)", " (row 2 INT)"; empty for the spare words 9 to 14.
-std::string WordLabel(int word) {
-    const std::string name = WordName(word);
-    return name.empty() ? name : " (" + name + ")";
+// After a SEND to EEPROM, paced: the EEPROM read back and compared with what
+// was sent (pp). ExitDiffers with the differing words on standard output when
+// it holds other values.
+int CheckEeprom() {
+    uint16_t stored[ImageWords];
+    if (!ReadParameters(true, stored)) return FailTimeout("SEND to EEPROM NOT verified: ");
+    WaitPacing();
+    const std::vector<WordDiff> diffs = DiffImages(pp, stored);
+    if (diffs.empty()) {
+        std::fputs("SEND to EEPROM verified\n", stderr);
+        return ExitDone;
+    }
+    if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
+    return Fail(ExitDiffers, "SEND to EEPROM NOT verified: the EEPROM holds other values than "
+                             "were sent (sent \u2192 read back)");
+}
+
+bool IsMemory(const std::string &source) {
+    return source == "ram" || source == "eeprom";
+}
+
+// Two sources compared, each "ram", "eeprom" or a parameter file: the files
+// first, so that a refused one costs no exchange with the sensor. The read
+// requests carry the same image as get's: all zero.
+int Diff(const std::string (&sources)[2], const std::string &port) {
+    uint16_t images[2][ImageWords];
+    for (int i : {0, 1}) {
+        std::string why;
+        if (!IsMemory(sources[i]) && ReadParaFile(sources[i], images[i], &why) != 0)
+            return Fail(ExitFile, sources[i] + ": " + why);
+    }
+    bool opened = false;
+    for (int i : {0, 1}) {
+        if (!IsMemory(sources[i])) continue;
+        if (!opened) {
+            if (const int code = OpenPort(port); code != ExitDone) return code;
+            opened = true;
+        }
+        if (!ReadSensor(sources[i] == "eeprom", images[i])) return ExitNoReply;
+    }
+    if (opened) WaitPacing();
+    const std::vector<WordDiff> diffs = DiffImages(images[0], images[1]);
+    if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
+    if (!diffs.empty()) return ExitDiffers;
+    std::fputs("identical\n", stderr);
+    return ExitDone;
 }
 
 } // namespace
@@ -114,12 +148,12 @@ int Ident(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
     if (!Exchanged(Order::Ident, IdentReplyBytes)) return ExitNoReply;
     GetRxBufIdent();
-    return Output(IdentLine(szIdent));
+    return Output(IdentText(szIdent) + '\n');
 }
 
 int Get(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    if (!ReadSensor(o.eeprom)) return ExitNoReply;
+    if (!ReadSensor(o.eeprom, pp)) return ExitNoReply;
     WaitPacing();
     if (o.output.empty()) return Output(ParaFileText());
     std::string why;
@@ -135,32 +169,23 @@ int Send(const Options &o) {
     transbeg = rte::Timer();
     waitdel = o.eeprom ? EepromStorePacing : RamStorePacing;
     if (!Exchanged(o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) return ExitNoReply;
+    // This program knows nothing of what the sensor held: the whole set.
+    why = LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), ""}, pp);
+    if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
+    const int code = o.eeprom ? CheckEeprom() : ExitDone;
     rte::CloseCom(com); // it is open: the store was written through it
-    return ExitDone;
+    return code;
 }
 
 int Verify(const Options &o) {
-    std::string why;
-    if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
-    uint16_t wanted[ImageWords];
-    std::copy(std::begin(pp), std::end(pp), wanted);
-    // The read request carries the same image as get's: all zero.
-    std::fill(std::begin(pp), std::end(pp), 0);
-    if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    if (!ReadSensor(o.eeprom)) return ExitNoReply;
-    std::string differences;
-    for (int i = 0; i < anzpara; ++i)
-        if (wanted[i] != pp[i])
-            differences += "word " + std::to_string(i) + WordLabel(i) + ": file " +
-                           std::to_string(wanted[i]) + ", sensor " + std::to_string(pp[i]) + "\n";
-    WaitPacing();
-    if (const int code = Output(differences); code != ExitDone) return code;
-    if (!differences.empty()) return ExitDiffers;
-    std::fputs("identical\n", stderr);
-    return ExitDone;
+    return Diff({o.file, o.eeprom ? "eeprom" : "ram"}, o.port);
+}
+
+int Diff(const Options &o) {
+    return Diff({o.file, o.other}, o.port);
 }
 
 int Measure(const Options &o) {

@@ -14,6 +14,7 @@ int Ident(const Options &o);
 int Get(const Options &o);
 int Send(const Options &o);
 int Verify(const Options &o);
+int Diff(const Options &o);
 int Measure(const Options &o);
 
 // Prints "varnik-ctl: <message>" to standard error and returns the code.

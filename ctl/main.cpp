@@ -29,7 +29,8 @@ int main(int argc, char **argv) {
         return ExitDone;
     }
     static const std::map<std::string, int (*)(const Options &)> commands = {
-        {"ident", Ident}, {"get", Get}, {"send", Send}, {"verify", Verify}, {"measure", Measure}};
+        {"ident", Ident},   {"get", Get},   {"send", Send},
+        {"verify", Verify}, {"diff", Diff}, {"measure", Measure}};
     InitLink();
     const int code = commands.at(options.command)(options);
     varnik::rte::CloseCom(varnik::link::com);

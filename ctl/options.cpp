@@ -9,6 +9,7 @@ const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
                      "       varnik-ctl [--port P] get [--eeprom] [-o FILE]\n"
                      "       varnik-ctl [--port P] send [--eeprom] FILE\n"
                      "       varnik-ctl [--port P] verify [--eeprom] FILE\n"
+                     "       varnik-ctl [--port P] diff A B\n"
                      "       varnik-ctl [--port P] measure [-n N]\n"
                      "       varnik-ctl -h | --help | --version\n";
 
@@ -26,11 +27,20 @@ const char Help[] =
     "               with --eeprom); a file that is not exactly 90 numbers from 0\n"
     "               to 65535 is refused and nothing is sent. Returns when the\n"
     "               frame has left the port and the sensor has had its time to\n"
-    "               store it (0.2 s, EEPROM 0.3 s)\n"
+    "               store it (0.2 s, EEPROM 0.3 s). With --eeprom it then reads\n"
+    "               the EEPROM back and compares: \"SEND to EEPROM verified\" on\n"
+    "               standard error, or the words it holds otherwise, in verify's\n"
+    "               lines, and exit status 1. Every send is added to the change\n"
+    "               log $XDG_DATA_HOME/varnik-scope/changes.log (default\n"
+    "               ~/.local/share/varnik-scope/changes.log)\n"
     "  verify FILE  read the sensor's RAM (EEPROM with --eeprom) and compare it\n"
     "               with FILE; prints one line per differing word: its index,\n"
-    "               its name, the file's value and the sensor's value, or\n"
-    "               \"identical\" on standard error\n"
+    "               its name, the file's value, then the sensor's, as in\n"
+    "               \"28 row 2 INT: 1300 \u2192 1200\", or \"identical\" on standard\n"
+    "               error\n"
+    "  diff A B     compare two parameter sets, each a parameter file, ram (the\n"
+    "               sensor's RAM) or eeprom (its EEPROM; ./ram for a file of\n"
+    "               that name); prints verify's lines, A's value before B's\n"
     "  measure      print measurements as CSV with the header\n"
     "               time,R,G,B,X,Y,INT,CNo (time: local, ISO 8601 with\n"
     "               milliseconds); N rows with -n, else until interrupted. A\n"
@@ -53,7 +63,8 @@ const char Help[] =
     "\n"
     "Exit status:\n"
     "  0   done\n"
-    "  1   verify found differing words\n"
+    "  1   verify or diff found differing words, or the EEPROM read back after\n"
+    "      send --eeprom holds other values than were sent\n"
     "  2   the sensor did not answer within 2.0 s, answered with the wrong\n"
     "      length, or sent damaged values 5 times in a row\n"
     "  3   the port cannot be opened (the message says why and what to do)\n"
@@ -62,14 +73,15 @@ const char Help[] =
     "\n"
     "Examples:\n"
     "  varnik-ctl --port 2 get --eeprom -o sensor-0815.dat\n"
-    "  varnik-ctl send --eeprom line-3.dat && varnik-ctl verify --eeprom line-3.dat\n"
+    "  varnik-ctl send --eeprom line-3.dat && echo \"sensor configured\"\n"
+    "  varnik-ctl diff eeprom ram\n"
     "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n";
 
 namespace {
 
 constexpr int MaxPort = 16;
 
-const std::set<std::string> commands = {"ident", "get", "send", "verify", "measure"};
+const std::set<std::string> commands = {"ident", "get", "send", "verify", "diff", "measure"};
 
 bool IsNumber(const std::string &text) {
     return !text.empty() && text.size() <= 18 &&
@@ -84,8 +96,10 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
         return "--eeprom belongs to get, send and verify";
     if (!o.output.empty() && c != "get") return "-o belongs to get";
     if (o.count > 0 && c != "measure") return "-n belongs to measure";
+    if (c == "diff" && operands.size() != 2)
+        return "diff needs two sources A and B, each a FILE, ram or eeprom";
     const bool wantsFile = c == "send" || c == "verify";
-    if (operands.size() != (wantsFile ? 1u : 0u))
+    if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
     if (PortNumber(o.port) == 0 && o.port.find('/') == std::string::npos)
         return "--port wants a number from 1 to 16 or a device path, not \"" + o.port + "\"";
@@ -138,6 +152,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
         return false;
     }
     if (!operands.empty()) o->file = operands.front();
+    if (operands.size() > 1) o->other = operands[1];
     *error = CheckCommand(*o, operands);
     return error->empty();
 }

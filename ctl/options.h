@@ -7,18 +7,19 @@ namespace varnik::ctl {
 
 // Exit codes.
 inline constexpr int ExitDone = 0;
-inline constexpr int ExitDiffers = 1; // verify found differing words
+inline constexpr int ExitDiffers = 1; // verify, diff or the EEPROM check found differing words
 inline constexpr int ExitNoReply = 2; // no reply in time, or one of the wrong length
 inline constexpr int ExitNoPort = 3;  // the port cannot be opened
 inline constexpr int ExitFile = 4;    // a file refused or not written
 inline constexpr int ExitUsage = 64;  // the command line does not follow the usage
 
 struct Options {
-    std::string command;    // ident, get, send, verify, measure, help or version
+    std::string command;    // ident, get, send, verify, diff, measure, help or version
     std::string port = "1"; // a port number 1 to 16, or a device path
     bool eeprom = false;
     std::string output;  // get: the file to write, empty for standard output
-    std::string file;    // send, verify: the parameter file
+    std::string file;    // send, verify: the parameter file; diff: source A
+    std::string other;   // diff: source B; a source is "ram", "eeprom" or a file
     long long count = 0; // measure: rows to print, 0 until interrupted
 };
 

@@ -27,6 +27,14 @@ bool Exchange(Order code, int expected) {
     return false;
 }
 
+bool ReadParameters(bool eeprom, uint16_t *image) {
+    transbeg = rte::Timer();
+    waitdel = ReadPacing;
+    if (!Exchange(eeprom ? Order::ReadEeprom : Order::ReadRam, ParaReplyBytes)) return false;
+    GetRxBufImage(image);
+    return true;
+}
+
 void InitLinkVars() {
     anzpara = ImageWords;
     anzdata = DataWords;

@@ -4,6 +4,8 @@
 
 #include "link/protocol.h"
 
+#include <cstdint>
+
 namespace varnik::link {
 
 // Empties both queues of what came before, writes the request frame for
@@ -14,6 +16,13 @@ namespace varnik::link {
 // that could not be written whole still waits out the reply, so an exchange
 // fails as late either way.
 bool Exchange(Order code, int expected);
+
+// GET's exchange: the parameter set of the sensor's RAM or EEPROM into image
+// (pp or any other of ImageWords words), the request carrying pp as every
+// frame does. The next transfer is paced from now as after a GET; the caller
+// waits out the pacing of the last one first. False, as Exchange, when no
+// good reply came; image is then unchanged.
+bool ReadParameters(bool eeprom, uint16_t *image);
 
 // The link's start values: the counts and the sync word of the frames, order
 // 1, and the pacing counted from now with the start delay.

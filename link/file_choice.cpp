@@ -23,11 +23,13 @@ struct KindInfo {
 
 KindInfo Info(FileKind kind) {
     if (kind == FileKind::Parameters) return {"folders/parameters", "*.dat", "init"};
+    if (kind == FileKind::Text) return {"folders/texts", "*.txt", "save text"};
     return {"folders/recordings", "*.csv", "record"};
 }
 
 // Beside the program for parameter files, in the documents folder for
-// recordings; the operator's own data folder where those cannot be written.
+// recordings and texts; the operator's own data folder where those cannot be
+// written.
 std::string UsualFolder(FileKind kind) {
     return WritableDir(kind == FileKind::Parameters ? panel::proj_dir : GetDocumentsDir());
 }

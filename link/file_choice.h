@@ -1,14 +1,15 @@
-// The file dialogs of parameter files and recordings. Each opens in the folder
-// it was last used in (kept across starts), gives a name typed without an
-// extension its kind's extension, and refuses a device or other special file
-// with a message, since the program only reads and writes ordinary files.
+// The file dialogs of parameter files, recordings and text files. Each opens
+// in the folder it was last used in (kept across starts), gives a name typed
+// without an extension its kind's extension, and refuses a device or other
+// special file with a message, since the program only reads and writes
+// ordinary files.
 #pragma once
 
 #include <string>
 
 namespace varnik::link {
 
-enum class FileKind { Parameters, Recording };
+enum class FileKind { Parameters, Recording, Text };
 
 // 1 or more with the chosen path in *path; less than 1 when the operator
 // cancelled or chose a file that is refused, which a warning headed `refusal`

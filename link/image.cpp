@@ -82,8 +82,12 @@ void CopyDatatoVars() {
 }
 
 void GetRxBufPara() {
+    GetRxBufImage(pp);
+}
+
+void GetRxBufImage(uint16_t *image) {
     for (int i = 0; i < anzpara; ++i)
-        pp[i] = TakeWord(szReadBuf + 2 * i);
+        image[i] = TakeWord(szReadBuf + 2 * i);
 }
 
 void GetRxBufData() {

@@ -32,6 +32,8 @@ void CopyVarsToPP();
 void CopyPPtoVars();
 void CopyDatatoVars();
 void GetRxBufPara();
+// A parameter reply into another image than pp.
+void GetRxBufImage(uint16_t *image);
 void GetRxBufData();
 void GetRxBufIdent();
 

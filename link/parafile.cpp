@@ -1,6 +1,7 @@
 // Parameter files: the 90 image words as text, saved and loaded with FILE selected.
 #include "link/parafile.h"
 
+#include "link/change_log.h"
 #include "link/file_choice.h"
 #include "link/image.h"
 #include "link/parafile_io.h"
@@ -51,7 +52,7 @@ void SendParaToFile() {
     std::string why;
     const bool saved = WriteParaFile(file_name, &why) == 0;
     if (!saved) ShowFileFault(NotSaved, why);
-    NoteTransfer(FileTransfer("SEND to FILE "), saved);
+    NoteTransfer(FileTransfer("SEND to FILE "), saved, saved ? LogTransfer(file_name) : "");
 }
 
 void ReadParaFromFile() {
@@ -63,6 +64,7 @@ void ReadParaFromFile() {
         NoteTransfer(FileTransfer("GET from FILE "), false);
         return;
     }
+    KnowImage(file_name, pp);
     const std::string what = FileTransfer("GET from FILE ");
     {
         const teach::TableStep step(what);

@@ -20,7 +20,11 @@ int WriteParaFile(const std::string &path, std::string *why) {
 }
 
 int ReadParaFile(const std::string &path, std::string *why) {
-    return rte::FileToArray(path.c_str(), pp, anzpara, why);
+    return ReadParaFile(path, pp, why);
+}
+
+int ReadParaFile(const std::string &path, uint16_t *image, std::string *why) {
+    return rte::FileToArray(path.c_str(), image, anzpara, why);
 }
 
 } // namespace varnik::link

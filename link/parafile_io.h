@@ -2,6 +2,7 @@
 // line, right-aligned in a field of 5.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace varnik::link {
@@ -16,5 +17,7 @@ int WriteParaFile(const std::string &path, std::string *why);
 // numbers from 0 to 65535) is refused and leaves pp unchanged. 0, or negative
 // with *why.
 int ReadParaFile(const std::string &path, std::string *why);
+// The same into another image of ImageWords words.
+int ReadParaFile(const std::string &path, uint16_t *image, std::string *why);
 
 } // namespace varnik::link

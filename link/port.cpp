@@ -1,5 +1,7 @@
 // Opening the serial port and changing it.
+#include "link/change_log.h"
 #include "link/failures.h"
+#include "link/image.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -23,10 +25,13 @@ namespace id = panel::id;
 namespace {
 
 // A new connection owes nothing to the sensor before it: no measurement of
-// this one is shown yet, its failures and damaged replies count afresh, and
-// nothing was transferred with it.
+// this one is shown yet, its failures and damaged replies count afresh,
+// nothing was transferred with it, and neither its identification nor what
+// its memories hold is known.
 void StartConnection() {
     measured = false;
+    szIdent[0] = '\0';
+    ForgetSensorImages();
     ForgetFailures();
     view::GreyLiveDisplays(true);
     view::ClearTransferNote();

@@ -1,6 +1,7 @@
 // The connection check and the parameter transactions SEND and GET.
 #include "link/transactions.h"
 
+#include "link/change_log.h"
 #include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
@@ -40,28 +41,35 @@ void CheckComLine() {
 
 void SendPara() {
     poll = 0;
+    const bool eeprom = target != RAM;
     transbeg = Timer();
-    waitdel = target == RAM ? RamStorePacing : EepromStorePacing;
+    waitdel = eeprom ? EepromStorePacing : RamStorePacing;
     view::GetPanelValues();
     CopyVarsToPP();
-    const bool written = Exchange(target == RAM ? Order::StoreRam : Order::StoreEeprom, 0);
-    if (!written) ShowTimeout();
-    NoteTransfer(target == RAM ? "SEND to RAM" : "SEND to EEPROM", written);
+    const char *what = eeprom ? "SEND to EEPROM" : "SEND to RAM";
+    if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
+        ShowTimeout();
+        return NoteTransfer(what, false);
+    }
+    const std::string remark = LogTransfer(eeprom ? EepromTarget : RamTarget);
+    if (!eeprom) return NoteTransfer(what, true, remark);
+    std::string warning;
+    const bool verified = VerifyEepromWrite(&warning);
+    NoteTransferAs(what, verified ? "verified" : "NOT verified", true, remark);
+    if (!verified) MessagePopup(panel::WarningTitle, warning.c_str());
 }
 
 void GetPara() {
     poll = 0;
     // The read after a connection check while FILE is selected reads RAM.
     const bool eeprom = target == EEPROM;
-    transbeg = Timer();
-    waitdel = ReadPacing;
     const char *source = eeprom ? "GET from EEPROM" : "GET from RAM";
-    if (!Exchange(eeprom ? Order::ReadEeprom : Order::ReadRam, ParaReplyBytes)) {
+    if (!ReadParameters(eeprom, pp)) {
         ShowTimeout();
         NoteTransfer(source, false);
         return;
     }
-    GetRxBufPara();
+    KnowImage(eeprom ? EepromTarget : RamTarget, pp);
     {
         const teach::TableStep step(source);
         CopyPPtoVars();

@@ -24,8 +24,21 @@ void GetPara();
 // "TIMEOUT" in the status line, then the timeout warning.
 void ShowTimeout();
 // After a SEND or GET, the line beside the status says what was done and
-// when; a transfer that worked leaves the panel counting as unchanged.
-void NoteTransfer(const std::string &what, bool done);
+// when ("SEND to RAM done 07:12:03"), then the remark if there is one; a
+// transfer that worked leaves the panel counting as unchanged.
+void NoteTransfer(const std::string &what, bool done, const std::string &remark = {});
+// The same with its own word for the outcome: "SEND to EEPROM verified 07:12:03".
+void NoteTransferAs(const std::string &what, const char *outcome, bool done,
+                    const std::string &remark = {});
+// Logs what a SEND or file save wrote from pp into target (change_log.h),
+// with the port's device and the sensor's identification. The remark for the
+// transfer line: empty, or why the log could not be written, told once each
+// time it stops working.
+std::string LogTransfer(const std::string &target);
+// After a SEND to EEPROM: waits out the sensor's time to store, reads the
+// EEPROM back and compares it with pp. False, with the warning's text, when
+// it holds other values or did not answer (the status then says "TIMEOUT").
+bool VerifyEepromWrite(std::string *warning);
 
 int CBF_EditConnect(int panel, int control, int event, void *callbackData, int eventData1,
                     int eventData2);

@@ -109,7 +109,8 @@ inline constexpr const char InfoDispTransfer[] =
     " Displays the last parameter transfer (SEND, GET) and its time, an undone step                         \n"
     " of the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
     " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
-    " hold changes that were neither sent nor saved. ";
+    " hold changes that were neither sent nor saved.                         \n"
+    " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent. ";
 inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
     " It shows the measured values since the program started (up to 24 hours)                         \n"
@@ -118,6 +119,10 @@ inline constexpr const char InfoButtonCheck[] =
     " Opens the CHECK window: which taught colors of the COLOR TEACH TABLE can be confused                         \n"
     " (overlapping circles and INT bands, margins, untaught rows), and which color number                         \n"
     " (C-No) the sensor reports during GO, in the last 100 measurements and since GO. ";
+inline constexpr const char InfoButtonCompare[] =
+    " Opens the COMPARE window: compares two parameter sets word by word.                         \n"
+    " Each can be the values on the panel, the sensor's RAM, the sensor's EEPROM                         \n"
+    " or a parameter file. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"

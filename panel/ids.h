@@ -49,9 +49,10 @@ inline constexpr int ParaVisible = 55;
 inline constexpr int EditIntlim = 57;
 inline constexpr int HeaderBackground = 59;
 inline constexpr int GraphRaw1 = 60;
-inline constexpr int ButtonRecord = 70; // REC: recording of the live values
-inline constexpr int ButtonCheck = 74;  // CHECK: opens the check window
-inline constexpr int ButtonTrends = 76; // TRENDS: opens the trends window
+inline constexpr int ButtonRecord = 70;  // REC: recording of the live values
+inline constexpr int ButtonCheck = 74;   // CHECK: opens the check window
+inline constexpr int ButtonCompare = 75; // COMPARE: opens the compare window
+inline constexpr int ButtonTrends = 76;  // TRENDS: opens the trends window
 
 // The captions of the parameter group's nine inputs.
 inline constexpr int DecoPmod = 21;

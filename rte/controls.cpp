@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -138,10 +140,14 @@ int GetCtrlVal(int panel, int control, uint16_t *value) {
 }
 
 // Texts in controls are bytes, one character each (Latin-1), as the sensor
-// sends them.
+// sends them. A text box holds the program's own lines, in UTF-8.
 int GetCtrlVal(int panel, int control, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
+    if (auto *box = qobject_cast<QPlainTextEdit *>(c->widget)) {
+        *value = box->toPlainText().toStdString();
+        return 0;
+    }
     QString text;
     if (auto *edit = qobject_cast<QLineEdit *>(c->widget))
         text = edit->text();
@@ -167,7 +173,9 @@ int SetCtrlVal(int panel, int control, const char *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
     const QString text = QString::fromLatin1(value);
-    if (auto *edit = qobject_cast<QLineEdit *>(c->widget)) {
+    if (auto *box = qobject_cast<QPlainTextEdit *>(c->widget)) {
+        box->setPlainText(QString::fromUtf8(value));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(c->widget)) {
         edit->setText(text);
         edit->setCursorPosition(0);
     } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
@@ -318,6 +326,11 @@ int DisplayImageFile(int panel, int control, const char *fileName) {
     picture->setPixmap(image);
     picture->setScaledContents(true); // smooth at any scale of the panel
     Scaling(panel).Resize(picture, image.size());
+    return 0;
+}
+
+int ClipboardPutText(const std::string &text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
     return 0;
 }
 

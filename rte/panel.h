@@ -71,7 +71,9 @@ int ProcessSystemEvents();
 // active and no text field takes the key for itself.
 int InstallPanelKey(int panel, const char *key, void (*action)());
 
-// Controls. A value written by the program never raises an event.
+// Controls. A value written by the program never raises an event. Texts are
+// Latin-1, one byte a character, except in a text box (a read-only box of
+// lines that scrolls), which holds UTF-8.
 int GetCtrlVal(int panel, int control, uint16_t *value);
 int GetCtrlVal(int panel, int control, int *value);
 int GetCtrlVal(int panel, int control, std::string *value);
@@ -83,6 +85,8 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value);
 int GetCtrlAttribute(int panel, int control, int attr, std::string *value);
 int NewCtrl(int panel, int style, const char *label, int top, int left);
 int DisplayImageFile(int panel, int control, const char *fileName);
+// Puts UTF-8 text on the system's clipboard.
+int ClipboardPutText(const std::string &text);
 
 // Tables: cells and labels counted from 1.
 struct Point {

@@ -29,15 +29,18 @@ int GetProjectDir(std::string *dir) {
     return 0;
 }
 
+std::string DataDir() {
+    const char *data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') return std::string(data) + "/varnik-scope";
+    const char *home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/varnik-scope";
+}
+
 std::string WritableDir(const std::string &dir) {
     if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
-    const char *data = std::getenv("XDG_DATA_HOME");
-    const char *home = std::getenv("HOME");
-    const QString own = data && *data == '/' ? QString::fromLocal8Bit(data) + "/varnik-scope"
-                                             : QString::fromLocal8Bit(home ? home : "") +
-                                                   "/.local/share/varnik-scope";
-    QDir().mkpath(own);
-    return own.toStdString();
+    const std::string own = DataDir();
+    QDir().mkpath(QString::fromLocal8Bit(own.c_str()));
+    return own;
 }
 
 std::string GetDocumentsDir() {

@@ -18,9 +18,11 @@ int GetProjectDir(std::string *dir);
 // The user's documents folder; empty when there is none.
 std::string GetDocumentsDir();
 
-// dir when the operator may write there; else the operator's own data folder
-// $XDG_DATA_HOME/varnik-scope (default ~/.local/share/varnik-scope), created
-// when missing.
+// The operator's own data folder: $XDG_DATA_HOME/varnik-scope (default
+// ~/.local/share/varnik-scope); not created here.
+std::string DataDir();
+
+// dir when the operator may write there; else DataDir(), created when missing.
 std::string WritableDir(const std::string &dir);
 
 // The first existing file of that bare name: beside the program, then in the

@@ -21,11 +21,13 @@ const char Usage[] =
     "  --line-rate        pace every byte at 19200 baud\n"
     "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
     "  --fault-order CODE inject the fault only on requests with this order code\n"
+    "                     (no-reply with order 4: an EEPROM that is not read back)\n"
     "  --fault-every N    inject the fault on every Nth such request\n"
     "  --fault-delay MS   how late a delayed reply comes (default 2500)\n"
     "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
     "  --cno-sequence L   report the colour numbers of the list L (such as 3,3,3,255) in turn\n"
-    "                     instead of classifying: each 0 to 14, or 255 for none\n";
+    "                     instead of classifying: each 0 to 14, or 255 for none\n"
+    "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -35,6 +37,7 @@ struct Settings {
     FaultPlan fault;
     std::string replay;
     std::vector<uint16_t> colours; // reported in turn instead of classifying
+    int eepromFault = -1;
 };
 
 bool ParseNumber(const char *text, long low, long high, long *value) {
@@ -73,6 +76,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->fault.every = static_cast<int>(n);
         else if (opt == "--fault-delay" && ParseNumber(arg, 0, 60000, &n))
             s->fault.delay = std::chrono::milliseconds(n);
+        else if (opt == "--eeprom-fault" && ParseNumber(arg, 0, ImageWords - 1, &n))
+            s->eepromFault = static_cast<int>(n);
         else
             return false;
     }
@@ -109,6 +114,7 @@ int main(int argc, char **argv) {
     Sensor sensor(settings.seed);
     if (!settings.ident.empty()) sensor.ident = settings.ident;
     sensor.ReportColours(settings.colours);
+    sensor.eepromFault = settings.eepromFault;
     if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;

@@ -129,10 +129,7 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
         image[i] = frame[4 + 2 * i] << 8 | frame[5 + 2 * i];
     switch (static_cast<Order>(frame[3])) {
     case Order::StoreRam: ram = image; return {};
-    case Order::StoreEeprom:
-        eeprom = image;
-        if (!eepromFile_.empty()) SaveImage(eepromFile_, eeprom);
-        return {};
+    case Order::StoreEeprom: StoreEeprom(image); return {};
     case Order::ReadRam: return ImageReply(ram);
     case Order::ReadEeprom: return ImageReply(eeprom);
     case Order::Measure: {
@@ -145,6 +142,12 @@ std::vector<uint8_t> Sensor::Answer(const uint8_t *frame) {
     case Order::Ident: return IdentReply(ident);
     default: return {};
     }
+}
+
+void Sensor::StoreEeprom(const Image &image) {
+    eeprom = image;
+    if (eepromFault >= 0 && eepromFault < ImageWords) ++eeprom[eepromFault];
+    if (!eepromFile_.empty()) SaveImage(eepromFile_, eeprom);
 }
 
 void Sensor::Replay(std::vector<Measurement> rows) {

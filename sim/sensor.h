@@ -57,6 +57,9 @@ class Sensor {
 
     Image ram{};
     Image eeprom{};
+    // A failing EEPROM: this word is stored one higher than it was sent
+    // (65535 as 0); -1 for none.
+    int eepromFault = -1;
     // Replies to the next measurement requests, in turn, before measuring again.
     std::deque<Measurement> queued;
     std::string ident = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
@@ -67,6 +70,7 @@ class Sensor {
   private:
     Measurement NextMeasurement();           // the next replayed row, else a measurement
     uint16_t ColourOf(const Measurement &m); // the colour number a measurement reports
+    void StoreEeprom(const Image &image);
 
     std::mt19937 rng_;
     uint64_t samples_ = 0;

@@ -18,7 +18,7 @@ trap 'exit 1' INT TERM HUP
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 for f in bin/varnik-scope bin/varnik-ctl share/varnik-scope/VARNIKV10.uir share/varnik-scope/trends.uir \
-         share/varnik-scope/headlogo.bmp \
+         share/varnik-scope/compare.uir share/varnik-scope/headlogo.bmp \
          share/applications/io.varnik.VarnikScope.desktop \
          share/metainfo/io.varnik.VarnikScope.metainfo.xml \
          share/icons/hicolor/scalable/apps/io.varnik.VarnikScope.svg \

@@ -169,7 +169,9 @@ TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
 
     EXPECT_EQ(Ctl({"send", "--eeprom", f}).code, 0);
     EXPECT_EQ(SimEeprom(), set);
-    EXPECT_EQ(sim->Requests().back().bytes, ExpectedFrame(2, set.data()));
+    const std::vector<sim::Request> stored = sim->Requests();
+    EXPECT_EQ(stored[stored.size() - 2].bytes, ExpectedFrame(2, set.data()));
+    EXPECT_EQ(stored.back().bytes, ExpectedFrame(4, set.data())) << "the EEPROM read back";
 
     sim->WithSensor([](sim::Sensor &s) {
         s.ram[0] = 999;
@@ -179,14 +181,127 @@ TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
     });
     const Outcome differs = Ctl({"verify", f});
     EXPECT_EQ(differs.code, 1);
-    EXPECT_EQ(differs.out, "word 0 (power): file 500, sensor 999\n"
-                           "word 9: file 563, sensor 1\n"
-                           "word 28 (row 2 INT): file 696, sensor 4095\n"
-                           "word 89 (row 14 ITO): file 1123, sensor 0\n");
+    EXPECT_EQ(differs.out, "0 power: 500 \u2192 999\n"
+                           "9: 563 \u2192 1\n"
+                           "28 row 2 INT: 696 \u2192 4095\n"
+                           "89 row 14 ITO: 1123 \u2192 0\n");
     EXPECT_EQ(Ctl({"verify", "--eeprom", f}).code, 0);
-    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 2, 3, 4}));
+    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 2, 4, 3, 4}));
     EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(3, zeros.data()))
         << "verify reads with the same frame as get";
+}
+
+// Any two of a file, RAM and the EEPROM, in verify's lines, A's value first;
+// a memory named twice is read twice, a file named ram is a file, and a
+// refused file costs no exchange.
+TEST_F(CtlTest, DiffComparesAnyTwoOfFilesRamAndEeprom) {
+    sim::Image ram = Numbered(1), eeprom = Numbered(1), file = Numbered(1);
+    ram[0] = 321;
+    eeprom[27] = 180;
+    file[9] = 5;
+    SetSim(ram, eeprom);
+    const QString f = QString::fromStdString(Path("approved.dat"));
+    testenv::WriteFile(f.toStdString(), FileText(file));
+    testenv::WriteFile(Path("ram"), FileText(file));
+    const struct {
+        QString a, b;
+        int code;
+        std::string out;
+        std::vector<int> orders;
+    } cases[] = {
+        {"ram", "eeprom", 1, "0 power: 321 \u2192 1\n27 row 2 CTO: 190 \u2192 180\n", {3, 4}},
+        {f, "ram", 1, "0 power: 1 \u2192 321\n9: 5 \u2192 64\n", {3}},
+        {"eeprom", f, 1, "9: 64 \u2192 5\n27 row 2 CTO: 180 \u2192 190\n", {4}},
+        {"ram", "ram", 0, "", {3, 3}},
+        {f, QString::fromStdString(Path("ram")), 0, "", {}},
+        {f, QString::fromStdString(Path("damaged.dat")), 4, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.a + " " + c.b).toStdString());
+        sim->ClearRequests();
+        const Outcome r = Ctl({"diff", c.a, c.b});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.code == 0) {
+            EXPECT_EQ(r.err, "identical\n");
+        }
+        EXPECT_EQ(Orders(), c.orders);
+        for (const sim::Request &request : sim->Requests())
+            EXPECT_EQ(request.bytes, ExpectedFrame(request.bytes[3], zeros.data()));
+    }
+}
+
+TEST_F(CtlTest, SendToEepromReadsItBackAndNamesWhatItStoredOtherwise) {
+    const sim::Image set = Numbered(500);
+    const QString f = QString::fromStdString(Path("set.dat"));
+    testenv::WriteFile(f.toStdString(), FileText(set));
+    const struct {
+        const char *what;
+        int eepromFault;
+        sim::FaultPlan fault;
+        int code;
+        std::string out, err;
+    } cases[] = {
+        {"kept", -1, {}, 0, "", "SEND to EEPROM verified\n"},
+        {"row 2 CTO stored one higher",
+         27,
+         {},
+         1,
+         "27 row 2 CTO: 689 \u2192 690\n",
+         "varnik-ctl: SEND to EEPROM NOT verified: the EEPROM holds other values than were sent "
+         "(sent \u2192 read back)\n"},
+        {"no answer to the read-back",
+         -1,
+         {sim::Fault::NoReply, 4},
+         2,
+         "",
+         "varnik-ctl: SEND to EEPROM NOT verified: TIMEOUT: no byte within 2.0 s.\nCheck the "
+         "cable, the sensor's power and that the port is the one the sensor is on.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->WithSensor([&](sim::Sensor &s) { s.eepromFault = c.eepromFault; });
+        sim->SetFault(c.fault);
+        sim->ClearRequests();
+        const Outcome r = Ctl({"send", "--eeprom", f});
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(Orders(), (std::vector<int>{2, 4}));
+        ASSERT_EQ(sim->Requests().size(), 2u);
+        EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(4, set.data()));
+        EXPECT_GE(sim->Requests()[1].time - sim->Requests()[0].time, 0.3 - 0.05);
+    }
+}
+
+// varnik-ctl knows nothing of what the sensor held: each send is the whole
+// set. A log that cannot be written costs a message, not the send.
+TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
+    const QString f = QString::fromStdString(Path("set.dat"));
+    testenv::WriteFile(f.toStdString(), FileText(Numbered(3)));
+    const std::string data = Path("data");
+    EXPECT_EQ(Ctl({"send", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code, 0);
+    EXPECT_EQ(Ctl({"send", "--eeprom", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code,
+              0);
+    const std::vector<std::string> lines =
+        Lines(testenv::ReadFile(data + "/varnik-scope/changes.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\t)");
+    for (const auto &[line, memory] : {std::pair{lines[0], "RAM"}, {lines[1], "EEPROM"}}) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(line, m, time));
+        EXPECT_EQ(m.position(0), 0);
+        EXPECT_EQ(m.suffix().str(),
+                  std::string(memory) + "\t" + linkPath + "\t\t\twhole set written\t\t");
+    }
+
+    testenv::WriteFile(Path("file"), "");
+    const Outcome r = Ctl({"send", f}, {"XDG_DATA_HOME=" + QString::fromStdString(Path("file"))});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "varnik-ctl: change log not written: " + Path("file") +
+                         "/varnik-scope/changes.log: Not a directory\n");
+    EXPECT_EQ(SimRam(), Numbered(3));
 }
 
 // The frame is on the line and the sensor has had its pacing time before the
@@ -197,17 +312,18 @@ TEST_F(CtlTest, SendReturnsAfterTheFrameLeftAndThePacingTimePassed) {
     StartSim(lineRate);
     const std::string file = Path("set.dat");
     testenv::WriteFile(file, FileText(Numbered(3)));
-    for (const auto &[memory, pacing] :
-         {std::pair<const char *, double>{"RAM", 0.2}, {"EEPROM", 0.3}}) {
+    // The EEPROM is read back after its 0.3 s, and that read paced in turn.
+    for (const auto &[memory, pacing, frames] :
+         {std::tuple<const char *, double, size_t>{"RAM", 0.2, 1}, {"EEPROM", 0.5, 2}}) {
         SCOPED_TRACE(memory);
         QStringList args = {"send", QString::fromStdString(file)};
-        if (pacing > 0.2) args << "--eeprom";
+        if (frames > 1) args << "--eeprom";
         sim->ClearRequests();
         const double started = rte::Timer();
         const Outcome r = Ctl(args);
         EXPECT_EQ(r.code, 0) << r.err;
-        ASSERT_EQ(sim->Requests().size(), 1u);
-        EXPECT_LT(sim->Requests()[0].time, r.ended);
+        ASSERT_EQ(sim->Requests().size(), frames);
+        EXPECT_LT(sim->Requests().back().time, r.ended);
         EXPECT_GE(r.ended - started, pacing);
     }
     const Outcome next = Ctl({"get", "--eeprom"});
@@ -389,6 +505,9 @@ TEST_F(CtlTest, CommandLinesOutsideTheUsageEndWith64) {
         {"get", "extra.dat"},
         {"send"},
         {"verify", "a.dat", "b.dat"},
+        {"diff", "a.dat"},
+        {"diff", "ram", "eeprom", "a.dat"},
+        {"diff", "--eeprom", "ram", "a.dat"},
         {"measure", "-n", "0"},
         {"measure", "-n", "ten"},
         {"measure", "-o", "x.csv"},
@@ -410,8 +529,8 @@ TEST_F(CtlTest, HelpAndVersion) {
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(Ctl({"-h"}).out, help.out);
     EXPECT_EQ(help.out.rfind("usage: varnik-ctl [--port P] ident\n", 0), 0u);
-    for (const char *word : {"ident", "get", "send", "verify", "measure", "--eeprom", "-o FILE",
-                             "-n N", "VARNIK_COM<P>", "ports.conf", "64"})
+    for (const char *word : {"ident", "get", "send", "verify", "diff A B", "measure", "--eeprom",
+                             "-o FILE", "-n N", "VARNIK_COM<P>", "ports.conf", "changes.log", "64"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     const Outcome version = Ctl({"--version"});
     EXPECT_EQ(version.code, 0);

@@ -111,13 +111,14 @@ TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     const double sendBegan = transbeg;
     const uint16_t line[] = {1, 2};
     PlotXY(panel::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);
-    After(700, [] { Commit(id::ButtonStop); }); // the pacing wait takes 0.3 s of it
+    After(700, [] { Commit(id::ButtonStop); }); // the pacing wait takes 0.2 s of it
     Commit(id::ButtonGo);
     EXPECT_EQ(poll, 0);
 
     const std::vector<sim::Request> cycles = Cycles();
     ASSERT_GE(cycles.size(), 2u);
-    EXPECT_GE(cycles[0].time, sendBegan + 0.3) << "GO waits out the pacing delay";
+    EXPECT_GE(cycles[0].time, sendBegan + ReadPacing)
+        << "GO waits out the pacing delay, which runs from the EEPROM's read-back";
     for (const sim::Request &r : cycles)
         EXPECT_EQ(r.bytes, ExpectedFrame(5, pp));
     ExpectShown(cycles.back());

@@ -134,7 +134,8 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         uint8_t order;
         double waitdel;
     };
-    const Case cases[] = {{id::SelectEEPROM, 2, 0.3}, {id::SelectRAM, 1, 0.2}};
+    // After SEND to EEPROM the pacing runs from the EEPROM's read-back.
+    const Case cases[] = {{id::SelectEEPROM, 2, 0.2}, {id::SelectRAM, 1, 0.2}};
     size_t count = sim->Requests().size();
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.order));
@@ -144,6 +145,7 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         SetTableCellVal(panel::panel, id::TeachTable, MakePoint(5, 15), 65535);
         Commit(id::ButtonSend);
         const std::vector<uint8_t> frame = LastFrame(++count);
+        if (c.order == 2) ++count; // the EEPROM read back
         EXPECT_EQ(frame, ExpectedFrame(c.order, pp));
         const std::vector<uint16_t> words = FrameImage(frame);
         EXPECT_EQ(words[0], 300 + c.order);
@@ -154,7 +156,7 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         EXPECT_EQ(waitdel, c.waitdel);
         EXPECT_EQ(nBytesW, 184);
         EXPECT_EQ(testenv::TransferNote(),
-                  c.order == 1 ? "SEND to RAM done" : "SEND to EEPROM done");
+                  c.order == 1 ? "SEND to RAM done" : "SEND to EEPROM verified");
     }
     EXPECT_EQ(Status(), SimIdent) << "a good SEND leaves the status alone";
     EXPECT_EQ(Timeouts(), 0);
@@ -350,42 +352,50 @@ TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
 }
 
 // The gap between two requests as the sensor saw them, after SEND to RAM or
-// EEPROM and after GET, whether GET or GO comes next.
+// EEPROM and after GET, whether GET or GO comes next. SEND to EEPROM reads
+// the EEPROM back once it had its 0.3 s; the pacing then runs from that read.
 TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
     InitRS232(1);
     struct Case {
         int toggle;
         int button;
-        int order;
+        std::vector<int> orders;
         int next;
-        int nextOrder;
         double delay;
     };
     const Case cases[] = {
-        {id::SelectEEPROM, id::ButtonSend, 2, id::ButtonGet, 3, 0.3},
-        {id::SelectRAM, id::ButtonSend, 1, id::ButtonGet, 3, 0.2},
-        {id::SelectRAM, id::ButtonGet, 3, id::ButtonGet, 3, 0.2},
-        {id::SelectEEPROM, id::ButtonSend, 2, id::ButtonGo, 5, 0.3},
-        {id::SelectRAM, id::ButtonSend, 1, id::ButtonGo, 5, 0.2},
-        {id::SelectRAM, id::ButtonGet, 3, id::ButtonGo, 5, 0.2},
+        {id::SelectEEPROM, id::ButtonSend, {2, 4}, id::ButtonGet, 0.2},
+        {id::SelectRAM, id::ButtonSend, {1}, id::ButtonGet, 0.2},
+        {id::SelectRAM, id::ButtonGet, {3}, id::ButtonGet, 0.2},
+        {id::SelectEEPROM, id::ButtonSend, {2, 4}, id::ButtonGo, 0.2},
+        {id::SelectRAM, id::ButtonSend, {1}, id::ButtonGo, 0.2},
+        {id::SelectRAM, id::ButtonGet, {3}, id::ButtonGo, 0.2},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "order " << c.order << ", then " << c.nextOrder);
+        const int nextOrder = c.next == id::ButtonGo ? 5 : 3;
+        SCOPED_TRACE(testing::Message() << "order " << c.orders[0] << ", then " << nextOrder);
         if (!Lit(c.toggle)) Toggle(c.toggle);
         testenv::Settle(400); // the pacing of the transfer before has run out
         sim->ClearRequests();
         Commit(c.button);
         const double began = transbeg;
-        ASSERT_TRUE(sim->WaitRequests(1, 2.0));
+        const size_t n = c.orders.size();
+        ASSERT_TRUE(sim->WaitRequests(n, 2.0));
         Toggle(id::SelectRAM);
         if (c.next == id::ButtonGo) QTimer::singleShot(0, [] { Commit(id::ButtonStop); });
         Commit(c.next);
-        ASSERT_TRUE(sim->WaitRequests(2, 2.0));
-        ASSERT_EQ(Orders(), (std::vector<int>{c.order, c.nextOrder}));
+        ASSERT_TRUE(sim->WaitRequests(n + 1, 2.0));
+        std::vector<int> orders = c.orders;
+        orders.push_back(nextOrder);
+        ASSERT_EQ(Orders(), orders);
         const std::vector<sim::Request> requests = sim->Requests();
-        EXPECT_GE(requests[1].time, began + c.delay);
-        EXPECT_GE(requests[1].time - requests[0].time, c.delay - ArrivalJitter)
+        EXPECT_GE(requests[n].time, began + c.delay);
+        EXPECT_GE(requests[n].time - requests[n - 1].time, c.delay - ArrivalJitter)
             << "the gap the sensor saw";
+        if (n == 2) {
+            EXPECT_GE(requests[1].time - requests[0].time, 0.3 - ArrivalJitter)
+                << "the EEPROM's time to store";
+        }
     }
 }
 

@@ -174,9 +174,11 @@ uint32_t TestSeed(uint32_t fixed) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    // What the program remembers across starts stays inside the test run.
-    const QTemporaryDir config;
+    // What the program remembers across starts, and what it logs, stays
+    // inside the test run.
+    const QTemporaryDir config, data;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     rte::InitCVIRTEEx(argc, argv);
     app::RegisterRouting();
     ::testing::InitGoogleTest(&argc, argv);

@@ -61,10 +61,11 @@ class RoundTripTest : public testenv::WithSim<ViewTest> {
         link::GetPara();
         link::SendPara();
         EXPECT_TRUE(sim->WaitRequests(2, 2.0));
-        const std::vector<sim::Request> requests = sim->Requests();
-        EXPECT_EQ(requests.back().bytes[3], memory == link::RAM ? 1 : 2);
+        // The SEND; after a SEND to EEPROM its read-back follows.
+        const std::vector<uint8_t> frame = sim->Requests().at(1).bytes;
+        EXPECT_EQ(frame[3], memory == link::RAM ? 1 : 2);
         Image sent{};
-        const std::vector<uint16_t> words = testenv::FrameImage(requests.back().bytes);
+        const std::vector<uint16_t> words = testenv::FrameImage(frame);
         std::copy(words.begin(), words.end(), sent.begin());
         return sent;
     }

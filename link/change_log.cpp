@@ -1,0 +1,125 @@
+#include "link/change_log.h"
+
+#include "link/ident_text.h"
+#include "link/image_diff.h"
+#include "link/protocol.h"
+#include "link/word_names.h"
+#include "rte/file_write.h"
+#include "rte/state_reset.h"
+#include "rte/utility.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnik::link {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::array<uint16_t, ImageWords>> known;
+
+// A field holds no tab or line break of its own.
+std::string Field(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, '?');
+    return text;
+}
+
+// Closes the log, synced to the disk; 0 or the errno of what failed first.
+int Close(int fd, int fault) {
+    if (fault == 0 && ::fsync(fd) != 0) fault = errno;
+    if (::close(fd) != 0 && fault == 0) fault = errno;
+    return fault;
+}
+
+int Open(const std::string &path, int *fd) {
+    *fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+}
+
+// A log with no room for `bytes` more is closed, renamed to changes.log.1
+// and begun anew.
+int MakeRoom(const std::string &path, size_t bytes, int *fd) {
+    struct stat info {};
+    if (::fstat(*fd, &info) != 0) return errno;
+    if (static_cast<uintmax_t>(info.st_size) + bytes <= ChangeLogLimit) return 0;
+    const int fault = Close(*fd, 0);
+    *fd = -1;
+    if (fault != 0) return fault;
+    if (std::rename(path.c_str(), (path + ".1").c_str()) != 0) return errno;
+    return Open(path, fd);
+}
+
+// The lines one write each, synced to the disk once at the end; 0 or the
+// errno of the first that failed.
+int Append(const std::string &path, const std::vector<std::string> &lines) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) return ec.value();
+    int fd = -1;
+    int fault = Open(path, &fd);
+    for (auto line = lines.begin(); fault == 0 && line != lines.end(); ++line) {
+        fault = MakeRoom(path, line->size(), &fd);
+        if (fault == 0) fault = rte::AppendAll(fd, *line);
+    }
+    return fd >= 0 ? Close(fd, fault) : fault;
+}
+
+} // namespace
+
+std::string ChangeLogPath() {
+    return rte::DataDir() + "/changes.log";
+}
+
+void KnowImage(const std::string &target, const uint16_t *image) {
+    std::copy_n(image, ImageWords, known[target].begin());
+}
+
+void ForgetSensorImages() {
+    known.erase(RamTarget);
+    known.erase(EepromTarget);
+}
+
+std::vector<std::string> ChangeLines(const std::string &time, const std::string &target,
+                                     const Writer &writer, const uint16_t *before,
+                                     const uint16_t *image) {
+    const std::string head = time + '\t' + Field(target) + '\t' + Field(writer.device) + '\t' +
+                             IdentText(writer.ident.c_str()) + '\t';
+    if (!before) return {head + '\t' + WholeSetWritten + "\t\t\n"};
+    std::vector<std::string> lines;
+    for (const WordDiff &d : DiffImages(before, image))
+        lines.push_back(head + std::to_string(d.word) + '\t' + WordName(d.word) + '\t' +
+                        std::to_string(d.a) + '\t' + std::to_string(d.b) + '\n');
+    return lines;
+}
+
+std::string LogWrite(const std::string &target, const Writer &writer, const uint16_t *image) {
+    const auto it = known.find(target);
+    const std::vector<std::string> lines =
+        ChangeLines(rte::ClockTime("%Y-%m-%dT%H:%M:%S"), target, writer,
+                    it == known.end() ? nullptr : it->second.data(), image);
+    KnowImage(target, image);
+    const int fault = lines.empty() ? 0 : Append(ChangeLogPath(), lines);
+    return fault ? ChangeLogPath() + ": " + std::strerror(fault) : "";
+}
+
+namespace {
+
+void ResetChangeLogState() {
+    known.clear();
+}
+
+const rte::StateReset registered(ResetChangeLogState);
+
+} // namespace
+
+} // namespace varnik::link
