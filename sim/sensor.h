@@ -47,6 +47,10 @@ class Sensor {
     // first again after the last, instead of measuring; none: measuring again.
     void Replay(std::vector<Measurement> rows);
 
+    // Gaussian noise of `counts` (standard deviation) on RED, GREEN and BLUE
+    // of every measurement, on top of the sensor's own; 0: none.
+    void SetNoise(double counts) { noise_ = counts; }
+
     Image ram{};
     Image eeprom{};
     // Replies to the next measurement requests, in turn, before measuring again.
@@ -58,12 +62,14 @@ class Sensor {
 
   private:
     Measurement NextMeasurement(); // the next replayed row, else a measurement
+    void AddNoise(uint16_t (&rgb)[3]);
 
     std::mt19937 rng_;
     uint64_t samples_ = 0;
     std::string eepromFile_;
     std::vector<Measurement> replay_;
     size_t replayNext_ = 0;
+    double noise_ = 0;
 };
 
 } // namespace varnik::sim
