@@ -114,6 +114,12 @@ inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
     " It shows the measured values since the program started (up to 24 hours)                         \n"
     " or a recording (CSV file of REC). ";
+inline constexpr const char InfoEditSamples[] =
+    " Number of readings (1-100) that TEACH DATA TO takes while GO runs.                            \n"
+    " 1: the current values, as always.                            \n"
+    " More: X, Y and INT are the mean of the readings, CTO and ITO are at least                            \n"
+    "   3 x the spread of the readings, which are drawn as dots in the row's color.                            \n"
+    " TEACH DATA TO pressed again or STOP cancels; the table stays as it was. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"
@@ -153,6 +159,8 @@ inline constexpr const char TipCellOutsideIntensity[] =
 // Said on the transfer line when TEACH DATA TO has no measurement to take.
 inline constexpr const char NoteTeachNeedsMeasurement[] =
     "TEACH needs a measurement from this sensor: press GO";
+// Said when TEACH DATA TO is to take several readings while polling is off.
+inline constexpr const char NoteTeachNeedsGo[] = "TEACH with SAMPLES > 1 needs GO";
 
 // Said when a file dialog's choice is a device, a pipe or a folder.
 inline constexpr const char InfoNotAFile[] =

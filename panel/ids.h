@@ -51,6 +51,7 @@ inline constexpr int HeaderBackground = 59;
 inline constexpr int GraphRaw1 = 60;
 inline constexpr int ButtonRecord = 70; // REC: recording of the live values
 inline constexpr int ButtonTrends = 76; // TRENDS: opens the trends window
+inline constexpr int EditSamples = 77;  // SAMPLES: readings one teach-in takes
 
 // The captions of the parameter group's nine inputs.
 inline constexpr int DecoPmod = 21;
