@@ -8,6 +8,7 @@
 #include "rte/graph.h"
 #include "rte/panel.h"
 #include "rte/state_reset.h"
+#include "teach/reading_dots.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
@@ -83,15 +84,21 @@ void DrawTeachPlane(int graph) {
 void ClearPlane(int graph) {
     DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
     PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    if (graph == id::GraphData1) PlotReadingDots();
     PlaneShown(graph) = false;
 }
 
 void RedrawCircles() {
+    for (int graph : {id::GraphData1, id::GraphData2})
+        if (PlaneShown(graph)) RedrawPlane(graph);
+}
+
+void RedrawPlane(int graph) {
+    if (!PlaneShown(graph)) return ClearPlane(graph);
     const TableCells cells = ReadTableCells();
     uint16_t table[TableRows][TableColumns];
     std::copy(cells.begin(), cells.end(), &table[0][0]);
-    for (int graph : {id::GraphData1, id::GraphData2})
-        if (PlaneShown(graph)) PlotTable(graph, table);
+    PlotTable(graph, table);
 }
 
 void SendToBack(int control) {
