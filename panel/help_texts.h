@@ -146,7 +146,9 @@ inline constexpr const char InfoTeachTable[] =
     " The first MAXCOL-No. rows are checked (labelled green).                            \n"
     " TEACH DATA TO writes the current values into row No.:,                            \n"
     "   with INC on No.: moves on to the next row.                            \n"
-    " X, Y or INT outside 0-4095 are marked: no color lies there.";
+    " X, Y or INT outside 0-4095 are marked: no color lies there.                            \n"
+    " A row taught from SAMPLES > 1 readings tells their spread;                            \n"
+    "   a CTO or ITO below 3 x that spread is marked.";
 
 // The tooltip of a teach table cell that no measurement can reach.
 inline constexpr const char TipCellOutsidePlane[] =

@@ -84,21 +84,21 @@ void DrawTeachPlane(int graph) {
 void ClearPlane(int graph) {
     DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
     PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
-    if (graph == id::GraphData1) PlotReadingDots();
+    PlotReadingDots(graph);
     PlaneShown(graph) = false;
 }
 
 void RedrawCircles() {
-    for (int graph : {id::GraphData1, id::GraphData2})
-        if (PlaneShown(graph)) RedrawPlane(graph);
-}
-
-void RedrawPlane(int graph) {
-    if (!PlaneShown(graph)) return ClearPlane(graph);
     const TableCells cells = ReadTableCells();
     uint16_t table[TableRows][TableColumns];
     std::copy(cells.begin(), cells.end(), &table[0][0]);
-    PlotTable(graph, table);
+    for (int graph : {id::GraphData1, id::GraphData2})
+        if (PlaneShown(graph)) PlotTable(graph, table);
+}
+
+void RedrawPlanes() {
+    if (!PlaneShown(id::GraphData1)) ClearPlane(id::GraphData1);
+    RedrawCircles();
 }
 
 void SendToBack(int control) {

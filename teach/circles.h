@@ -10,14 +10,14 @@ void ShowGraphData2();
 void ZoomGraphData2();
 
 // Empties a colour plane graph but for the grey boundary line X + Y = 4095
-// and, on GraphData1, the dots of the teach-in runs' readings.
+// and the dots of the teach-in runs' readings.
 void ClearPlane(int graph);
 // Draws the circles again, as the table now stands, on the graphs that show
 // them; polling goes on.
 void RedrawCircles();
-// Draws one colour plane graph afresh: with the circles when it shows them,
-// else cleared.
-void RedrawPlane(int graph);
+// Draws the X/Y plane afresh, with the circles when it shows them, else
+// cleared, and the zoom graph when it shows the circles.
+void RedrawPlanes();
 
 // The two X/Y graphs lie on top of each other; these stack one of them.
 void SendToBack(int control);

@@ -27,9 +27,9 @@ bool IsRow(int row) {
     return row >= 0 && row < TableRows;
 }
 
-void Plot(int row, const Dots &dots) {
+void Plot(int graph, int row, const Dots &dots) {
     if (dots.empty() || !IsRow(row)) return;
-    rte::PlotXY(panel::panel, panel::id::GraphData1, dots.xs.data(), dots.ys.data(),
+    rte::PlotXY(panel::panel, graph, dots.xs.data(), dots.ys.data(),
                 static_cast<int>(dots.xs.size()), rte::PlotDots, 0, 0, 1, sicolarr[row]);
 }
 
@@ -37,7 +37,7 @@ void Plot(int row, const Dots &dots) {
 void Forget(Dots &dots) {
     if (dots.empty()) return;
     dots = {};
-    RedrawPlane(panel::id::GraphData1);
+    RedrawPlanes();
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void AddRunDot(int row, uint16_t x, uint16_t y) {
     runRow = row;
     runDots.xs.push_back(x);
     runDots.ys.push_back(y);
-    Plot(row, Dots{{x}, {y}});
+    Plot(panel::id::GraphData1, row, Dots{{x}, {y}});
 }
 
 void KeepRunDots() {
@@ -54,7 +54,7 @@ void KeepRunDots() {
     const bool replaces = !rowDots[runRow].empty();
     rowDots[runRow] = std::move(runDots);
     runDots = {};
-    if (replaces) RedrawPlane(panel::id::GraphData1);
+    if (replaces) RedrawPlanes();
 }
 
 void DropRunDots() {
@@ -71,13 +71,13 @@ void ForgetAllDots() {
         any = any || !dots.empty();
         dots = {};
     }
-    if (any) RedrawPlane(panel::id::GraphData1);
+    if (any) RedrawPlanes();
 }
 
-void PlotReadingDots() {
+void PlotReadingDots(int graph) {
     for (int row = 0; row < TableRows; ++row)
-        Plot(row, rowDots[row]);
-    Plot(runRow, runDots);
+        Plot(graph, row, rowDots[row]);
+    Plot(graph, runRow, runDots);
 }
 
 namespace {

@@ -76,8 +76,8 @@ void EndRun() {
 std::string WideSpreadWarning(int row, const RowSpread &spread) {
     const int wide = ThreeSpread(spread.xy);
     if (link::IsContrastMode(run.evalmode) || wide <= WideSpread) return {};
-    return "row " + std::to_string(row) + ": readings spread widely (\xb1" +
-           std::to_string(wide) + "); check distance and mounting";
+    return "row " + std::to_string(row) + ": readings spread widely (\xb1" + std::to_string(wide) +
+           "); check distance and mounting";
 }
 
 // The complete run goes into the table as one step to undo.

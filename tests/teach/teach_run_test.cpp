@@ -110,16 +110,16 @@ class TeachRunTest : public testenv::WithSim<teachtest::TeachTest> {
         GetCtrlAttribute(panel::panel, control, AttrDimmed, &dimmed);
         return dimmed != 0;
     }
-    // The reading dots on the X/Y plane, by colour.
-    static std::vector<std::pair<int, size_t>> Dots() {
+    // The reading dots on a colour plane graph, by colour.
+    static std::vector<std::pair<int, size_t>> Dots(int graph = id::GraphData1) {
         std::vector<std::pair<int, size_t>> dots;
-        for (const PlotInfo &p : GetGraphPlots(panel::panel, id::GraphData1))
+        for (const PlotInfo &p : GetGraphPlots(panel::panel, graph))
             if (p.kind == PlotInfo::Dots) dots.emplace_back(p.color, p.xs.size());
         return dots;
     }
-    static size_t DotCount() {
+    static size_t DotCount(int graph = id::GraphData1) {
         size_t n = 0;
-        for (const auto &[color, count] : Dots())
+        for (const auto &[color, count] : Dots(graph))
             n += count;
         return n;
     }
@@ -171,6 +171,8 @@ TEST_F(TeachRunTest, RunWritesTheMeanOnceAndSendCarriesIt) {
 
     Stream({}, 2); // GO clears the plane; the dots stay until the row is taught again
     EXPECT_EQ(DotCount(), 20u);
+    Click(id::ButtonZoom); // and the zoom shows them over the circles
+    EXPECT_EQ(DotCount(id::GraphData2), 20u);
 
     sim->ClearRequests();
     Click(id::ButtonSend);
