@@ -66,10 +66,11 @@ const rte::CallbackEntry routing[] = {
     CONTROL(view, CBF_GraphRaw1),
     CONTROL(view, CBF_GraphData1),
     CONTROL(panel, CBF_SlidePower),
-    CONTROL(panel, CBF_TeachTable),
+    CONTROL(teach, CBF_TeachTable),
     CONTROL(link, CBF_ButtonRecord),
     CONTROL(panel, CBF_DispTransfer),
     CONTROL(trends, CBF_ButtonTrends),
+    CONTROL(panel, CBF_EditSamples),
     // The trends window.
     rte::CallbackEntry{"CBF_TrendsPanel", nullptr, &trends::CBF_TrendsPanel},
     CONTROL(trends, CBF_TrendsLive),

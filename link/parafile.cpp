@@ -11,6 +11,7 @@
 #include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
+#include "teach/teach_run.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -72,6 +73,7 @@ void ReadParaFromFile() {
         view::SetPanelValues();
         view::InitEval();
     }
+    teach::ForgetAllRuns(); // the runs measured rows that are replaced now
     NoteTransfer(what, true);
 }
 

@@ -17,6 +17,7 @@
 #include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
+#include "teach/teach_run.h"
 #include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
@@ -76,6 +77,7 @@ void GetPara() {
         view::SetPanelValues();
         view::InitEval();
     }
+    teach::ForgetAllRuns(); // the runs measured rows that are replaced now
     NoteTransfer(source, true);
 }
 

@@ -33,7 +33,7 @@ HELP_ONLY_CALLBACK(DispGREEN, InfoDispBars)
 HELP_ONLY_CALLBACK(DispBLUE, InfoDispBars)
 HELP_ONLY_CALLBACK(DispStatus, InfoStatus)
 HELP_ONLY_CALLBACK(SlidePower, InfoEditPower)
-HELP_ONLY_CALLBACK(TeachTable, InfoTeachTable)
+HELP_ONLY_CALLBACK(EditSamples, InfoEditSamples)
 HELP_ONLY_CALLBACK(DispTransfer, InfoDispTransfer)
 
 } // namespace varnik::panel

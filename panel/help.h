@@ -38,8 +38,8 @@ int CBF_DispStatus(int panel, int control, int event, void *callbackData, int ev
                    int eventData2);
 int CBF_SlidePower(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
-int CBF_TeachTable(int panel, int control, int event, void *callbackData, int eventData1,
-                   int eventData2);
+int CBF_EditSamples(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
 int CBF_DispTransfer(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
 

@@ -123,6 +123,12 @@ inline constexpr const char InfoButtonCompare[] =
     " Opens the COMPARE window: compares two parameter sets word by word.                         \n"
     " Each can be the values on the panel, the sensor's RAM, the sensor's EEPROM                         \n"
     " or a parameter file. ";
+inline constexpr const char InfoEditSamples[] =
+    " Number of readings (1-100) that TEACH DATA TO takes while GO runs.                            \n"
+    " 1: the current values, as always.                            \n"
+    " More: X, Y and INT are the mean of the readings, CTO and ITO are at least                            \n"
+    "   3 x the spread of the readings, which are drawn as dots in the row's color.                            \n"
+    " TEACH DATA TO pressed again or STOP cancels; the table stays as it was. ";
 inline constexpr const char InfoMaxColNo[] = " ATTENTION! \n"
                                              " \n"
                                              " MAXCOL-No. IS TOO HIGH \n"
@@ -149,7 +155,9 @@ inline constexpr const char InfoTeachTable[] =
     " The first MAXCOL-No. rows are checked (labelled green).                            \n"
     " TEACH DATA TO writes the current values into row No.:,                            \n"
     "   with INC on No.: moves on to the next row.                            \n"
-    " X, Y or INT outside 0-4095 are marked: no color lies there.";
+    " X, Y or INT outside 0-4095 are marked: no color lies there.                            \n"
+    " A row taught from SAMPLES > 1 readings tells their spread;                            \n"
+    "   a CTO or ITO below 3 x that spread is marked.";
 
 // The tooltip of a teach table cell that no measurement can reach.
 inline constexpr const char TipCellOutsidePlane[] =
@@ -162,6 +170,8 @@ inline constexpr const char TipCellOutsideIntensity[] =
 // Said on the transfer line when TEACH DATA TO has no measurement to take.
 inline constexpr const char NoteTeachNeedsMeasurement[] =
     "TEACH needs a measurement from this sensor: press GO";
+// Said when TEACH DATA TO is to take several readings while polling is off.
+inline constexpr const char NoteTeachNeedsGo[] = "TEACH with SAMPLES > 1 needs GO";
 
 // Said when a file dialog's choice is a device, a pipe or a folder.
 inline constexpr const char InfoNotAFile[] =

@@ -248,6 +248,12 @@ int SetCtrlAttribute(int panel, int control, int attr, const char *value) {
         chart->SetTopBand(text);
         return 0;
     }
+    if (attr == AttrLabelText) {
+        auto *button = qobject_cast<QAbstractButton *>(c->widget);
+        if (!button) return ErrBadAttribute;
+        button->setText(text);
+        return 0;
+    }
     if (attr != AttrTextFont) return ErrBadAttribute;
     QFont font = c->widget->font();
     font.setFamily(text == "NIApp" ? QApplication::font().family() : text);
@@ -289,10 +295,13 @@ int GetCtrlAttribute(int panel, int control, int attr, std::string *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
     auto *chart = qobject_cast<StripChart *>(c->widget);
+    auto *button = qobject_cast<QAbstractButton *>(c->widget);
     if (attr == AttrTooltipText)
         *value = c->widget->toolTip().toStdString();
     else if (attr == AttrTopBandLabel && chart)
         *value = chart->TopBand().toStdString();
+    else if (attr == AttrLabelText && button)
+        *value = button->text().toStdString();
     else if (attr == AttrTextFont)
         *value = c->widget->font().family().toStdString();
     else

@@ -62,13 +62,14 @@ int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min,
     });
 }
 
-// Every plot style is drawn as one thin solid line through the points, the
-// only style the program uses.
-int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int /*plotStyle*/,
+// PlotDots gives dots; every other plot style is drawn as one thin solid line
+// through the points, the only other style the program uses.
+int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int plotStyle,
            int /*pointStyle*/, int /*lineStyle*/, int /*pointFrequency*/, int color) {
     return WithWidget<GraphWidget>(panel, control, [&](GraphWidget &g) {
         if (!x || !y || n < 1) return ErrBadAttribute;
-        PlotInfo plot{PlotInfo::Line, color, Transparent, 0, 0, 0, 0, 0, 0, {}, {}};
+        const PlotInfo::Kind kind = plotStyle == PlotDots ? PlotInfo::Dots : PlotInfo::Line;
+        PlotInfo plot{kind, color, Transparent, 0, 0, 0, 0, 0, 0, {}, {}};
         plot.xs.assign(x, x + n);
         plot.ys.assign(y, y + n);
         return g.AddPlot(std::move(plot));

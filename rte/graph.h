@@ -16,8 +16,12 @@ inline constexpr int ScaleManual = 0;
 inline constexpr int AllPlots = -1; // DeleteGraphPlot: every plot at once
 inline constexpr int DrawNow = 1;   // DeleteGraphPlot: refresh at once
 
+// Plot styles of PlotXY: PlotDots draws a small round dot at each point, every
+// other style one thin solid line through the points.
+inline constexpr int PlotDots = 2;
+
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
-// A line (or points) through n points; returns the plot handle, negative on failure.
+// A line (or dots) through n points; returns the plot handle, negative on failure.
 int PlotXY(int panel, int control, const uint16_t *x, const uint16_t *y, int n, int plotStyle,
            int pointStyle, int lineStyle, int pointFrequency, int color);
 // An arc of the ellipse inside the box (x1, y1)-(x2, y2); angles in tenths of a degree.
@@ -42,12 +46,12 @@ int SetTraceAttribute(int panel, int control, int trace, int attr, int value);
 
 // What a graph holds, for tests and benches.
 struct PlotInfo {
-    enum Kind { Line, Arc, Text } kind;
-    int color;                  // line or text colour
+    enum Kind { Line, Arc, Text, Dots } kind;
+    int color;                  // line, dot or text colour
     int fillColor;              // arcs: fill colour or Transparent
     double x1, y1, x2, y2;      // arcs: the bounding box; texts: where they start (x1, y1)
     int beginAngle, arcAngle;   // arcs: tenths of a degree
-    std::vector<double> xs, ys; // lines: the points
+    std::vector<double> xs, ys; // lines and dots: the points
     std::string text = {};      // texts
     int thickness = 1;          // lines and arcs: times the thin line's width
 };

@@ -120,6 +120,7 @@ void GraphWidget::DrawPlot(QPainter &p, const AxisMap &map, const PlotInfo &plot
         return;
     }
     if (plot.kind == PlotInfo::Text) return DrawText(p, map, plot);
+    if (plot.kind == PlotInfo::Dots) return DrawDots(p, map, plot);
     const QRectF box =
         QRectF(map.ToPixel(plot.x1, plot.y1), map.ToPixel(plot.x2, plot.y2)).normalized();
     const bool filled = plot.fillColor != Transparent;
@@ -151,6 +152,17 @@ void GraphWidget::DrawText(QPainter &p, const AxisMap &map, const PlotInfo &plot
         p.drawText(at + shift, text);
     p.setPen(detail::ToQColor(plot.color));
     p.drawText(at, text);
+}
+
+// Round dots of a few pixels that grow with the panel; a white rim keeps
+// dots of a light colour apart from the plane.
+void GraphWidget::DrawDots(QPainter &p, const AxisMap &map, const PlotInfo &plot) const {
+    const double radius = 2 * detail::PanelScale(*this);
+    p.setPen(QPen(Qt::white, detail::LineWidth(*this) / 2));
+    p.setBrush(detail::ToQColor(plot.color));
+    for (size_t i = 0; i < plot.xs.size(); ++i)
+        p.drawEllipse(map.ToPixel(plot.xs[i], plot.ys[i]), radius, radius);
+    p.setBrush(Qt::NoBrush);
 }
 
 // A cross with a white rim, visible on white and on every plot colour; it

@@ -1,6 +1,6 @@
 // The graph control: the X/Y colour plane, painted in the colours its points
-// stand for, with manual axis ranges, line and arc plots over it and cursor 1,
-// which the operator moves with the mouse and the arrow keys.
+// stand for, with manual axis ranges, line, dot, arc and text plots over it
+// and cursor 1, which the operator moves with the mouse and the arrow keys.
 #pragma once
 
 #include "rte/graph.h"
@@ -55,6 +55,7 @@ class GraphWidget : public QWidget {
     void RenderPlots();
     void DrawPlot(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
     void DrawText(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
+    void DrawDots(QPainter &p, const detail::AxisMap &map, const PlotInfo &plot) const;
     void DrawCursor(QPainter &p, const detail::AxisMap &map) const;
     // The pixels the cross covers at this position, its white edge included.
     QRect CursorRect(QPointF position) const;

@@ -49,8 +49,13 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 
 "$build_dir/bin/varnik-sim" --link "$work/varnik-com1" --eeprom "$work/eeprom.dat" --seed 7 >/dev/null &
 pids+=($!)
-for _ in $(seq 50); do [ -e "$work/varnik-com1" ] && break; sleep 0.1; done
-VARNIK_COM1="$work/varnik-com1" XDG_CONFIG_HOME="$work/config" "$build_dir/bin/varnik-scope" &
+# COM2: the same sensor on a line whose readings wobble.
+"$build_dir/bin/varnik-sim" --link "$work/varnik-com2" --eeprom "$work/eeprom.dat" --seed 7 \
+    --noise 20 --line-rate >/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$work/varnik-com1" ] && [ -e "$work/varnik-com2" ] && break; sleep 0.1; done
+VARNIK_COM1="$work/varnik-com1" VARNIK_COM2="$work/varnik-com2" XDG_CONFIG_HOME="$work/config" \
+    "$build_dir/bin/varnik-scope" &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name "VARNIK-Scope")
 sleep 3 # identification and parameter read
@@ -112,6 +117,23 @@ xdotool windowsize "$window" 1008 603 # a 1024x768 screen
 sleep 1
 click 1175 662 1         # APPLY FROM ALL
 shot small-screen
+
+# Teaching row 6 from 20 readings of the wobbling sensor on COM2, seen in
+# the zoom with the readings' dots.
+xdotool windowsize "$window" "$panel_w" "$panel_h"
+sleep 1
+ring 95 97 Down Return   # PORT: COM2
+sleep 3
+number() { click "$1" "$2"; xdotool key ctrl+a type "$3"; xdotool key Return; sleep 0.3; }
+number 835 617 20        # SAMPLES
+number 1130 617 6        # No.:
+key F11
+sleep 1
+click 995 617 4          # TEACH DATA TO: the run
+key F12
+click 995 707 1          # ZOOM
+click 229 462 1          # the cross onto the taught colour
+shot teach-samples
 
 for p in "$out"/*.png; do
     mogrify -strip "$p"

@@ -18,6 +18,7 @@ const char Usage[] =
     "  --eeprom FILE      keep the EEPROM in FILE between runs\n"
     "  --ident TEXT       identification text (at most 48 characters)\n"
     "  --seed N           seed of the measurement noise\n"
+    "  --noise S          Gaussian noise of S counts on RED, GREEN and BLUE (default 0)\n"
     "  --line-rate        pace every byte at 19200 baud\n"
     "  --fault KIND       no-reply, short, extra, late-byte, delay, garbage, hangup\n"
     "  --fault-order CODE inject the fault only on requests with this order code\n"
@@ -34,6 +35,7 @@ struct Settings {
     std::string eeprom;
     std::string ident;
     uint32_t seed = 1;
+    double noise = 0;
     FaultPlan fault;
     std::string replay;
     std::vector<uint16_t> colours; // reported in turn instead of classifying
@@ -44,6 +46,13 @@ bool ParseNumber(const char *text, long low, long high, long *value) {
     char *end = nullptr;
     *value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && *value >= low && *value <= high;
+}
+
+// The extra noise of --noise: counts from 0 to 4095, fractions allowed.
+bool ParseNoise(const char *text, double *noise) {
+    char *end = nullptr;
+    *noise = std::strtod(text, &end);
+    return end != text && *end == '\0' && *noise >= 0 && *noise <= 4095;
 }
 
 bool Parse(int argc, char **argv, Settings *s) {
@@ -67,6 +76,7 @@ bool Parse(int argc, char **argv, Settings *s) {
         else if (opt == "--seed" && ParseNumber(arg, 0, UINT32_MAX, &n))
             s->seed = static_cast<uint32_t>(n);
         else if (opt == "--cno-sequence" && ParseColourSequence(arg, &s->colours))
+        else if (opt == "--noise" && ParseNoise(arg, &s->noise))
             continue;
         else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
             continue;
@@ -115,6 +125,7 @@ int main(int argc, char **argv) {
     if (!settings.ident.empty()) sensor.ident = settings.ident;
     sensor.ReportColours(settings.colours);
     sensor.eepromFault = settings.eepromFault;
+    sensor.SetNoise(settings.noise);
     if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;

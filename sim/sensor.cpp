@@ -174,6 +174,15 @@ Measurement Sensor::NextMeasurement() {
     return m;
 }
 
+// A rough surface, a shaking mount or a flickering lamp: every channel
+// wobbles by the same amount, independently of the others.
+void Sensor::AddNoise(uint16_t (&rgb)[3]) {
+    if (noise_ <= 0) return;
+    std::normal_distribution<double> noise(0, noise_);
+    for (uint16_t &channel : rgb)
+        channel = static_cast<uint16_t>(std::clamp(std::lround(channel + noise(rng_)), 0L, 4095L));
+}
+
 Measurement Sensor::Measure() {
     const double power = std::min<double>(ram[link::PowerWord], 1000) / 1000;
     const double phase = DriftStep * static_cast<double>(samples_++);
@@ -183,6 +192,7 @@ Measurement Sensor::Measure() {
         std::normal_distribution<double> noise(0, NoiseShare * level + 1e-9);
         rgb[c] = static_cast<uint16_t>(std::clamp(std::lround(level + noise(rng_)), 0L, 4095L));
     }
+    AddNoise(rgb);
     const uint32_t sum = uint32_t{rgb[0]} + rgb[1] + rgb[2];
     Measurement m{rgb[0], rgb[1], rgb[2], 0, 0, static_cast<uint16_t>(sum / 3), 0};
     if (sum > 0) {

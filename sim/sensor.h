@@ -54,6 +54,9 @@ class Sensor {
     // Measurements report these colour numbers in turn, from the first again
     // after the last, instead of classifying; none: classifying again.
     void ReportColours(std::vector<uint16_t> sequence);
+    // Gaussian noise of `counts` (standard deviation) on RED, GREEN and BLUE
+    // of every measurement, on top of the sensor's own; 0: none.
+    void SetNoise(double counts) { noise_ = counts; }
 
     Image ram{};
     Image eeprom{};
@@ -71,6 +74,7 @@ class Sensor {
     Measurement NextMeasurement();           // the next replayed row, else a measurement
     uint16_t ColourOf(const Measurement &m); // the colour number a measurement reports
     void StoreEeprom(const Image &image);
+    void AddNoise(uint16_t (&rgb)[3]);
 
     std::mt19937 rng_;
     uint64_t samples_ = 0;
@@ -79,6 +83,7 @@ class Sensor {
     size_t replayNext_ = 0;
     std::vector<uint16_t> colours_;
     size_t colourNext_ = 0;
+    double noise_ = 0;
 };
 
 } // namespace varnik::sim

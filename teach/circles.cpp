@@ -8,6 +8,7 @@
 #include "rte/graph.h"
 #include "rte/panel.h"
 #include "rte/state_reset.h"
+#include "teach/reading_dots.h"
 #include "teach/table_undo.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
@@ -104,6 +105,7 @@ void DrawTeachPlane(int graph) {
 void ClearPlane(int graph) {
     DeleteGraphPlot(panel::panel, graph, AllPlots, DrawNow);
     PlotXY(panel::panel, graph, panel::xramp, panel::yramp, 4096, 5, 12, 0, 1, BoundaryColor);
+    PlotReadingDots(graph);
     PlaneShown(graph) = false;
 }
 
@@ -120,6 +122,11 @@ void HighlightRows(int a, int b) {
         PlotCells(id::GraphData1);
     else
         RedrawCircles();
+}
+
+void RedrawPlanes() {
+    if (!PlaneShown(id::GraphData1)) ClearPlane(id::GraphData1);
+    RedrawCircles();
 }
 
 void SendToBack(int control) {

@@ -9,11 +9,15 @@ void ApplyFromAll();
 void ShowGraphData2();
 void ZoomGraphData2();
 
-// Empties a colour plane graph but for the grey boundary line X + Y = 4095.
+// Empties a colour plane graph but for the grey boundary line X + Y = 4095
+// and the dots of the teach-in runs' readings.
 void ClearPlane(int graph);
 // Draws the circles again, as the table now stands, on the graphs that show
 // them; polling goes on.
 void RedrawCircles();
+// Draws the X/Y plane afresh, with the circles when it shows them, else
+// cleared, and the zoom graph when it shows the circles.
+void RedrawPlanes();
 
 // Draws the circles of rows a and b (0..14; -1 for none) thicker than the
 // others and over them, from now until the next call, on the graphs that show

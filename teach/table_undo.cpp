@@ -5,6 +5,7 @@
 #include "rte/panel.h"
 #include "rte/state_reset.h"
 #include "teach/circles.h"
+#include "teach/row_spread.h"
 #include "view/transfer_line.h"
 
 #include <deque>
@@ -25,9 +26,20 @@ rte::Point Cell(int index) {
     return rte::MakePoint(index % TableColumns + 1, index / TableColumns + 1);
 }
 
+// A row whose X or Y a step moves no longer holds the colour its last run
+// measured the spread of.
+void ForgetMovedSpreads(const TableCells &from, const TableCells &to) {
+    for (int row = 0; row < TableRows; ++row) {
+        const int x = row * TableColumns + X, y = row * TableColumns + Y;
+        if (from[x] != to[x] || from[y] != to[y]) ForgetSpread(row);
+    }
+}
+
 // The table as the step left it (forward) or found it, on the panel and the plane.
 void Apply(const TableCells &cells, const std::string &note) {
+    ForgetMovedSpreads(ReadTableCells(), cells);
     WriteTableCells(cells);
+    rte::RecheckTableCells(panel::panel, panel::id::TeachTable);
     RedrawCircles();
     view::ShowTransferNote(note);
 }

@@ -9,7 +9,9 @@
 #include "rte/panel.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
+#include "teach/row_spread.h"
 #include "teach/table_undo.h"
+#include "teach/teach_run.h"
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 #include "view/transfer_line.h"
@@ -25,7 +27,6 @@ namespace id = panel::id;
 namespace {
 
 // The contrast window is 300 wide around the raw value and stays inside 0..4095.
-constexpr int ContrastHalfWindow = 150;
 constexpr int ContrastLowest = ContrastHalfWindow;
 constexpr int ContrastHighest = 4095 - ContrastHalfWindow;
 
@@ -62,13 +63,17 @@ void TeachPoint(int row, int cto) {
 
 // STAT power gives the intensity a wider band than DYN power.
 void TeachColour(int row) {
-    TeachPoint(row, 100);
+    TeachPoint(row, ColourRadius);
     SetCell(row, INT, link::dataINT);
-    SetCell(row, ITO, link::pmod == 0 ? 100 : 20);
+    SetCell(row, ITO, link::pmod == 0 ? StatBand : DynBand);
 }
 
-void NoteTaught(int row) {
-    view::ShowTransferNote("TEACH row " + std::to_string(row) + " done " + ClockTime());
+} // namespace
+
+void NoteTaught(int row, const std::string &warning) {
+    std::string note = "TEACH row " + std::to_string(row) + " done " + ClockTime();
+    if (!warning.empty()) note += view::LinePartsSeparator + warning;
+    view::ShowTransferNote(note);
 }
 
 void AdvanceRow(int row) {
@@ -76,8 +81,6 @@ void AdvanceRow(int row) {
     GetCtrlVal(panel::panel, id::RadioInc, &inc);
     if (inc == 1 && row < LastRow) SetCtrlVal(panel::panel, id::EditNo, row + 1);
 }
-
-} // namespace
 
 void TeachDataTo() {
     // The last values shown may be another sensor's, or none at all.
@@ -90,7 +93,7 @@ void TeachDataTo() {
     case link::ContrastR:
     case link::ContrastG:
     case link::ContrastB: TeachContrast(); return NoteTaught(0);
-    case link::XYMode: TeachPoint(row, 40); break;
+    case link::XYMode: TeachPoint(row, XYRadius); break;
     default: TeachColour(row); break;
     }
     NoteTaught(row);
@@ -106,8 +109,7 @@ void ResetTable() {
 int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
         SendToBack(id::GraphData2);
-        const TableStep step("TEACH DATA TO");
-        TeachDataTo();
+        PressTeachDataTo();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonTeachDataTo);
     return 0;
@@ -118,9 +120,20 @@ int CBF_ButtonResetTable(int, int, int event, void *, int, int) {
         SendToBack(id::GraphData2);
         const TableStep step("RESET TABLE");
         ResetTable();
+        ForgetAllRuns();
         RedrawCircles();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonResetTable);
+    return 0;
+}
+
+// Columns count from 1 in the event: X and Y are 1 and 2.
+int CBF_TeachTable(int, int, int event, void *, int row, int column) {
+    if (event == EventCommit && (column == X + 1 || column == Y + 1)) {
+        ForgetSpread(row - 1);
+        RecheckTableCells(panel::panel, id::TeachTable);
+    }
+    panel::ShowHelpOnRightClick(event, panel::InfoTeachTable);
     return 0;
 }
 

@@ -14,8 +14,8 @@ namespace id = panel::id;
 namespace {
 
 constexpr int teachGroup[] = {
-    id::TeachTable, id::ButtonResetTable, id::ButtonTeachDataTo,  id::EditNo,
-    id::RadioInc,   id::ButtonZoom,       id::ButtonApplyFromAll, id::AutoAdjust,
+    id::TeachTable, id::ButtonResetTable,   id::ButtonTeachDataTo, id::EditNo,      id::RadioInc,
+    id::ButtonZoom, id::ButtonApplyFromAll, id::AutoAdjust,        id::EditSamples,
 };
 
 constexpr int parameterGroup[] = {

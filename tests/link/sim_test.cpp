@@ -9,10 +9,13 @@
 #include "rte/serial.h"
 #include "sim/sensor.h"
 #include "tests/support/sim_fixture.h"
+#include "view/live_display.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +84,53 @@ TEST(SimSensor, MeasurementFollowsTheFormulasAndTheSeed) {
     const sim::Measurement dark = a.Measure();
     EXPECT_EQ(dark.red + dark.green + dark.blue + dark.x + dark.y, 0);
     EXPECT_EQ(dark.colour, sim::NoColour);
+}
+
+// The standard deviation of a channel's steps from one measurement to the
+// next, divided by the square root of 2: the channel's noise, all but free of
+// the slow drift.
+double StepNoise(const std::vector<sim::Measurement> &ms, uint16_t sim::Measurement::*channel) {
+    double sum = 0;
+    for (size_t i = 1; i < ms.size(); ++i) {
+        const double step = double(ms[i].*channel) - ms[i - 1].*channel;
+        sum += step * step;
+    }
+    return std::sqrt(sum / double(ms.size() - 1) / 2);
+}
+
+// --noise adds Gaussian noise of its counts to RED, GREEN and BLUE; the same
+// seed gives the same readings, and without it the readings are as before.
+TEST(SimSensor, NoiseWobblesEachChannelBySeededGaussianNoise) {
+    auto readings = [](uint32_t seed, double noise) {
+        sim::Sensor s(seed);
+        s.SetNoise(noise);
+        std::vector<sim::Measurement> ms;
+        for (int i = 0; i < 2000; ++i)
+            ms.push_back(s.Measure());
+        return ms;
+    };
+    const auto quiet = readings(5, 0), noisy = readings(5, 20), again = readings(5, 20);
+    const auto plain = [] {
+        sim::Sensor s(5);
+        std::vector<sim::Measurement> ms;
+        for (int i = 0; i < 2000; ++i)
+            ms.push_back(s.Measure());
+        return ms;
+    }();
+    for (auto channel :
+         {&sim::Measurement::red, &sim::Measurement::green, &sim::Measurement::blue}) {
+        EXPECT_LT(StepNoise(quiet, channel), 7) << "the sensor's own noise";
+        // sqrt(20² + own²), within the scatter of 2000 samples
+        EXPECT_NEAR(StepNoise(noisy, channel), 20.5, 1.5);
+    }
+    for (size_t i = 0; i < noisy.size(); ++i) {
+        ASSERT_EQ(std::tie(noisy[i].red, noisy[i].green, noisy[i].blue),
+                  std::tie(again[i].red, again[i].green, again[i].blue));
+        ASSERT_EQ(std::tie(quiet[i].red, quiet[i].x), std::tie(plain[i].red, plain[i].x));
+        const sim::Measurement &m = noisy[i];
+        const uint16_t words[] = {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour};
+        ASSERT_TRUE(link::DataPlausible(words)) << i;
+    }
 }
 
 // Whatever its power, the virtual sensor never sends what the program would
@@ -187,11 +237,38 @@ TEST_F(SimProgramTest, ReportsTheColourSequenceInTurn) {
     EXPECT_EQ(colours.join(' ').toStdString(), "3 3 3 255 3 3");
 }
 
+// varnik-sim --noise: the program measures readings that wobble by about the
+// given counts on each channel.
+TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
+    for (const char *noise : {"0", "40"}) {
+        SCOPED_TRACE(noise);
+        Start({"--noise", noise, "--seed", "3"});
+        link::InitRS232(1);
+        std::fill(std::begin(view::alldata), std::end(view::alldata), -1.0);
+        QTimer::singleShot(3000, [] { Commit(panel::id::ButtonStop); });
+        Commit(panel::id::ButtonGo);
+        std::vector<sim::Measurement> shown;
+        for (int k = 0; k < view::HistorySamples; ++k) {
+            const double red = view::alldata[k * view::HistoryChannels];
+            if (red >= 0) shown.push_back({static_cast<uint16_t>(red), 0, 0, 0, 0, 0, 0});
+        }
+        ASSERT_GE(shown.size(), 10u);
+        const double measured = StepNoise(shown, &sim::Measurement::red);
+        if (std::string(noise) == "0")
+            EXPECT_LT(measured, 10);
+        else
+            EXPECT_NEAR(measured, 40, 15);
+        rte::CloseCom(1);
+        Stop();
+    }
+}
+
 TEST_F(SimProgramTest, RefusesUnknownOptions) {
     for (const QStringList &args :
          {QStringList{"--fault", "sometimes"}, QStringList{"--seed", "x"}, QStringList{"--link"},
           QStringList{"--bogus", "1"}, QStringList{"--cno-sequence", "3,15"},
-          QStringList{"--cno-sequence", ""}}) {
+          QStringList{"--cno-sequence", ""}, QStringList{"--noise", "-1"},
+          QStringList{"--noise", "x"}, QStringList{"--noise", "nan"}}) {
         QProcess p;
         p.start(QCoreApplication::applicationDirPath() + "/varnik-sim", args);
         ASSERT_TRUE(p.waitForFinished(5000));

@@ -56,6 +56,7 @@ const HelpCase helpCases[] = {
     {id::EditHold, panel::InfoEditHold},
     {id::EditNo, panel::InfoEditNo},
     {id::RadioInc, panel::InfoRadioInc},
+    {id::EditSamples, panel::InfoEditSamples},
     {id::DispX, panel::InfoDispX},
     {id::DispY, panel::InfoDispY},
     {id::DispINT, panel::InfoDispINT},

@@ -156,6 +156,23 @@ TEST_F(GraphTest, ArcsAreDrawnInTheirBoxAndClippedAtThePlotArea) {
                 << "drawn below the plot area at " << x << "," << y;
 }
 
+// Dots mark their points and nothing between them.
+TEST_F(GraphTest, DotsAreDrawnAtTheirPointsOnly) {
+    const uint16_t xs[] = {1000, 3000}, ys[] = {1000, 500};
+    ASSERT_GT(rte::PlotXY(Panel(), id::GraphData1, xs, ys, 2, rte::PlotDots, 0, 0, 1, Blue), 0);
+    const auto plots = rte::GetGraphPlots(Panel(), id::GraphData1);
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_EQ(plots[0].kind, PlotInfo::Dots);
+    EXPECT_EQ(plots[0].xs, (std::vector<double>{1000, 3000}));
+
+    const QImage image = Render(id::GraphData1);
+    const auto map = Graph(id::GraphData1)->Map();
+    EXPECT_EQ(Pixel(image, map.ToPixel(1000, 1000).toPoint()), Blue);
+    EXPECT_EQ(Pixel(image, map.ToPixel(3000, 500).toPoint()), Blue);
+    const QPoint between = map.ToPixel(2100, 725).toPoint(); // on the line, off the grid
+    EXPECT_EQ(Pixel(image, between), PlaneAt(map, between));
+}
+
 TEST_F(GraphTest, DeleteAllPlotsClearsTheGraph) {
     const int line = PlotBoundaryLine(id::GraphData1);
     const int arc = rte::PlotArc(Panel(), id::GraphData1, 1000, 1000, 2000, 2000, 0, 3600, Red,

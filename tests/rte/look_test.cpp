@@ -51,4 +51,15 @@ TEST_F(LookTest, PowerSlideShowsTheValueTheProgramSet) {
     EXPECT_EQ(number(), zero);
 }
 
+// A button's caption can change while the program runs; other controls have none.
+TEST_F(LookTest, ButtonCaptionIsSetAndReadBack) {
+    std::string caption;
+    EXPECT_EQ(SetCtrlAttribute(panel::panel, id::ButtonTeachDataTo, AttrLabelText, "TEACHING 3/20"),
+              0);
+    EXPECT_EQ(GetCtrlAttribute(panel::panel, id::ButtonTeachDataTo, AttrLabelText, &caption), 0);
+    EXPECT_EQ(caption, "TEACHING 3/20");
+    EXPECT_EQ(SetCtrlAttribute(panel::panel, id::DispX, AttrLabelText, "X"), ErrBadAttribute);
+    EXPECT_EQ(GetCtrlAttribute(panel::panel, id::DispX, AttrLabelText, &caption), ErrBadAttribute);
+}
+
 } // namespace

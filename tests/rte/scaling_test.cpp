@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyleOption>
 #include <QTest>
 #include <QWindow>
@@ -199,6 +200,32 @@ TEST_F(ScalingTest, ButtonsArePressedWhereTheScaledPanelShowsThem) {
             }
         }
     }
+}
+
+// Every number field of both groups, SAMPLES among them, takes the keyboard
+// focus when clicked at its place in the scaled panel, and keys typed there
+// change its value.
+TEST_F(ScalingTest, NumberFieldsAreClickedWhereTheScaledPanelShowsThem) {
+    Show();
+    QWidget *samples = CtrlWidget(panel::panel, id::EditSamples);
+    ASSERT_NE(qobject_cast<QSpinBox *>(samples), nullptr);
+    for (QSize size : Sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ResizeTo(size);
+        for (void (*group)() : {view::ParaVis, view::ParaInVis}) {
+            group();
+            for (auto *field : Window()->findChildren<QSpinBox *>()) {
+                if (!field->isVisible()) continue;
+                SCOPED_TRACE(field->objectName().toStdString());
+                ClickAt(ToWindow(QRectF(design_.at(field)).center()));
+                EXPECT_TRUE(field->hasFocus());
+            }
+        }
+    }
+    view::ParaInVis();
+    ClickAt(ToWindow(QRectF(design_.at(samples)).center()));
+    QTest::keyClick(samples, Qt::Key_Up);
+    EXPECT_EQ(qobject_cast<QSpinBox *>(samples)->value(), 2);
 }
 
 struct PressCase {
