@@ -76,6 +76,7 @@ bool Parse(int argc, char **argv, Settings *s) {
         else if (opt == "--seed" && ParseNumber(arg, 0, UINT32_MAX, &n))
             s->seed = static_cast<uint32_t>(n);
         else if (opt == "--cno-sequence" && ParseColourSequence(arg, &s->colours))
+            continue;
         else if (opt == "--noise" && ParseNoise(arg, &s->noise))
             continue;
         else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
