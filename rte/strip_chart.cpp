@@ -50,6 +50,7 @@ void StripChart::Append(const double *values, int n, int start, int skip) {
 
 bool StripChart::SetPointsPerScreen(int points) {
     if (points < 2) return false;
+    if (points == pointsPerScreen_) return true; // set again every cycle
     pointsPerScreen_ = points;
     Trim();
     update();
