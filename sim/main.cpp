@@ -23,7 +23,8 @@ const char Usage[] =
     "  --fault-order CODE inject the fault only on requests with this order code\n"
     "  --fault-every N    inject the fault on every Nth such request\n"
     "  --fault-delay MS   how late a delayed reply comes (default 2500)\n"
-    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n";
+    "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
+    "  -h, --help         print this text\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -96,6 +97,10 @@ bool LoadReplay(const std::string &path, Sensor *sensor) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << Usage;
+        return 0;
+    }
     Settings settings;
     if (!Parse(argc, argv, &settings)) {
         std::cerr << Usage;
