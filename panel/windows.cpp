@@ -4,7 +4,6 @@
 #include "rte/popup.h"
 
 #include <cstdio>
-#include <string>
 
 namespace varnik::panel {
 
@@ -13,16 +12,16 @@ int OpenWindow(int *handle, const char *panelFile) {
     if (*handle > 0)
         rte::DisplayPanel(*handle);
     else
-        TellMissingPanelFile(panelFile);
+        rte::MessagePopup("Missing panel file", TellMissingPanelFile(panelFile).c_str());
     return *handle;
 }
 
-void TellMissingPanelFile(const char *panelFile) {
+std::string TellMissingPanelFile(const char *panelFile) {
     const std::string text = std::string("Cannot load the panel file ") + panelFile +
                              ": it belongs beside the program or in ../share/varnik-scope "
                              "from the program's folder. Install VARNIK-Scope again.";
     std::fprintf(stderr, "varnik-scope: %s\n", text.c_str());
-    rte::MessagePopup("Missing panel file", text.c_str());
+    return text;
 }
 
 int HideOnClose(int panel, int event) {
