@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth desktop-file-utils appstream
-  mandoc
+  mandoc lintian dpkg-dev
 )
 
 missing=()

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: once as a normal build, which then also makes
+# the Debian package and checks it, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
 BUILD_DIR=build bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
+bash tests/package_test.sh "$(BUILD_DIR=build bash scripts/package.sh)" "$PWD"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
