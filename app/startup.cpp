@@ -11,6 +11,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
+#include "rte/build_info.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"

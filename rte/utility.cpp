@@ -1,4 +1,5 @@
 #include "rte/utility.h"
+#include "rte/build_info.h"
 
 #include <QCoreApplication>
 #include <QDir>
