@@ -12,6 +12,8 @@
 #include "link/transactions.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
+#include "panel/windows.h"
+#include "rte/build_info.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -38,8 +40,38 @@ namespace id = panel::id;
 
 namespace {
 
-// The recording that `--trends FILE.csv` names, the only option (the layer
-// has taken its own). Anything else is told in one line and left aside.
+const char Usage[] = "usage: varnik-scope [--trends FILE.csv]\n"
+                     "       varnik-scope -h | --help | --version\n";
+
+const char Help[] =
+    "\n"
+    "Operates a VARNIK RGB colour sensor on a serial port: its identification,\n"
+    "its parameters in RAM, EEPROM or a file, live measurements, the colour\n"
+    "teach table and the drift over hours. Port n is the device in VARNIK_COM<n>,\n"
+    "else in the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf,\n"
+    "else /dev/ttyS<n-1>. See varnik-scope(1).\n"
+    "\n"
+    "Options:\n"
+    "  --trends FILE.csv  open the trends window with a recording of REC\n"
+    "  -h, --help         print this text\n"
+    "  --version          print the version\n";
+
+// --help and --version, answered before any window; true when one was.
+bool AnsweredAtOnce(int argc, char **argv) {
+    if (argc != 2) return false;
+    const std::string_view option = argv[1];
+    if (option == "--help" || option == "-h")
+        std::printf("%s%s", Usage, Help);
+    else if (option == "--version")
+        std::printf("varnik-scope %s\n", VARNIK_VERSION);
+    else
+        return false;
+    return true;
+}
+
+// The recording that `--trends FILE.csv` names, the only option that opens
+// the window (the layer has taken its own). Anything else is told in one line
+// and left aside.
 std::optional<std::string> TrendsFile(int argc, char **argv) {
     if (argc < 2) return std::nullopt;
     const std::string_view option = argv[1];
@@ -72,11 +104,13 @@ void RedoStep() {
 } // namespace
 
 int WinMain(int argc, char **argv) {
+    if (AnsweredAtOnce(argc, argv)) return 0;
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
     const std::optional<std::string> trendsFile = TrendsFile(argc, argv);
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {
+        panel::TellMissingPanelFile("VARNIKV10.uir");
         CloseCVIRTE();
         return -1;
     }

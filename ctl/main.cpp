@@ -3,6 +3,7 @@
 #include "ctl/commands.h"
 
 #include "link/waits.h"
+#include "rte/build_info.h"
 #include "rte/serial.h"
 
 #include <QCoreApplication>

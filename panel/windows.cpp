@@ -1,13 +1,27 @@
 #include "panel/windows.h"
 
 #include "rte/panel.h"
+#include "rte/popup.h"
+
+#include <cstdio>
 
 namespace varnik::panel {
 
 int OpenWindow(int *handle, const char *panelFile) {
     if (*handle <= 0) *handle = rte::LoadPanel(0, panelFile, 1);
-    if (*handle > 0) rte::DisplayPanel(*handle);
+    if (*handle > 0)
+        rte::DisplayPanel(*handle);
+    else
+        rte::MessagePopup("Missing panel file", TellMissingPanelFile(panelFile).c_str());
     return *handle;
+}
+
+std::string TellMissingPanelFile(const char *panelFile) {
+    const std::string text = std::string("Cannot load the panel file ") + panelFile +
+                             ": it belongs beside the program or in ../share/varnik-scope "
+                             "from the program's folder. Install VARNIK-Scope again.";
+    std::fprintf(stderr, "varnik-scope: %s\n", text.c_str());
+    return text;
 }
 
 int HideOnClose(int panel, int event) {

@@ -3,12 +3,19 @@
 // as the main panel is.
 #pragma once
 
+#include <string>
+
 namespace varnik::panel {
 
 // Loads the panel file into *handle on the first call, then shows the window,
 // or brings it to the front when it is open already. The handle, or negative
-// when the panel file cannot be loaded.
+// when the panel file cannot be loaded (which is told).
 int OpenWindow(int *handle, const char *panelFile);
+
+// Tells on standard error that a panel file cannot be loaded, and what to do
+// about it; returns the text. The main panel's is told only there, as the
+// program ends at once; a window's also in a popup.
+std::string TellMissingPanelFile(const char *panelFile);
 
 // A window's panel callback: closing the window only hides it, so that it
 // opens again as it was left.

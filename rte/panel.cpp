@@ -1,4 +1,5 @@
 // Panels: loading from a panel file, showing, discarding, and the event loop.
+#include "rte/build_info.h"
 #include "rte/graph.h"
 #include "rte/port_ring.h"
 #include "rte/registry.h"

@@ -1,4 +1,5 @@
 #include "rte/utility.h"
+#include "rte/build_info.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,8 +54,7 @@ std::string FindDataFile(const std::string &name) {
     const QString bare = QString::fromStdString(name);
     if (bare.contains('/')) return QFileInfo(bare).isFile() ? name : std::string();
     const QString programDir = QCoreApplication::applicationDirPath();
-    for (const QString &dir :
-         {programDir, programDir + "/" VARNIK_DATADIR_FROM_BIN, QStringLiteral(VARNIK_DATADIR)}) {
+    for (const QString &dir : {programDir, programDir + "/" VARNIK_DATADIR_FROM_BIN}) {
         const QFileInfo candidate(dir + '/' + bare);
         if (candidate.isFile()) return candidate.filePath().toStdString();
     }

@@ -25,8 +25,10 @@ std::string DataDir();
 // dir when the operator may write there; else DataDir(), created when missing.
 std::string WritableDir(const std::string &dir);
 
-// The first existing file of that bare name: beside the program, then in the
-// installed data directory. Empty when there is none.
+// The first existing file of that bare name: beside the program (the build
+// tree), then in the installed data directory found relative to the program
+// (../share/varnik-scope), so that a tree installed or unpacked under any
+// prefix finds its own files. Empty when there is none.
 std::string FindDataFile(const std::string &name);
 
 } // namespace varnik::rte

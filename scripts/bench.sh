@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
-BUILD_DIR=build-release BUILD_TYPE=Release bash scripts/build.sh -DVARNIK_TESTS=OFF
+BUILD_DIR=build-release BUILD_TYPE=Release bash scripts/build.sh -DVARNIK_TESTS=OFF -DVARNIK_BENCH=ON
 bin=build-release/bin
 
 # Prefixes every line of a bench's output with the figure number, and the goal.

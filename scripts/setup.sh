@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-serialport-dev libqt6uitools6 libqt6opengl6-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev lld
   xvfb xauth desktop-file-utils appstream
+  mandoc lintian dpkg-dev
 )
 
 missing=()

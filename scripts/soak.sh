@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
-BUILD_DIR=build-release BUILD_TYPE=Release bash scripts/build.sh -DVARNIK_TESTS=OFF >/dev/null
+BUILD_DIR=build-release BUILD_TYPE=Release bash scripts/build.sh -DVARNIK_TESTS=OFF -DVARNIK_BENCH=ON >/dev/null
 build-release/bin/soak "${SOAK_MINUTES:-30}" "${SOAK_FAULT_EVERY:-300}" 2> >(grep -v -e 'does not support raise' -e XDG_RUNTIME_DIR >&2)

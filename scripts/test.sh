@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: once in the normal build, which then also makes
+# the Debian package and checks it; once in the sanitizer build (clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer), which also links the fuzz
+# targets and runs each for FUZZ_SECONDS (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+step() { echo "== $1 ($SECONDS s)"; }
+# The tests mostly wait for the virtual sensor and for timers: three at a time
+# a core keep the cores busy.
+jobs=$(($(nproc) * 3))
 
-BUILD_DIR=build bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j2
+step "normal build"
+BUILD_DIR=build bash scripts/build.sh -DVARNIK_TESTS=ON
+step "tests"
+ctest --test-dir build --output-on-failure -j$jobs
+step "package"
+bash tests/package_test.sh "$(BUILD_DIR=build bash scripts/package.sh)" "$PWD"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DVARNIK_SANITIZE=ON
-ctest --test-dir build-asan --output-on-failure -j2
-FUZZ_SECONDS=10 bash scripts/fuzz.sh
+step "sanitizer build"
+SANITIZE=1 BUILD_DIR=build-asan bash scripts/build.sh -DVARNIK_TESTS=ON
+step "tests under the sanitizers"
+ctest --test-dir build-asan --output-on-failure -j$jobs
+step "fuzzing"
+FUZZ_SECONDS=${FUZZ_SECONDS:-10} BUILD_DIR=build-asan bash scripts/fuzz.sh
+step "done"

@@ -28,7 +28,9 @@ const char Usage[] =
     "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
     "  --cno-sequence L   report the colour numbers of the list L (such as 3,3,3,255) in turn\n"
     "                     instead of classifying: each 0 to 14, or 255 for none\n"
-    "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n";
+    "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n"
+
+    "  -h, --help         print this text\n";
 
 struct Settings {
     PtyServer::Options server;
@@ -117,6 +119,10 @@ bool LoadReplay(const std::string &path, Sensor *sensor) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << Usage;
+        return 0;
+    }
     Settings settings;
     if (!Parse(argc, argv, &settings)) {
         std::cerr << Usage;

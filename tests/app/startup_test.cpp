@@ -3,6 +3,7 @@
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
+#include "panel/windows.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/serial.h"
@@ -107,9 +108,49 @@ TEST(ShutdownTest, MissingPanelFileEndsAtOnceWithMinusOne) {
     run.start(program, {});
     ASSERT_TRUE(run.waitForFinished(10000));
     EXPECT_EQ(run.exitCode(), 255);
+    EXPECT_TRUE(run.readAllStandardError().contains(
+        "varnik-scope: Cannot load the panel file VARNIKV10.uir"));
     pollfd pending{master, POLLIN, 0};
     EXPECT_EQ(::poll(&pending, 1, 0), 0);
     close(master);
+}
+
+// --help and --version answer at once, with no display to open a window on.
+TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+    const struct {
+        QStringList args;
+        std::string start;
+    } cases[] = {
+        {{"--version"}, "varnik-scope 1.0\n"},
+        {{"--help"}, "usage: varnik-scope [--trends FILE.csv]\n"},
+        {{"-h"}, "usage: varnik-scope [--trends FILE.csv]\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationDirPath() + "/varnik-scope", c.args);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(run.readAllStandardOutput().toStdString().rfind(c.start, 0), 0u);
+        EXPECT_EQ(run.readAllStandardError(), "");
+    }
+}
+
+// A window whose panel file is missing says so and what to do, and opens when
+// it is there again.
+TEST_F(StartupTest, AWindowWithoutItsPanelFileIsToldInAPopup) {
+    int window = 0;
+    EXPECT_LT(panel::OpenWindow(&window, "no-such-window.uir"), 0);
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].title, "Missing panel file");
+    EXPECT_EQ(popups.messages[0].text.rfind("Cannot load the panel file no-such-window.uir: ", 0),
+              0u);
+    EXPECT_GT(panel::OpenWindow(&window, "trends.uir"), 0);
+    DiscardPanel(window);
 }
 
 TEST(ShutdownTest, WithoutADisplayOneLineAndMinusOneNeverAnAbort) {

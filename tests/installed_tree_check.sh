@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks an installed tree under PREFIX: it holds every file, varnik-ctl runs
+# without a display, the completion loads, and varnik-scope, started from
+# elsewhere as the desktop entry starts it, finds its panel files (the main
+# panel and the trends window's, opened with a recording) and keeps running.
+# Usage: installed_tree_check.sh PREFIX SOURCE_DIR
+set -euo pipefail
+prefix=$1
+src=$2
+work=$(mktemp -d)
+pid=
+# Whatever ends the script ends the program it started.
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+status=0
+while read -r f; do
+    [ -e "$prefix/$f" ] || { echo "not installed: $f"; status=1; }
+done < <(bash "$src/tests/installed_files.sh" "$src")
+[ $status -eq 0 ] || exit 1
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/varnik-ctl" --version >/dev/null
+bash -c 'source "$1" && complete -p varnik-ctl >/dev/null' _ \
+    "$prefix/share/bash-completion/completions/varnik-ctl"
+
+printf '%s\n' time,R,G,B,X,Y,INT,CNo 2024-03-05T14:07:09.125,1200,2100,600,1327,2322,1300,3 \
+    >"$work/rec.csv"
+cd /
+QT_QPA_PLATFORM=offscreen VARNIK_COM1=/nonexistent/port XDG_CONFIG_HOME="$work" \
+    "$prefix/bin/varnik-scope" --trends "$work/rec.csv" 2>"$work/stderr" &
+pid=$!
+sleep 3
+if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" || echo "the installed program ended with $?"
+    pid=
+    cat "$work/stderr"
+    exit 1
+fi
+if grep -i "panel file" "$work/stderr"; then exit 1; fi
+echo "installed tree complete; varnik-ctl runs, varnik-scope finds its panel files"
