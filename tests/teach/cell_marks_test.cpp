@@ -120,11 +120,11 @@ TEST_F(CellMarksTest, PointsBeyondTheBoundaryLineAreMarked) {
     EXPECT_FALSE(Marked(3, X)) << "a change of mode checks the cells again";
 }
 
-const char RunText[] = "20 readings at 10:42:07, spread 7.3 (X/Y), 12.0 (INT)";
+#define RUN_TEXT "20 readings at 10:42:07, spread 7.3 (X/Y), 12.0 (INT)"
 
 TEST_F(CellMarksTest, RowTaughtFromARunTellsItsSpreadAndMarksTooSmallTolerances) {
-    const std::string xy = std::string(RunText) + "; 3 \u00d7 spread 22, tolerance 100";
-    const std::string band = std::string(RunText) + "; 3 \u00d7 spread 36, tolerance 100";
+    const std::string xy = RUN_TEXT "; 3 \u00d7 spread 22, tolerance 100";
+    const std::string band = RUN_TEXT "; 3 \u00d7 spread 36, tolerance 100";
     const std::string xyOnly =
         "20 readings at 10:42:07, spread 7.3 (X/Y); 3 \u00d7 spread 22, tolerance 40";
     const std::string raw =
