@@ -31,9 +31,8 @@ class GroupsTest : public testenv::PanelTest {
 };
 
 const int teachGroup[] = {
-    id::TeachTable, id::ButtonResetTable, id::ButtonTeachDataTo,  id::EditNo,
-    id::RadioInc,   id::ButtonZoom,       id::ButtonApplyFromAll, id::AutoAdjust,
-    id::EditSamples};
+    id::TeachTable, id::ButtonResetTable,   id::ButtonTeachDataTo, id::EditNo,     id::RadioInc,
+    id::ButtonZoom, id::ButtonApplyFromAll, id::AutoAdjust,        id::EditSamples};
 const int parameterGroup[] = {id::EditPmod,    id::EditAverage,  id::EditTrigger,  id::EditIntlim,
                               id::SlidePower,  id::EditMaxcolNo, id::EditOutmode,  id::EditHold,
                               id::Evalmode,    id::DecoAverage,  id::DecoTrigger,  id::DecoMaxcolNo,
