@@ -10,9 +10,6 @@
 #include "rte/popup.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
-#include "teach/table_undo.h"
-#include "teach/teach_run.h"
-#include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::link {
@@ -66,15 +63,7 @@ void ReadParaFromFile() {
         return;
     }
     KnowImage(file_name, pp);
-    const std::string what = FileTransfer("GET from FILE ");
-    {
-        const teach::TableStep step(what);
-        CopyPPtoVars();
-        view::SetPanelValues();
-        view::InitEval();
-    }
-    teach::ForgetAllRuns(); // the runs measured rows that are replaced now
-    NoteTransfer(what, true);
+    ShowReadSet(FileTransfer("GET from FILE "));
 }
 
 namespace {

@@ -16,9 +16,6 @@
 #include "rte/serial.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
-#include "teach/table_undo.h"
-#include "teach/teach_run.h"
-#include "view/eval_modes.h"
 #include "view/panel_transfer.h"
 
 #include <algorithm>
@@ -71,14 +68,7 @@ void GetPara() {
         return;
     }
     KnowImage(eeprom ? EepromTarget : RamTarget, pp);
-    {
-        const teach::TableStep step(source);
-        CopyPPtoVars();
-        view::SetPanelValues();
-        view::InitEval();
-    }
-    teach::ForgetAllRuns(); // the runs measured rows that are replaced now
-    NoteTransfer(source, true);
+    ShowReadSet(source);
 }
 
 void ShowTimeout() {

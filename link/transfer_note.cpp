@@ -7,7 +7,11 @@
 #include "rte/serial.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
+#include "teach/table_undo.h"
+#include "teach/teach_run.h"
+#include "view/eval_modes.h"
 #include "view/panel_changes.h"
+#include "view/panel_transfer.h"
 #include "view/transfer_line.h"
 
 namespace varnik::link {
@@ -20,6 +24,17 @@ bool logFailing = false; // the last write to the change log failed
 
 void NoteTransfer(const std::string &what, bool done, const std::string &remark) {
     NoteTransferAs(what, done ? "done" : "failed", done, remark);
+}
+
+void ShowReadSet(const std::string &what) {
+    {
+        const teach::TableStep step(what);
+        CopyPPtoVars();
+        view::SetPanelValues();
+        view::InitEval();
+    }
+    teach::ForgetAllRuns();
+    NoteTransfer(what, true);
 }
 
 void NoteTransferAs(const std::string &what, const char *outcome, bool done,

@@ -2,6 +2,7 @@
 // teach from the live stream, send the table, and see the sensor find the colour.
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "rte/serial.h"
@@ -20,7 +21,7 @@ namespace id = panel::id;
 
 namespace {
 
-constexpr int TableStart = 15; // image word of row 0, X
+constexpr int TableStart = link::TableWord; // image word of row 0, X
 
 class SensorTeachTest : public testenv::WithSim<teachtest::TeachTest> {
   protected:

@@ -3,6 +3,7 @@
 // row once; every way of cancelling leaves the table as it was.
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
@@ -30,7 +31,7 @@ namespace id = panel::id;
 
 namespace {
 
-constexpr int TableStart = 15; // image word of row 0, X
+constexpr int TableStart = link::TableWord; // image word of row 0, X
 
 // A measurement whose X, Y and INT follow from its RED, GREEN and BLUE.
 sim::Measurement Measured(uint16_t r, uint16_t g, uint16_t b) {

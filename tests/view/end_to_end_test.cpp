@@ -2,6 +2,7 @@
 // operator sees them on the panel.
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "rte/arrayfile.h"
@@ -23,7 +24,7 @@ namespace {
 using viewtest::ViewTest;
 namespace id = panel::id;
 
-constexpr int TableStart = 15; // image word of row 0, X
+constexpr int TableStart = link::TableWord; // image word of row 0, X
 
 // Port 1 leads to a virtual sensor on a pseudo-terminal.
 class SensorTest : public testenv::WithSim<ViewTest> {
