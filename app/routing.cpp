@@ -3,10 +3,8 @@
 
 #include "app/startup.h"
 #include "check/window.h"
+#include "command/buttons.h"
 #include "compare/window.h"
-#include "link/polling.h"
-#include "link/recording.h"
-#include "link/transactions.h"
 #include "panel/help.h"
 #include "rte/panel.h"
 #include "teach/auto_adjust.h"
@@ -28,14 +26,14 @@ namespace {
 
 const rte::CallbackEntry routing[] = {
     rte::CallbackEntry{"CBF_P", nullptr, &CBF_P},
-    CONTROL(link, CBF_EditConnect),
-    CONTROL(link, CBF_ButtonSend),
-    CONTROL(link, CBF_ButtonGet),
-    CONTROL(link, CBF_ButtonGo),
-    CONTROL(link, CBF_ButtonStop),
-    CONTROL(link, CBF_SelectRAM),
-    CONTROL(link, CBF_SelectEEPROM),
-    CONTROL(link, CBF_SelectFILE),
+    CONTROL(command, CBF_EditConnect),
+    CONTROL(command, CBF_ButtonSend),
+    CONTROL(command, CBF_ButtonGet),
+    CONTROL(command, CBF_ButtonGo),
+    CONTROL(command, CBF_ButtonStop),
+    CONTROL(command, CBF_SelectRAM),
+    CONTROL(command, CBF_SelectEEPROM),
+    CONTROL(command, CBF_SelectFILE),
     CONTROL(view, CBF_ParaVisible),
     CONTROL(view, CBF_SelectSource),
     CONTROL(view, CBF_Evalmode),
@@ -67,10 +65,11 @@ const rte::CallbackEntry routing[] = {
     CONTROL(view, CBF_GraphData1),
     CONTROL(panel, CBF_SlidePower),
     CONTROL(teach, CBF_TeachTable),
-    CONTROL(link, CBF_ButtonRecord),
+    CONTROL(command, CBF_ButtonRecord),
     CONTROL(panel, CBF_DispTransfer),
     CONTROL(trends, CBF_ButtonTrends),
     CONTROL(panel, CBF_EditSamples),
+    CONTROL(command, CBF_KeepGoing),
     // The trends window.
     rte::CallbackEntry{"CBF_TrendsPanel", nullptr, &trends::CBF_TrendsPanel},
     CONTROL(trends, CBF_TrendsLive),

@@ -5,8 +5,8 @@
 #include "app/routing.h"
 #include "check/live_counts.h"
 #include "check/window.h"
+#include "command/observers.h"
 #include "link/exchange.h"
-#include "link/image.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -149,6 +149,7 @@ void InitVars() {
     view::RememberPanelValues();
     InstallPanelKey(panel::panel, "Ctrl+Z", UndoStep);
     InstallPanelKey(panel::panel, "Ctrl+Shift+Z", RedoStep);
+    command::FollowLink();
 }
 
 // Closing asks before it loses changes; a commit on any control may have

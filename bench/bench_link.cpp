@@ -28,6 +28,7 @@
 #include "app/routing.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
+#include "command/buttons.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/recording.h"
@@ -218,7 +219,7 @@ PollFigures Poll(int cycles) {
         }
     });
     tick.start(0);
-    link::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
+    command::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
     f.failed = popups.messages - failedBefore;
     return f;
 }
@@ -321,7 +322,7 @@ Q_COREAPP_STARTUP_FUNCTION(WatchStartUp)
 // REC on while the body runs, into a temporary file.
 template <class Body> void WithRecording(Body body) {
     popups.file = "/tmp/bench-link-rec.csv";
-    link::StartRecording();
+    command::StartRecording();
     body();
     link::StopRecording();
     std::filesystem::remove(popups.file);

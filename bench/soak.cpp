@@ -11,6 +11,7 @@
 #include "app/routing.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
+#include "command/buttons.h"
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -135,7 +136,7 @@ int main(int argc, char **argv) {
     double startMB = 0;
     double nextReport = start + 60;
     while (Timer() < end) {
-        link::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
+        command::CBF_ButtonGo(panel::panel, id::ButtonGo, EventCommit, nullptr, 0, 0);
         if (startMB == 0 && soak.cycles >= 1000) startMB = ResidentMB();
         if (Timer() >= end) break;
         Settle(800); // the operator reads the warning; a late reply comes meanwhile

@@ -1,7 +1,7 @@
 #include "check/live_counts.h"
 
+#include "link/events.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
 #include "link/protocol.h"
 #include "rte/state_reset.h"
 
@@ -44,12 +44,18 @@ namespace {
 
 LiveCounts counts;
 
-void GoStarted() {
-    counts.StartGo();
-}
-
-void MeasurementShown() {
-    counts.Add(link::dataCOL);
+// GO counts afresh since GO; a new connection, also of a lost sensor found
+// again, counts everything afresh, so that no count mixes two sensors.
+void FollowPolling(const link::LinkNote &note) {
+    using link::LinkEvent;
+    switch (note.event) {
+    case LinkEvent::PollingStarted: counts.StartGo(); break;
+    case LinkEvent::Measured: counts.Add(link::dataCOL); break;
+    case LinkEvent::Connecting:
+    case LinkEvent::Reconnected:
+    case LinkEvent::OtherSensor: counts.Reset(); break;
+    default: break;
+    }
 }
 
 void ResetLiveCountsState() {
@@ -65,7 +71,7 @@ LiveCounts &SensorCounts() {
 }
 
 void KeepLiveCounts() {
-    link::ObservePolling({&GoStarted, &MeasurementShown, nullptr});
+    link::ObserveLink(FollowPolling);
 }
 
 } // namespace varnik::check

@@ -5,7 +5,7 @@
 #include "check/ids.h"
 #include "check/live_counts.h"
 #include "check/separation_lines.h"
-#include "link/poll_observers.h"
+#include "link/events.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -77,7 +77,6 @@ void ShowSeparation() {
 // GO clears the circles from the plane, and with them the highlight: the
 // line is no longer selected, so that a click on it draws them again.
 void GoStarted() {
-    if (check_panel <= 0) return;
     ShowCounts();
     if (highlighted[0] < 0 && highlighted[1] < 0) return;
     highlighted[0] = highlighted[1] = -1;
@@ -88,16 +87,27 @@ void GoStarted() {
 // While GO runs, the window follows a few times a second: the counts, and
 // the table, which a teach-in from several readings writes between two cycles.
 void MeasurementShown() {
-    if (check_panel <= 0 || Timer() - refreshed < RefreshInterval) return;
+    if (Timer() - refreshed < RefreshInterval) return;
     ShowCounts();
     ShowSeparation();
     refreshed = Timer();
 }
 
-void PollingEnded() {
+void FollowPolling(const link::LinkNote &note) {
+    using link::LinkEvent;
     if (check_panel <= 0) return;
-    ShowCounts();
-    ShowSeparation();
+    switch (note.event) {
+    case LinkEvent::PollingStarted: GoStarted(); break;
+    case LinkEvent::Measured: MeasurementShown(); break;
+    case LinkEvent::PollingEnded:
+        ShowCounts();
+        ShowSeparation();
+        break;
+    case LinkEvent::Connecting:
+    case LinkEvent::Reconnected:
+    case LinkEvent::OtherSensor: ShowCounts(); break; // counted afresh
+    default: break;
+    }
 }
 
 } // namespace
@@ -107,7 +117,7 @@ int OpenCheck() {
     if (panel::OpenWindow(&check_panel, "check.uir") < 0) return check_panel;
     if (first) {
         KeepLiveCounts();
-        link::ObservePolling({&GoStarted, &MeasurementShown, &PollingEnded});
+        link::ObserveLink(FollowPolling);
     }
     ShowSeparation();
     ShowCounts();

@@ -1,10 +1,10 @@
 // The compare window: which sources it compares, and what it found.
 #include "compare/window.h"
 
+#include "command/file_choice.h"
 #include "compare/help_texts.h"
 #include "compare/ids.h"
 #include "compare/sources.h"
-#include "link/file_choice.h"
 #include "link/image_diff.h"
 #include "link/polling.h"
 #include "link/protocol.h"
@@ -119,8 +119,8 @@ int CBF_CompareSource(int, int control, int event, void *, int, int) {
     GetCtrlVal(compare_panel, control, &value);
     Side chosen{static_cast<Source>(value), sides[side].file};
     if (chosen.source != SourceFile ||
-        link::ChooseFile(link::FileKind::Parameters, FileButtonOpen, "init.dat",
-                         "PARAMETER FILE NOT COMPARED", &chosen.file) >= 1) {
+        command::ChooseFile(command::FileKind::Parameters, FileButtonOpen, "init.dat",
+                            "PARAMETER FILE NOT COMPARED", &chosen.file) >= 1) {
         sides[side] = chosen;
         ShowOutcome("Press COMPARE.");
     }
@@ -149,8 +149,8 @@ int CBF_CompareSave(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoCompareSave);
     if (event != EventCommit) return 0;
     std::string path;
-    if (link::ChooseFile(link::FileKind::Text, FileButtonSave,
-                         ClockTime("compare-%Y-%m-%d-%H%M%S.txt"), NotSaved, &path) < 1)
+    if (command::ChooseFile(command::FileKind::Text, FileButtonSave,
+                            ClockTime("compare-%Y-%m-%d-%H%M%S.txt"), NotSaved, &path) < 1)
         return 0;
     if (const int fault = ReplaceFile(path, report); fault != 0) {
         const std::string text = std::string(" ATTENTION! \n \n ") + NotSaved + " \n " + path +

@@ -6,7 +6,6 @@
 #include "link/ident_text.h"
 #include "link/image.h"
 #include "link/image_diff.h"
-#include "link/measurement_row.h"
 #include "link/parafile_io.h"
 #include "link/port_settings.h"
 #include "link/waits.h"
@@ -24,12 +23,6 @@ namespace varnik::ctl {
 using namespace link;
 
 namespace {
-
-// "TIMEOUT" with what the failed exchange got, and what to check, after what
-// it cost.
-int FailTimeout(const std::string &cost = "") {
-    return Fail(ExitNoReply, cost + "TIMEOUT: " + szFailure + ".\n" + szAdvice);
-}
 
 // Opens the port that the option names: a port number as the window maps it,
 // or a device path (then known inside as port 1).
@@ -65,23 +58,6 @@ bool ReadSensor(bool eeprom, uint16_t *image) {
 std::string PortDevice(const std::string &port) {
     const int number = PortNumber(port);
     return number ? rte::ComPortDevice(number) : port;
-}
-
-// Writes data to standard output; ExitFile when they cannot be written.
-int Output(const std::string &text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-        return ExitDone;
-    return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
-}
-
-// The words of the last measurement reply, "w0,w1,...,w6".
-std::string ReplyWords() {
-    std::string words;
-    for (int i = 0; i < anzdata; ++i) {
-        if (i > 0) words += ',';
-        words += std::to_string(databuf[i]);
-    }
-    return words;
 }
 
 // After a SEND to EEPROM, paced: the EEPROM read back and compared with what
@@ -133,6 +109,16 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
 }
 
 } // namespace
+
+int Output(const std::string &text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return ExitDone;
+    return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+int FailTimeout(const std::string &cost) {
+    return Fail(ExitNoReply, cost + "TIMEOUT: " + szFailure + ".\n" + szAdvice);
+}
 
 int Fail(int code, const std::string &message) {
     std::fprintf(stderr, "varnik-ctl: %s\n", message.c_str());
@@ -190,27 +176,7 @@ int Diff(const Options &o) {
 
 int Measure(const Options &o) {
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
-    std::string row;
-    // Values no sensor measures are no row, as the window shows none: -n
-    // counts the rows printed.
-    for (long long rows = 0; o.count == 0 || rows < o.count;) {
-        if (!Exchanged(Order::Measure, DataReplyBytes)) return ExitNoReply;
-        GetRxBufData();
-        if (!DataPlausible(databuf)) {
-            CountDamagedReply();
-            if (ndamagedrow >= DamagedLimit) return FailTimeout();
-            Fail(ExitDone, "damaged reply left out: " + ReplyWords());
-            continue;
-        }
-        ndamagedrow = 0;
-        ++rows;
-        CopyDatatoVars();
-        row.clear();
-        AppendMeasurementRow(&row, std::chrono::system_clock::now());
-        if (const int code = Output(row); code != ExitDone) return code;
-    }
-    return ExitDone;
+    return MeasureRows(o.count);
 }
 
 } // namespace varnik::ctl

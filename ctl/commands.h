@@ -19,5 +19,14 @@ int Measure(const Options &o);
 
 // Prints "varnik-ctl: <message>" to standard error and returns the code.
 int Fail(int code, const std::string &message);
+// "TIMEOUT" with what the failed exchange got, and what to check, after what
+// it cost: ExitNoReply.
+int FailTimeout(const std::string &cost = "");
+// Writes data to standard output; ExitFile when they cannot be written.
+int Output(const std::string &text);
+
+// measure on the port opened: the header, then `count` rows (0: until
+// SIGINT) from the polling loop of the window. ExitDone, or why it ended early.
+int MeasureRows(long long count);
 
 } // namespace varnik::ctl

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::array<uint16_t, ImageWords>> known;
+thread_local std::map<std::string, std::array<uint16_t, ImageWords>> known;
 
 // A field holds no tab or line break of its own.
 std::string Field(std::string text) {

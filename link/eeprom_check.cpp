@@ -1,15 +1,13 @@
 // After a SEND to EEPROM the program reads the EEPROM back: the sensor's
 // reply to a store is nothing, so only a read tells whether it kept the set.
 #include "link/change_log.h"
+#include "link/events.h"
 #include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/image_diff.h"
 #include "link/transactions.h"
 #include "link/waits.h"
-#include "panel/globals.h"
-#include "panel/ids.h"
-#include "rte/panel.h"
 
 namespace varnik::link {
 
@@ -28,8 +26,7 @@ bool VerifyEepromWrite(std::string *warning) {
     WaitPacing(); // the sensor's time to store the set
     uint16_t stored[ImageWords];
     if (!ReadParameters(true, stored)) {
-        rte::SetCtrlVal(panel::panel, panel::id::DispStatus, "TIMEOUT");
-        ShowStatusTip();
+        Notify(LinkEvent::ReadBackFailed);
         *warning = Warning(std::string("The EEPROM was not read back: ") + szFailure + ".",
                            std::string(szAdvice) + "\n");
         return false;

@@ -11,10 +11,10 @@
 
 namespace varnik::link {
 
-char szFailure[64];
-const char *szAdvice = "";
-uint16_t ndamaged, ndamagedrow;
-char szDamagedAt[9];
+thread_local char szFailure[64];
+thread_local const char *szAdvice = "";
+thread_local uint16_t ndamaged, ndamagedrow;
+thread_local char szDamagedAt[9];
 
 void NoteWrongReply(int expected) {
     const int n = nBytesR;
@@ -34,10 +34,6 @@ void NoteWrongReply(int expected) {
     }
 }
 
-} // namespace varnik::link
-
-namespace varnik::link {
-
 void NoteShortWrite() {
     std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",
                   int{nBytesW}, FrameBytes);
@@ -56,6 +52,12 @@ void CountDamagedReply() {
                   DamagedLimit);
     szAdvice = "Check the cable's shielding and ground, motors or welders nearby, and the line "
                "speed (19200 baud).";
+}
+
+int ClearDamagedCount() {
+    const int forgotten = ndamaged;
+    ndamaged = ndamagedrow = 0;
+    return forgotten;
 }
 
 void ClearFailures() {

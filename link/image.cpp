@@ -2,36 +2,29 @@
 #include "link/image.h"
 
 #include "rte/state_reset.h"
-#include "teach/teach_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iterator>
 
 namespace varnik::link {
 
-uint16_t anzpara, anzdata, sync, order;
-uint16_t pp[ImageWords];
-uint16_t power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger;
-uint16_t databuf[DataWords];
-uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
-char szWriteBuf[BufBytes];
-char szReadBuf[BufBytes];
-char szIdent[IdentChars + 1];
+thread_local uint16_t anzpara, anzdata, sync, order;
+thread_local uint16_t pp[ImageWords];
+thread_local uint16_t power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger;
+thread_local uint16_t databuf[DataWords];
+thread_local uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
+thread_local char szWriteBuf[BufBytes];
+thread_local char szReadBuf[BufBytes];
+thread_local char szIdent[IdentChars + 1];
 
 namespace {
 
-// The settings in image order, words 0 to 8.
-uint16_t *const settings[SettingWords] = {&power,  &pmod,     &average, &evalmode, &hold,
-                                          &intlim, &maxcolno, &outmode, &trigger};
-// The live values in reply order.
-uint16_t *const liveValues[DataWords] = {&dataR, &dataG,   &dataB,  &dataX,
-                                         &dataY, &dataINT, &dataCOL};
-
-uint16_t *TableWords() {
-    return &teach::ctt[0][0];
+// The live values in reply order, this thread's.
+std::array<uint16_t *, DataWords> LiveValues() {
+    return {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
 }
-constexpr int TableSize = teach::TableRows * teach::TableColumns;
 
 // X = R * 4095 / (R + G + B) and Y = G * 4095 / (R + G + B): every colour lies
 // on or below X + Y = 4095. A sensor rounds and averages, so X and Y may stray
@@ -64,21 +57,10 @@ void FillTxBuf(uint8_t code) {
         PutWord(szWriteBuf + 4 + 2 * i, pp[i]);
 }
 
-void CopyVarsToPP() {
-    for (int i = 0; i < SettingWords; ++i)
-        pp[i] = *settings[i];
-    std::copy_n(TableWords(), TableSize, pp + TableWord);
-}
-
-void CopyPPtoVars() {
-    for (int i = 0; i < SettingWords; ++i)
-        *settings[i] = pp[i];
-    std::copy_n(pp + TableWord, TableSize, TableWords());
-}
-
 void CopyDatatoVars() {
+    const std::array<uint16_t *, DataWords> live = LiveValues();
     for (int i = 0; i < DataWords; ++i)
-        *liveValues[i] = databuf[i];
+        *live[i] = databuf[i];
 }
 
 void GetRxBufPara() {
@@ -116,10 +98,9 @@ namespace {
 void ResetImageState() {
     anzpara = anzdata = sync = order = 0;
     std::fill(std::begin(pp), std::end(pp), 0);
-    for (uint16_t *v : settings)
-        *v = 0;
+    power = pmod = average = evalmode = hold = intlim = maxcolno = outmode = trigger = 0;
     std::fill(std::begin(databuf), std::end(databuf), 0);
-    for (uint16_t *v : liveValues)
+    for (uint16_t *v : LiveValues())
         *v = 0;
     std::fill(std::begin(szWriteBuf), std::end(szWriteBuf), 0);
     std::fill(std::begin(szReadBuf), std::end(szReadBuf), 0);

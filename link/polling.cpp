@@ -1,107 +1,85 @@
 // Live measurement polling: GO runs request after request until the flag clears.
 #include "link/polling.h"
 
+#include "link/events.h"
 #include "link/exchange.h"
 #include "link/failures.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
+#include "link/reconnect.h"
 #include "link/recording.h"
-#include "link/transactions.h"
-#include "panel/globals.h"
-#include "panel/help.h"
-#include "panel/help_texts.h"
-#include "panel/ids.h"
-#include "rte/graph.h"
-#include "rte/panel.h"
-#include "rte/serial.h"
 #include "rte/state_reset.h"
-#include "teach/circles.h"
-#include "view/live_display.h"
 
 namespace varnik::link {
 
-using namespace rte;
-namespace id = panel::id;
-
-uint16_t poll;
-bool measured;
+thread_local uint16_t poll;
+thread_local bool measured;
 
 namespace {
 
-void ShowData() {
+thread_local void (*betweenCycles)() = nullptr;
+
+void TakeMeasurement() {
     CopyDatatoVars();
     measured = true;
-    view::SetPanelData();
-    view::ShowGraph();
-    view::GreyLiveDisplays(false);
     RecordData();
-    NotifyMeasurementShown();
+    Notify(LinkEvent::Measured);
 }
 
-// The displays keep the last good values, greyed until the next good reply.
-void FailCycle() {
-    view::GreyLiveDisplays(true);
-    ShowTimeout();
-    poll = 0;
-}
-
-// One request and its reply. A damaged reply is left unshown, so the displays
-// and teach-in keep the last good measurement; a missing or wrong-sized reply,
-// or DamagedLimit damaged ones in a row, end polling.
-void RunCycle() {
-    if (!Exchange(Order::Measure, DataReplyBytes)) {
-        FailCycle();
-        return;
-    }
+// One request and its reply; false when no good reply came: none, one of the
+// wrong size, or the DamagedLimit-th damaged one in a row. A damaged reply is
+// left out, so the live values keep the last good measurement.
+bool RunCycle() {
+    if (!Exchange(Order::Measure, DataReplyBytes)) return false;
     GetRxBufData();
     if (DataPlausible(databuf)) {
         ndamagedrow = 0;
-        ShowData();
-        return;
+        TakeMeasurement();
+        return true;
     }
-    NoteDamagedReply();
-    if (ndamagedrow >= DamagedLimit)
-        FailCycle();
-    else
-        view::GreyLiveDisplays(true);
+    CountDamagedReply();
+    if (ndamagedrow >= DamagedLimit) return false;
+    Notify(LinkEvent::Damaged);
+    return true;
+}
+
+// Polling ends before the observers hear of it, so that nothing they do
+// (a warning that waits for the operator) polls on.
+void FailCycle() {
+    poll = 0;
+    Notify(LinkEvent::CycleFailed);
 }
 
 } // namespace
 
+void SetBetweenCycles(void (*hook)()) {
+    betweenCycles = hook;
+}
+
+void PollStep() {
+    if (SensorLost()) return ReconnectStep();
+    if (RunCycle()) return;
+    if (reconnect)
+        LoseSensor();
+    else
+        FailCycle();
+}
+
 void GetData() {
     order = static_cast<uint16_t>(Order::Measure);
     poll = 1;
-    ClearDamagedCount();
-    SetCtrlVal(panel::panel, id::ButtonGo, 1); // lit while polling runs
-    NotifyPollingStarted();
+    Notify({.event = LinkEvent::PollingStarted, .count = ClearDamagedCount()});
     while (poll == 1) {
-        RunCycle();
+        PollStep();
         // STOP, teach-in and the other commands run here, between two cycles.
-        ProcessSystemEvents();
+        if (betweenCycles) betweenCycles();
     }
+    StopReconnecting();
     FlushRecording(); // rows held back do not wait for the next GO
-    SetCtrlVal(panel::panel, id::ButtonGo, 0);
-    NotifyPollingEnded();
-}
-
-int CBF_ButtonGo(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, panel::InfoButtonGo);
-    if (event != EventCommit) return 0;
-    teach::SendToBack(id::GraphData2); // the live plane, not a zoom, is to be seen
-    WaitPacing();
-    teach::ClearPlane(id::GraphData1);
-    GetData();
-    return 0;
+    Notify(LinkEvent::PollingEnded);
 }
 
 void StopPolling() {
     poll = 0;
-}
-
-int CBF_ButtonStop(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, panel::InfoButtonStop);
-    if (event == EventCommit) StopPolling();
-    return 0;
 }
 
 namespace {
@@ -109,6 +87,7 @@ namespace {
 void ResetPollingState() {
     poll = 0;
     measured = false;
+    betweenCycles = nullptr;
 }
 
 const rte::StateReset registered(ResetPollingState);

@@ -1,21 +1,11 @@
-// Recording of live measurements. Rows are held back and written at least
-// once a second from the polling cycle, and when recording ends; a write that
-// fails ends recording, keeps the complete rows written until then and tells
-// the operator why. Polling goes on either way.
+// Recording of live measurements into a CSV file.
 #include "link/recording.h"
 
-#include "link/file_choice.h"
+#include "link/events.h"
 #include "link/measurement_row.h"
-#include "panel/globals.h"
-#include "panel/help.h"
-#include "panel/help_texts.h"
-#include "panel/ids.h"
 #include "rte/file_write.h"
-#include "rte/panel.h"
-#include "rte/popup.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
-#include "view/transfer_line.h"
 
 #include <cerrno>
 #include <chrono>
@@ -25,109 +15,79 @@
 
 namespace varnik::link {
 
-using namespace rte;
-namespace id = panel::id;
-
-int rec_fd = -1;
-std::string rec_name;
-std::string rec_buf;
-double rec_flushed;
-long long rec_kept;
-long long rec_rows;
+thread_local int rec_fd = -1;
+thread_local std::string rec_name;
+thread_local std::string rec_buf;
+thread_local double rec_flushed;
+thread_local long long rec_kept;
+thread_local long long rec_rows;
 
 namespace {
 
 constexpr double FlushInterval = 1.0; // seconds a row may wait to be written
-constexpr char NotStarted[] = "RECORDING NOT STARTED";
 
-void ShowRecordFault(const char *what, int error) {
-    const std::string text = std::string(" ATTENTION! \n \n ") + what + " \n " + rec_name +
-                             " \n cannot write the file: " + std::strerror(error);
-    MessagePopup(panel::WarningTitle, text.c_str());
-}
-
-// The transfer line tells the file and how many rows it holds.
-void ShowRowCount() {
-    view::ShowRecordingNote("REC " + rec_name.substr(rec_name.find_last_of('/') + 1) + ": " +
-                            std::to_string(rec_rows) + (rec_rows == 1 ? " row" : " rows"));
-}
-
-// Writes the rows held back; false with errno set when not all of them could be.
-bool WriteRows() {
-    if (const int fault = AppendAll(rec_fd, rec_buf); fault != 0) {
-        errno = fault;
-        return false;
-    }
+// Writes the rows held back; 0, or the errno of the write that failed.
+int WriteRows() {
+    if (const int fault = rte::AppendAll(rec_fd, rec_buf); fault != 0) return fault;
     rec_kept += static_cast<long long>(rec_buf.size());
     rec_buf.clear();
-    rec_flushed = Timer();
-    ShowRowCount();
-    return true;
+    rec_flushed = rte::Timer();
+    Notify({.event = LinkEvent::RecordWritten, .count = rec_rows});
+    return 0;
 }
 
-// Closes the file and switches REC off. After a failed write the file is cut
-// back to its last complete row, and the operator learns why.
-void CloseRecording(int fault, const char *what) {
+// Closes the file and switches REC off; after a failed write the file is cut
+// back to its last complete row. The fault, or the errno of the closing.
+int CloseFile(int fault) {
     if (fault != 0 && ::ftruncate(rec_fd, rec_kept) != 0) {
         // A device without a length, or one that is gone, keeps what it has.
     }
     if (::close(rec_fd) != 0 && fault == 0) fault = errno;
     rec_fd = -1;
     rec_buf.clear();
-    view::ShowRecordingNote("");
-    SetCtrlVal(panel::panel, id::ButtonRecord, 0);
-    if (fault != 0) ShowRecordFault(what, fault);
+    return fault;
+}
+
+// The same, and the observers learn why.
+void CloseRecording(int fault, const std::string &why) {
+    fault = CloseFile(fault);
+    LinkNote ended{.event = LinkEvent::RecordEnded, .remark = why};
+    if (fault != 0) ended.warning = RecordingWarning("RECORDING STOPPED", fault);
+    Notify(ended);
 }
 
 } // namespace
 
-void StartRecording() {
-    std::string path;
-    if (ChooseFile(FileKind::Recording, FileButtonSave, ClockTime("varnik-%Y-%m-%d-%H%M%S.csv"),
-                   NotStarted, &path) < 1) {
-        SetCtrlVal(panel::panel, id::ButtonRecord, 0);
-        return;
-    }
+int BeginRecording(const std::string &path) {
     rec_name = path;
     rec_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (rec_fd < 0) {
-        SetCtrlVal(panel::panel, id::ButtonRecord, 0);
-        ShowRecordFault(NotStarted, errno);
-        return;
-    }
+    if (rec_fd < 0) return errno;
     rec_kept = 0;
     rec_rows = 0;
     rec_buf = MeasurementHeader;
-    if (!WriteRows()) CloseRecording(errno, NotStarted);
+    const int fault = WriteRows();
+    return fault == 0 ? 0 : CloseFile(fault);
 }
 
-void StopRecording() {
-    if (rec_fd < 0) return;
-    CloseRecording(WriteRows() ? 0 : errno, "RECORDING STOPPED");
+void StopRecording(const std::string &why) {
+    if (rec_fd >= 0) CloseRecording(WriteRows(), why);
 }
 
 void RecordData() {
     if (rec_fd < 0) return;
     AppendMeasurementRow(&rec_buf, std::chrono::system_clock::now());
     ++rec_rows;
-    if (Timer() - rec_flushed >= FlushInterval) FlushRecording();
+    if (rte::Timer() - rec_flushed >= FlushInterval) FlushRecording();
 }
 
 void FlushRecording() {
     if (rec_fd < 0 || rec_buf.empty()) return;
-    if (!WriteRows()) CloseRecording(errno, "RECORDING STOPPED");
+    if (const int fault = WriteRows(); fault != 0) CloseRecording(fault, "cannot write the file");
 }
 
-int CBF_ButtonRecord(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, panel::InfoButtonRecord);
-    if (event != EventValueChanged) return 0;
-    int on = 0;
-    GetCtrlVal(panel::panel, id::ButtonRecord, &on);
-    if (!on)
-        StopRecording();
-    else if (rec_fd < 0)
-        StartRecording();
-    return 0;
+std::string RecordingWarning(const char *what, int error) {
+    return std::string(" ATTENTION! \n \n ") + what + " \n " + rec_name +
+           " \n cannot write the file: " + std::strerror(error);
 }
 
 namespace {

@@ -1,60 +1,44 @@
-// The connection check and the parameter transactions SEND and GET.
+// The parameter transactions SEND and GET.
 #include "link/transactions.h"
 
 #include "link/change_log.h"
+#include "link/events.h"
 #include "link/exchange.h"
-#include "link/failures.h"
 #include "link/image.h"
-#include "link/parafile.h"
 #include "link/polling.h"
-#include "panel/globals.h"
-#include "panel/help.h"
-#include "panel/help_texts.h"
-#include "panel/ids.h"
-#include "rte/panel.h"
-#include "rte/popup.h"
 #include "rte/serial.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
-#include "view/panel_transfer.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace varnik::link {
 
-using namespace rte;
-namespace id = panel::id;
+thread_local int16_t ret;
+thread_local char szStatus[48];
+thread_local uint16_t target;
 
-int16_t ret;
-char szStatus[48];
-uint16_t target;
+namespace {
 
-void CheckComLine() {
-    if (!Exchange(Order::Ident, IdentReplyBytes)) return ShowTimeout();
-    GetRxBufIdent();
-    SetCtrlVal(panel::panel, id::DispStatus, szIdent);
-    GetPara();
-}
+thread_local bool logFailing = false; // the last write to the change log failed
+
+} // namespace
 
 void SendPara() {
     poll = 0;
     const bool eeprom = target != RAM;
-    transbeg = Timer();
+    transbeg = rte::Timer();
     waitdel = eeprom ? EepromStorePacing : RamStorePacing;
-    view::GetPanelValues();
-    CopyVarsToPP();
     const char *what = eeprom ? "SEND to EEPROM" : "SEND to RAM";
-    if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
-        ShowTimeout();
-        return NoteTransfer(what, false);
-    }
-    const std::string remark = LogTransfer(eeprom ? EepromTarget : RamTarget);
-    if (!eeprom) return NoteTransfer(what, true, remark);
-    std::string warning;
-    const bool verified = VerifyEepromWrite(&warning);
-    NoteTransferAs(what, verified ? "verified" : "NOT verified", true, remark);
-    if (!verified) MessagePopup(panel::WarningTitle, warning.c_str());
+    if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0))
+        return Notify({.event = LinkEvent::TransferFailed, .text = what});
+    LinkNote done{.event = LinkEvent::TransferDone,
+                  .text = what,
+                  .outcome = "done",
+                  .remark = LogTransfer(eeprom ? EepromTarget : RamTarget)};
+    if (eeprom) done.outcome = VerifyEepromWrite(&done.warning) ? "verified" : "NOT verified";
+    Notify(done);
 }
 
 void GetPara() {
@@ -62,41 +46,18 @@ void GetPara() {
     // The read after a connection check while FILE is selected reads RAM.
     const bool eeprom = target == EEPROM;
     const char *source = eeprom ? "GET from EEPROM" : "GET from RAM";
-    if (!ReadParameters(eeprom, pp)) {
-        ShowTimeout();
-        NoteTransfer(source, false);
-        return;
-    }
+    if (!ReadParameters(eeprom, pp))
+        return Notify({.event = LinkEvent::TransferFailed, .text = source});
     KnowImage(eeprom ? EepromTarget : RamTarget, pp);
-    ShowReadSet(source);
+    Notify({.event = LinkEvent::ParametersRead, .text = source});
 }
 
-void ShowTimeout() {
-    SetCtrlVal(panel::panel, id::DispStatus, "TIMEOUT");
-    ShowStatusTip();
-    MessagePopup(panel::WarningTitle, panel::InfoTimeout);
-}
-
-int CBF_ButtonSend(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, panel::InfoButtonSend);
-    if (event != EventCommit) return 0;
-    WaitPacing();
-    if (target == DATFILE)
-        SendParaToFile();
-    else
-        SendPara();
-    return 0;
-}
-
-int CBF_ButtonGet(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, panel::InfoButtonGet);
-    if (event != EventCommit) return 0;
-    WaitPacing();
-    if (target == DATFILE)
-        ReadParaFromFile();
-    else
-        GetPara();
-    return 0;
+std::string LogTransfer(const std::string &target) {
+    const std::string device = comDevice.empty() ? rte::ComPortDevice(com) : comDevice;
+    const std::string why = LogWrite(target, {device, szIdent}, pp);
+    const bool told = logFailing;
+    logFailing = !why.empty();
+    return logFailing && !told ? "change log not written: " + why : "";
 }
 
 namespace {
@@ -105,6 +66,7 @@ void ResetTransactionState() {
     ret = 0;
     std::fill(std::begin(szStatus), std::end(szStatus), 0);
     target = 0;
+    logFailing = false;
 }
 
 const rte::StateReset registered(ResetTransactionState);

@@ -1,4 +1,5 @@
-// The serial port and the parameter transactions SEND and GET.
+// The connection and the parameter transactions SEND and GET: the wire work.
+// What each means for a panel is told to the link's observers (events.h).
 #pragma once
 
 #include "link/port_settings.h"
@@ -13,26 +14,23 @@ inline constexpr uint16_t RAM = 1;
 inline constexpr uint16_t EEPROM = 2;
 inline constexpr uint16_t DATFILE = 3;
 
-extern int16_t ret;       // result of the last port opening
-extern char szStatus[48]; // the port error text
-extern uint16_t target;   // RAM, EEPROM or DATFILE
+extern thread_local int16_t ret;           // result of the last port opening
+extern thread_local char szStatus[48];     // the port error text
+extern thread_local uint16_t target;       // RAM, EEPROM or DATFILE
+extern thread_local std::string comDevice; // the device named at the opening; empty: the
+                                           // device the port number stands for
 
-void InitRS232(int port);
+// A new connection on the port: the port opened afresh (by its number, or
+// the device named; either resolved anew), then CheckComLine. Polling ends,
+// and a recording of the sensor before is ended.
+void InitRS232(int port, const std::string &device = {});
+// Asks for the identification, then GET reads the sensor's RAM into pp.
 void CheckComLine();
+// SEND of pp into the sensor's RAM or EEPROM (target), logged in the change
+// log; to EEPROM checked by reading it back. Polling ends.
 void SendPara();
+// GET of the sensor's RAM or EEPROM into pp (FILE selected: RAM). Polling ends.
 void GetPara();
-// "TIMEOUT" in the status line, then the timeout warning.
-void ShowTimeout();
-// After a SEND or GET, the line beside the status says what was done and
-// when ("SEND to RAM done 07:12:03"), then the remark if there is one; a
-// transfer that worked leaves the panel counting as unchanged.
-void NoteTransfer(const std::string &what, bool done, const std::string &remark = {});
-// A set read into pp (by GET or from a file) goes onto the panel as one undo
-// step of the teach table; the runs that measured the old rows are forgotten.
-void ShowReadSet(const std::string &what);
-// The same with its own word for the outcome: "SEND to EEPROM verified 07:12:03".
-void NoteTransferAs(const std::string &what, const char *outcome, bool done,
-                    const std::string &remark = {});
 // Logs what a SEND or file save wrote from pp into target (change_log.h),
 // with the port's device and the sensor's identification. The remark for the
 // transfer line: empty, or why the log could not be written, told once each
@@ -40,20 +38,7 @@ void NoteTransferAs(const std::string &what, const char *outcome, bool done,
 std::string LogTransfer(const std::string &target);
 // After a SEND to EEPROM: waits out the sensor's time to store, reads the
 // EEPROM back and compares it with pp. False, with the warning's text, when
-// it holds other values or did not answer (the status then says "TIMEOUT").
+// it holds other values or did not answer (then told as ReadBackFailed).
 bool VerifyEepromWrite(std::string *warning);
-
-int CBF_EditConnect(int panel, int control, int event, void *callbackData, int eventData1,
-                    int eventData2);
-int CBF_ButtonSend(int panel, int control, int event, void *callbackData, int eventData1,
-                   int eventData2);
-int CBF_ButtonGet(int panel, int control, int event, void *callbackData, int eventData1,
-                  int eventData2);
-int CBF_SelectRAM(int panel, int control, int event, void *callbackData, int eventData1,
-                  int eventData2);
-int CBF_SelectEEPROM(int panel, int control, int event, void *callbackData, int eventData1,
-                     int eventData2);
-int CBF_SelectFILE(int panel, int control, int event, void *callbackData, int eventData1,
-                   int eventData2);
 
 } // namespace varnik::link

@@ -16,9 +16,9 @@ namespace varnik::link {
 
 using namespace rte;
 
-uint16_t com;
-double transbeg, waitdel, tstart, tdiff;
-uint16_t nBytesR, nBytesW;
+thread_local uint16_t com;
+thread_local double transbeg, waitdel, tstart, tdiff;
+thread_local uint16_t nBytesR, nBytesW;
 
 void WaitPacing() {
     tdiff = 0;

@@ -9,13 +9,13 @@
 
 namespace varnik::link {
 
-extern uint16_t com;     // serial port number
-extern double transbeg;  // Timer reading at the start of the last SEND or GET
-extern double waitdel;   // pacing delay that belongs to that transfer
-extern double tstart;    // Timer reading when the current reply wait began
-extern double tdiff;     // seconds elapsed in the current wait
-extern uint16_t nBytesR; // bytes of the last reply read
-extern uint16_t nBytesW; // bytes the last request frame's write reported
+extern thread_local uint16_t com;     // serial port number
+extern thread_local double transbeg;  // Timer reading at the start of the last SEND or GET
+extern thread_local double waitdel;   // pacing delay that belongs to that transfer
+extern thread_local double tstart;    // Timer reading when the current reply wait began
+extern thread_local double tdiff;     // seconds elapsed in the current wait
+extern thread_local uint16_t nBytesR; // bytes of the last reply read
+extern thread_local uint16_t nBytesW; // bytes the last request frame's write reported
 
 void WaitPacing();
 // Waits for a reply of exactly `expected` bytes; true when it came.

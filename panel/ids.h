@@ -54,6 +54,7 @@ inline constexpr int ButtonCheck = 74;   // CHECK: opens the check window
 inline constexpr int ButtonCompare = 75; // COMPARE: opens the compare window
 inline constexpr int ButtonTrends = 76;  // TRENDS: opens the trends window
 inline constexpr int EditSamples = 77;   // SAMPLES: readings one teach-in takes
+inline constexpr int KeepGoing = 78;     // KEEP GOING: GO rides out a lost sensor
 
 // The captions of the parameter group's nine inputs.
 inline constexpr int DecoPmod = 21;

@@ -10,6 +10,22 @@ namespace varnik::rte {
 
 namespace {
 
+bool (*popupWork)() = nullptr;
+
+// Shows the dialog modal and returns its result once the operator closed it;
+// the program's work goes on meanwhile.
+int RunDialog(QDialog &dialog) {
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    while (dialog.isVisible()) {
+        if (popupWork && popupWork())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return dialog.result();
+}
+
 class DialogHandler : public PopupHandler {
   public:
     void message(const std::string &title, const std::string &text) override {
@@ -17,7 +33,7 @@ class DialogHandler : public PopupHandler {
         box.setWindowTitle(QString::fromStdString(title));
         box.setTextFormat(Qt::PlainText);
         box.setText(QString::fromStdString(text));
-        box.exec();
+        RunDialog(box);
     }
 
     // The safe answer is the default, and Escape gives it too.
@@ -32,7 +48,7 @@ class DialogHandler : public PopupHandler {
         QPushButton *no = box.addButton(QString::fromStdString(reject), QMessageBox::RejectRole);
         box.setDefaultButton(no);
         box.setEscapeButton(no);
-        box.exec();
+        RunDialog(box);
         return box.clickedButton() == yes ? 1 : 0;
     }
 
@@ -56,7 +72,7 @@ class DialogHandler : public PopupHandler {
             QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
                              [&](const QString &) { dialog.setDirectory(dir); });
         }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+        if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
         *path = dialog.selectedFiles().first().toStdString();
         return 1;
     }
@@ -69,6 +85,10 @@ PopupHandler *handler = &dialogs;
 
 void SetPopupHandler(PopupHandler *h) {
     handler = h ? h : &dialogs;
+}
+
+void SetPopupWork(bool (*work)()) {
+    popupWork = work;
 }
 
 int MessagePopup(const char *title, const char *message) {

@@ -1,5 +1,7 @@
 // Popups. Every message and file dialog passes through one handler, so tests
-// can answer and record them instead of blocking on a modal window.
+// can answer and record them instead of blocking on a modal window. A real
+// dialog is modal for the operator, not for the program: while it waits, the
+// program's work goes on (SetPopupWork).
 #pragma once
 
 #include <string>
@@ -41,6 +43,12 @@ class PopupHandler {
 
 // Installs a handler; null brings back the real, modal dialogs.
 void SetPopupHandler(PopupHandler *handler);
+
+// What the program goes on doing while a real dialog waits for the operator:
+// `work` runs again and again, and the dialog's events between; when it
+// returns false there is nothing to do, and the dialog sleeps until its next
+// event. Null: the dialog only waits for events.
+void SetPopupWork(bool (*work)());
 
 int MessagePopup(const char *title, const char *message);
 // A question with two answers; 1 for `accept`, 0 for `reject`.

@@ -14,7 +14,8 @@ namespace varnik::rte {
 
 namespace {
 
-std::map<int, detail::ComPort> ports;
+// Each thread has its own ports, so that each can poll a sensor of its own.
+thread_local std::map<int, detail::ComPort> ports;
 constexpr std::chrono::milliseconds DrainMargin(100); // for adapters that report late
 
 // Parity codes 0 to 4: none, odd, even, mark, space.

@@ -4,6 +4,8 @@
 // the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf (default
 // ~/.config/varnik-scope/ports.conf), else /dev/ttyS<n-1> (COM<n> on Windows).
 // A port is opened exclusively: a second opening of the same device fails.
+// Every thread has a table of ports of its own: a port opened in one thread
+// is unknown to another, which may open its own port under the same number.
 #pragma once
 
 #include <memory>
@@ -54,8 +56,8 @@ std::string ComPortDevice(int port);
 // that does not exist.
 std::vector<std::string> ComPortLabels(std::span<const int> ports);
 
-// Why the last OpenComConfig failed, in plain words, with what to do about it;
-// empty after a successful opening.
+// Why the last OpenComConfig of this thread failed, in plain words, with what
+// to do about it; empty after a successful opening.
 std::string ComOpenFailureText();
 
 namespace detail {

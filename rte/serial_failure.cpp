@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string failureText; // of the last failed opening
+thread_local std::string failureText; // of the last failed opening in this thread
 
 bool Contains(const std::vector<gid_t> &groups, gid_t gid) {
     return std::find(groups.begin(), groups.end(), gid) != groups.end();

@@ -69,7 +69,17 @@ TrendData::Block TrendData::UnitBlock(int lane, int level, int64_t unit) const {
 
 void TrendData::DropBefore(int64_t row) {
     first_ = std::clamp(row, first_, End());
+    runStarts_.erase(runStarts_.begin(),
+                     std::lower_bound(runStarts_.begin(), runStarts_.end(), first_));
     Compact();
+}
+
+void TrendData::Break() {
+    if (runStarts_.empty() || runStarts_.back() != End()) runStarts_.push_back(End());
+}
+
+bool TrendData::StartsRun(int64_t row) const {
+    return std::binary_search(runStarts_.begin(), runStarts_.end(), row);
 }
 
 // Dropped rows leave the arrays in whole units of the largest block, so that

@@ -32,6 +32,12 @@ class TrendData {
     void Append(int64_t time, const float *values);
     // Drops every row before row `row`.
     void DropBefore(int64_t row);
+    // The next row appended begins a new run, which a chart does not join to
+    // the row before (another sensor, or the same one reconnected, lies
+    // between them).
+    void Break();
+    // Whether the row begins such a run.
+    bool StartsRun(int64_t row) const;
     // Room for `rows` rows in all, or no spare room at all.
     void Reserve(int64_t rows);
     void Fit();
@@ -79,6 +85,7 @@ class TrendData {
     int64_t base_ = 0;  // the row at index 0 of every array, a multiple of the largest block
     int64_t first_ = 0; // rows before it are dropped
     std::vector<int64_t> times_;
+    std::vector<int64_t> runStarts_;                      // rows held that begin a run, ascending
     std::vector<std::vector<float>> values_;              // [lane][row - base_]
     std::vector<std::vector<std::vector<Block>>> blocks_; // [lane][level - 1][unit - base_ / size]
 };

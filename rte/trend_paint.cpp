@@ -109,6 +109,13 @@ bool Beyond(double v, const TrendChart::Guides &g) {
     return v < g.low || v > g.high; // false against NaN
 }
 
+// Whether a line joins the row to the one before: not across a pause in
+// time, nor where a new run of rows begins.
+bool JoinsRowBefore(const TrendData &data, int64_t row) {
+    return row > data.First() && data.Time(row) - data.Time(row - 1) <= TrendChart::GapSpan &&
+           !data.StartsRun(row);
+}
+
 // Many rows to a column: one vertical line from the lowest to the highest
 // value, reaching back to the row before so that the columns join up.
 void PaintColumns(QPainter &p, const TrendData &data, int lane, const TrendLaneLook &look,
@@ -122,7 +129,7 @@ void PaintColumns(QPainter &p, const TrendData &data, int lane, const TrendLaneL
         if (from == to) continue;
         const auto [min, max] = data.Range(lane, from, to);
         double low = min, high = max;
-        if (from > data.First() && data.Time(from) - data.Time(from - 1) <= TrendChart::GapSpan) {
+        if (JoinsRowBefore(data, from)) {
             low = std::min<double>(low, data.Value(lane, from - 1));
             high = std::max<double>(high, data.Value(lane, from - 1));
         }
@@ -147,7 +154,7 @@ void PaintRows(QPainter &p, const TrendData &data, int lane, const TrendLaneLook
         line.clear();
     };
     for (int64_t row = from; row < to; ++row) {
-        if (row > from && data.Time(row) - data.Time(row - 1) > TrendChart::GapSpan) flush();
+        if (row > from && !JoinsRowBefore(data, row)) flush();
         const double v = data.Value(lane, row);
         const QPointF point(map.X(double(data.Time(row))), map.Y(v));
         line.append(point);

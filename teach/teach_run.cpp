@@ -1,7 +1,7 @@
 #include "teach/teach_run.h"
 
+#include "link/events.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
 #include "link/polling.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
@@ -114,13 +114,19 @@ void TakeReading() {
     EndRun();
 }
 
+// A run takes the readings polling shows, and ends with polling.
+void FollowPolling(const link::LinkNote &note) {
+    if (note.event == link::LinkEvent::Measured) TakeReading();
+    if (note.event == link::LinkEvent::PollingEnded) CancelTeachRun();
+}
+
 void StartRun(int samples) {
     view::GetPanelValue(id::EditPmod);
     view::GetPanelValue(id::Evalmode);
     const bool contrast = link::IsContrastMode(link::evalmode);
     run = {true, contrast ? 0 : EditedRow(), samples, link::evalmode, link::pmod, {}};
     run.readings.reserve(static_cast<size_t>(samples));
-    link::ObservePolling({nullptr, &TakeReading, &CancelTeachRun});
+    link::ObserveLink(FollowPolling);
     LockRunSettings(true);
     ShowProgress();
 }

@@ -1,8 +1,9 @@
 #include "trends/live_history.h"
 
+#include "link/events.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
 #include "rte/state_reset.h"
+#include "trends/analysis.h"
 
 #include <chrono>
 #include <memory>
@@ -13,6 +14,14 @@ namespace {
 
 std::unique_ptr<TrendSet> history; // made when first asked for
 
+// The last new connection: the row after it, its time and the sensor.
+struct Seam {
+    int64_t row = 0;
+    int64_t time = 0;
+    std::string ident;
+};
+Seam seam;
+
 // The oldest rows go once the history spans more than a day or holds more
 // rows than a day at the line's rate.
 void DropOld(rte::TrendData &data) {
@@ -20,6 +29,28 @@ void DropOld(rte::TrendData &data) {
     int64_t first = data.RowAt(newest - LiveSpan);
     first = std::max(first, data.End() - LiveRows);
     if (first > data.First()) data.DropBefore(first);
+}
+
+void MarkSeam(std::chrono::system_clock::time_point when) {
+    rte::TrendData &data = *LiveHistory().Data();
+    data.Break();
+    seam.row = data.End();
+    seam.time = ChartTime(link::ToLocalTime(when));
+}
+
+void FollowPolling(const link::LinkNote &note) {
+    using link::LinkEvent;
+    switch (note.event) {
+    case LinkEvent::Measured: AddLiveRow(); break;
+    case LinkEvent::Connecting:
+        MarkSeam(note.when);
+        seam.ident.clear(); // until it comes
+        break;
+    case LinkEvent::IdentRead: seam.ident = note.text; break;
+    case LinkEvent::Reconnected:
+    case LinkEvent::OtherSensor: MarkSeam(note.when); break;
+    default: break;
+    }
 }
 
 } // namespace
@@ -30,7 +61,7 @@ TrendSet &LiveHistory() {
 }
 
 void KeepLiveHistory() {
-    link::ObservePolling({nullptr, &AddLiveRow, nullptr});
+    link::ObserveLink(FollowPolling);
 }
 
 void AddLiveRow() {
@@ -40,10 +71,17 @@ void AddLiveRow() {
     DropOld(*LiveHistory().Data());
 }
 
+std::string LiveSeamText() {
+    if (seam.row <= LiveHistory().Data()->First()) return {};
+    return "; since the new connection at " + DateTime(seam.time) + ": " +
+           (seam.ident.empty() ? "no identification" : seam.ident);
+}
+
 namespace {
 
 void ResetLiveHistoryState() {
     history.reset();
+    seam = {};
 }
 
 const rte::StateReset registered(ResetLiveHistoryState);

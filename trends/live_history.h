@@ -1,8 +1,13 @@
 // The live history: every plausible measurement that polling shows, from the
-// start of the program, kept for 24 hours at the line's rate.
+// start of the program, kept for 24 hours at the line's rate. A new
+// connection (another port, or a lost sensor found again) is a seam: the
+// chart does not join the readings across it, and the window names the
+// sensor the readings after it come from.
 #pragma once
 
 #include "trends/trend_set.h"
+
+#include <string>
 
 namespace varnik::trends {
 
@@ -18,5 +23,10 @@ void KeepLiveHistory();
 
 // Appends the measurement just shown (dataR ... dataCOL), at the clock's time.
 void AddLiveRow();
+
+// The last seam while the history still holds readings from before it:
+// "; since the new connection at 2024-03-05 14:10:02: <identification>";
+// empty when there is none.
+std::string LiveSeamText();
 
 } // namespace varnik::trends

@@ -1,7 +1,7 @@
 // The trends window: which rows it shows and how it follows them.
 #include "trends/window.h"
 
-#include "link/poll_observers.h"
+#include "link/events.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -68,7 +68,7 @@ std::string SourceText() {
                state.recordingNote;
     if (data.Size() == 0) return "LIVE: no readings yet. Press GO in the main window.";
     return "LIVE: " + Grouped(data.Size()) + " readings shown by GO since " +
-           DateTime(data.Time(data.First())) + " (the last 24 hours are kept)";
+           DateTime(data.Time(data.First())) + " (the last 24 hours are kept)" + LiveSeamText();
 }
 
 void SetUpLanes() {
@@ -114,12 +114,12 @@ void Show(TrendSet *set) {
 
 namespace {
 
-void LiveRowShown() {
-    if (trends_panel > 0 && IsLive() && Timer() - refreshed >= RefreshInterval) Refresh();
-}
-
-void PollingEnded() {
-    if (trends_panel > 0 && IsLive()) Refresh();
+// While GO runs, the live view follows twice a second, and at its end.
+void FollowPolling(const link::LinkNote &note) {
+    if (trends_panel <= 0 || !IsLive()) return;
+    if (note.event == link::LinkEvent::PollingEnded ||
+        (note.event == link::LinkEvent::Measured && Timer() - refreshed >= RefreshInterval))
+        Refresh();
 }
 
 } // namespace
@@ -128,7 +128,7 @@ int OpenTrends() {
     const bool first = trends_panel <= 0;
     if (panel::OpenWindow(&trends_panel, "trends.uir") < 0) return trends_panel;
     if (first) {
-        link::ObservePolling({nullptr, &LiveRowShown, &PollingEnded});
+        link::ObserveLink(FollowPolling);
         Show(&LiveHistory());
     } else if (IsLive()) {
         Refresh();

@@ -6,6 +6,9 @@
 #include "rte/panel.h"
 #include "teach/teach_table.h"
 
+#include <algorithm>
+#include <array>
+
 namespace varnik::view {
 
 using namespace rte;
@@ -18,14 +21,25 @@ struct Setting {
     uint16_t *variable;
 };
 
-// The nine settings, in the order both directions move them.
-constexpr Setting settings[] = {
-    {id::SlidePower, &link::power},      {id::EditPmod, &link::pmod},
-    {id::EditAverage, &link::average},   {id::Evalmode, &link::evalmode},
-    {id::EditHold, &link::hold},         {id::EditIntlim, &link::intlim},
-    {id::EditMaxcolNo, &link::maxcolno}, {id::EditOutmode, &link::outmode},
-    {id::EditTrigger, &link::trigger},
-};
+// The nine settings in image order, words 0 to 8, with this thread's
+// variables.
+std::array<Setting, link::SettingWords> Settings() {
+    using namespace link;
+    return {{{id::SlidePower, &power},
+             {id::EditPmod, &pmod},
+             {id::EditAverage, &average},
+             {id::Evalmode, &evalmode},
+             {id::EditHold, &hold},
+             {id::EditIntlim, &intlim},
+             {id::EditMaxcolNo, &maxcolno},
+             {id::EditOutmode, &outmode},
+             {id::EditTrigger, &trigger}}};
+}
+
+uint16_t *TableWords() {
+    return &teach::ctt[0][0];
+}
+constexpr int TableSize = teach::TableRows * teach::TableColumns;
 
 // Table cell (column, row) counted from 1 holds ctt[row - 1][column - 1].
 Point Cell(int row, int word) {
@@ -36,7 +50,7 @@ Point Cell(int row, int word) {
 
 // A value a control or cell refuses leaves its variable or control as it was.
 void GetPanelValues() {
-    for (const Setting &s : settings)
+    for (const Setting &s : Settings())
         GetCtrlVal(panel::panel, s.control, s.variable);
     for (int row = 0; row < teach::TableRows; ++row)
         for (int word = 0; word < teach::TableColumns; ++word)
@@ -44,22 +58,34 @@ void GetPanelValues() {
 }
 
 void GetPanelValue(int control) {
-    for (const Setting &s : settings)
+    for (const Setting &s : Settings())
         if (s.control == control) GetCtrlVal(panel::panel, control, s.variable);
 }
 
 void SetPanelValues() {
-    for (const Setting &s : settings)
+    for (const Setting &s : Settings())
         SetCtrlVal(panel::panel, s.control, *s.variable);
     for (int row = 0; row < teach::TableRows; ++row)
         for (int word = 0; word < teach::TableColumns; ++word)
             SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
 }
 
+void CopyVarsToPP() {
+    for (int i = 0; const Setting &s : Settings())
+        link::pp[i++] = *s.variable;
+    std::copy_n(TableWords(), TableSize, link::pp + link::TableWord);
+}
+
+void CopyPPtoVars() {
+    for (int i = 0; const Setting &s : Settings())
+        *s.variable = link::pp[i++];
+    std::copy_n(link::pp + link::TableWord, TableSize, TableWords());
+}
+
 PanelValueSet ReadPanelValues() {
     PanelValueSet values{};
     auto value = values.begin();
-    for (const Setting &s : settings)
+    for (const Setting &s : Settings())
         GetCtrlVal(panel::panel, s.control, &*value++);
     for (int row = 0; row < teach::TableRows; ++row)
         for (int word = 0; word < teach::TableColumns; ++word)

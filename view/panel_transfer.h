@@ -1,4 +1,5 @@
-// Moves the nine settings and the teach table between the panel and the globals.
+// Moves the nine settings and the teach table between the panel, their
+// variables and the parameter image.
 #pragma once
 
 #include <array>
@@ -8,6 +9,10 @@ namespace varnik::view {
 
 void GetPanelValues();
 void SetPanelValues();
+// The nine settings and the teach table ctt into the image pp (words 0 to 8
+// and 15 to 89; the spare words 9 to 14 stay as they are), and back.
+void CopyVarsToPP();
+void CopyPPtoVars();
 // One of the nine settings: its control's value into its variable.
 void GetPanelValue(int control);
 

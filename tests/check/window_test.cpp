@@ -3,7 +3,7 @@
 // circles on the panel's plane.
 #include "check/help_texts.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
+#include "link/events.h"
 #include "link/polling.h"
 #include "panel/help_texts.h"
 #include "rte/graph.h"
@@ -146,7 +146,7 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
 
     // GO clears the plane and the highlight; the line can be clicked again.
     ClickLine(1);
-    link::NotifyPollingStarted();
+    link::Notify(link::LinkEvent::PollingStarted);
     int index = 0;
     rte::GetCtrlIndex(check::check_panel, cid::CheckLines, &index);
     EXPECT_EQ(index, -1);

@@ -1,7 +1,7 @@
 // varnik-ctl against the virtual sensor: the built program is run as a script
 // would run it, with no display in its environment.
 #include "link/image.h"
-#include "link/parafile.h"
+#include "command/parafile.h"
 #include "link/transactions.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -146,7 +146,7 @@ TEST_F(CtlTest, GetWritesAParameterFileTheWindowLoads) {
 
     link::target = link::DATFILE;
     popups.fileAnswers.push_back(file);
-    link::ReadParaFromFile();
+    command::ReadParaFromFile();
     const sim::Image loaded = Numbered(60000);
     EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(loaded.begin(), loaded.end()));
 }

@@ -1,7 +1,7 @@
 // Parameter files of any content through ReadParaFromFile: a file is either
 // taken whole or changes nothing in the image.
 #include "link/image.h"
-#include "link/parafile.h"
+#include "command/parafile.h"
 #include "tests/fuzz/fuzz_env.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     std::fill(std::begin(link::pp), std::end(link::pp), 0xA5A5);
     fuzzenv::popups.texts.clear();
-    link::ReadParaFromFile();
+    command::ReadParaFromFile();
     const bool refused =
         std::any_of(fuzzenv::popups.texts.begin(), fuzzenv::popups.texts.end(),
                     [](const std::string &t) { return t.find("NOT LOADED") != std::string::npos; });

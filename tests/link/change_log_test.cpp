@@ -2,7 +2,7 @@
 // full log moved aside, and a log that cannot be written.
 #include "link/change_log.h"
 #include "link/image.h"
-#include "link/parafile.h"
+#include "command/parafile.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
@@ -120,7 +120,7 @@ TEST_F(ChangeLogTest, SendsAndSavesLogWhatChangedSinceTheTargetWasLastReadOrWrit
          [&] {
              target = DATFILE;
              popups.fileAnswers.push_back(file);
-             ReadParaFromFile();
+             command::ReadParaFromFile();
              Send(RAM);
          },
          {"RAM" + sensor + "2\taverage\t4\t8", "RAM" + sensor + "27\trow 2 CTO\t0\t180",

@@ -4,7 +4,7 @@
 // exchange after the fault works again.
 #include "app/startup.h"
 #include "link/image.h"
-#include "link/parafile.h"
+#include "command/parafile.h"
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -428,14 +428,14 @@ TEST_F(FileFaultTest, RefusedFileChangesNeitherImageNorVariablesNorPanel) {
         popups.fileAnswers.push_back(path);
         {
             const AsOrdinaryUser user;
-            ReadParaFromFile();
+            command::ReadParaFromFile();
         }
         ExpectWarning("PARAMETER FILE NOT LOADED", path, c.reason);
         EXPECT_EQ(Everything(), before);
     }
     popups.messages.clear();
     popups.fileAnswers.push_back(dir.path().toStdString());
-    ReadParaFromFile();
+    command::ReadParaFromFile();
     ExpectWarning("PARAMETER FILE NOT LOADED", dir.path().toStdString(), "this is a folder");
     EXPECT_EQ(Everything(), before);
 }
@@ -462,7 +462,7 @@ TEST_F(FileFaultTest, SaveOntoAFullOrReadOnlyDiskKeepsTheOldFile) {
         else
             disk.Fill();
         popups.fileAnswers.push_back(file);
-        SendParaToFile();
+        command::SendParaToFile();
         ExpectWarning("PARAMETER FILE NOT SAVED", file,
                       std::string("cannot write the file: ") + c.reason);
         EXPECT_EQ(testenv::ReadFile(file), old);

@@ -1,4 +1,5 @@
 // The frame codec: words to bytes and back, the image layout, the identification text.
+#include "view/panel_transfer.h"
 #include "link/image.h"
 #include "teach/teach_table.h"
 #include "tests/support/sim_fixture.h"
@@ -74,7 +75,7 @@ TEST_F(ImageTest, SettingsAndTeachTableTakeTheirImageWordsSpareWordsStay) {
     for (int i = 9; i < 15; ++i)
         pp[i] = static_cast<uint16_t>(60000 + i);
 
-    CopyVarsToPP();
+    view::CopyVarsToPP();
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(pp[i], 100 + i);
     for (int i = 9; i < 15; ++i)
@@ -84,8 +85,8 @@ TEST_F(ImageTest, SettingsAndTeachTableTakeTheirImageWordsSpareWordsStay) {
     EXPECT_EQ(pp[89], 1000 + 144); // row 14, ITO
 
     const std::vector<uint16_t> before(std::begin(pp), std::end(pp));
-    CopyPPtoVars();
-    CopyVarsToPP();
+    view::CopyPPtoVars();
+    view::CopyVarsToPP();
     EXPECT_EQ(std::vector<uint16_t>(std::begin(pp), std::end(pp)), before);
 }
 

@@ -1,5 +1,6 @@
 // GO and STOP: the measurement loop against the virtual sensor.
 #include "app/startup.h"
+#include "command/buttons.h"
 #include "link/failures.h"
 #include "link/image.h"
 #include "link/polling.h"
@@ -107,7 +108,7 @@ class PollingTest : public testenv::WithSim<> {
 TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
     InitRS232(1);
     target = EEPROM;
-    SendPara();
+    command::SendPanelPara();
     const double sendBegan = transbeg;
     const uint16_t line[] = {1, 2};
     PlotXY(panel::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);

@@ -1,7 +1,7 @@
 // REC: live measurements into a CSV file, against the virtual sensor.
 #include "app/startup.h"
 #include "link/image.h"
-#include "link/poll_observers.h"
+#include "link/events.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -297,7 +297,8 @@ TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
 // The rows GO shows, as REC writes their values.
 std::vector<std::string> shownRows;
 
-void KeepShownRow() {
+void KeepShownRow(const LinkNote &note) {
+    if (note.event != LinkEvent::Measured) return;
     std::string v;
     for (uint16_t w : {dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL})
         v += "," + std::to_string(w);
@@ -315,7 +316,7 @@ TEST_F(RecordingTest, GoEndingOnAFailedCycleLeavesExactlyTheShownRows) {
         {sim::Fault::ShortReply, "a wrong length"},
         {sim::Fault::Garbage, "five damaged replies in a row"},
     };
-    ObservePolling({.shown = KeepShownRow});
+    ObserveLink(KeepShownRow);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         popups.messages.clear();

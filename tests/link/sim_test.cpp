@@ -1,6 +1,7 @@
 // The virtual sensor: its colour evaluation, its measurements, its memory, and
 // the program varnik-sim with its options.
 #include "app/startup.h"
+#include "command/buttons.h"
 #include "link/image.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -207,7 +208,7 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
     EXPECT_EQ(Status(), "BENCH SENSOR 7");
     link::target = link::EEPROM;
     rte::SetCtrlVal(panel::panel, panel::id::SlidePower, 654);
-    link::SendPara();
+    command::SendPanelPara();
     rte::CloseCom(1);
     Stop();
     EXPECT_FALSE(std::filesystem::is_symlink(linkPath)) << "the link goes with the program";

@@ -1,6 +1,7 @@
 // Connection check, SEND, GET, the SELECT toggles, pacing and port errors,
 // against the virtual sensor on a pseudo-terminal.
 #include "app/startup.h"
+#include "command/buttons.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
@@ -208,7 +209,7 @@ TEST_F(TransactionTest, ReconnectWithFileSelectedReadsTheSensorsRam) {
 
 TEST_F(TransactionTest, SpareWordsAreZeroUntilAGetAndThenGoBackUnchanged) {
     ASSERT_EQ(OpenComConfig(1, "", 19200, 0, 8, 1, 1024, 1024), 0);
-    SendPara();
+    command::SendPanelPara();
     std::vector<uint16_t> words = FrameImage(LastFrame(1));
     EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15),
               std::vector<uint16_t>(6, 0));
@@ -216,7 +217,7 @@ TEST_F(TransactionTest, SpareWordsAreZeroUntilAGetAndThenGoBackUnchanged) {
     const std::vector<uint16_t> spares = {1, 65535, 256, 255, 0x8001, 42};
     sim->WithSensor([&](sim::Sensor &s) { std::copy(spares.begin(), spares.end(), &s.ram[9]); });
     GetPara();
-    SendPara();
+    command::SendPanelPara();
     words = FrameImage(LastFrame(3));
     EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15), spares);
 }
@@ -345,7 +346,7 @@ TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
     EXPECT_TRUE(sim->Requests().empty());
 
     com = 1;
-    SendPara();
+    command::SendPanelPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
     EXPECT_EQ(testenv::TransferNote(), "SEND to RAM failed");
@@ -433,7 +434,7 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
     GetPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     sim->SetFault({});
-    SendPara(); // the old terminal is gone
+    command::SendPanelPara(); // the old terminal is gone
     EXPECT_EQ(Timeouts(), 2);
     ASSERT_NE(sim->DevicePath(), firstDevice);
 
@@ -514,7 +515,7 @@ TEST_F(TransactionTest, PortChangeRightAfterSendLetsTheWholeFrameLeave) {
     ASSERT_EQ(Timeouts(), 0);
     sim->ClearRequests();
     SetCtrlVal(panel::panel, id::SlidePower, 777);
-    SendPara();
+    command::SendPanelPara();
     Commit(id::EditConnect); // closes the port at once and opens it again
     ASSERT_TRUE(sim->WaitRequests(3, 3.0));
     EXPECT_EQ(Orders(), (std::vector<int>{1, 7, 3}));

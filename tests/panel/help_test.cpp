@@ -72,6 +72,7 @@ const HelpCase helpCases[] = {
     {id::TeachTable, panel::InfoTeachTable},
     {id::DispTransfer, panel::InfoDispTransfer},
     {id::ButtonRecord, panel::InfoButtonRecord},
+    {id::KeepGoing, panel::InfoKeepGoing},
 };
 
 TEST_F(HelpTest, RightClickShowsTheControlsHelpAndChangesNothing) {

@@ -2,9 +2,7 @@
 
 #include "app/routing.h"
 #include "app/startup.h"
-#include "link/failures.h"
 #include "link/image.h"
-#include "link/parafile.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"

@@ -1,5 +1,6 @@
 // GET, a parameter file load and GO against the virtual sensor, as the
 // operator sees them on the panel.
+#include "command/buttons.h"
 #include "link/image.h"
 #include "link/polling.h"
 #include "link/protocol.h"
@@ -49,10 +50,10 @@ class SensorTest : public testenv::WithSim<ViewTest> {
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
             if (Measurements() >= cycles)
-                link::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+                command::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
         });
         stop.start(0);
-        link::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
+        command::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
     }
     static void ChooseSource(int value) {
         Set(id::SelectSource, value);
@@ -63,7 +64,7 @@ class SensorTest : public testenv::WithSim<ViewTest> {
 TEST_F(SensorTest, GetShowsAContrastModeWithItsForcedSettings) {
     // power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger
     SetSensorRam({600, 1, 4, 3, 10, 100, 5, 0, 1}, {2150, 1850, 0, 0, 0});
-    link::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+    command::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
 
     EXPECT_EQ(Value(id::Evalmode), 3);
     EXPECT_EQ(ColumnLabel(1), "UL");
@@ -103,7 +104,7 @@ TEST_F(SensorTest, FileLoadShowsItsModeAndWarnsAboutMaxcol) {
 
     link::target = link::DATFILE;
     popups.fileAnswers.push_back(path);
-    link::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
+    command::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
 
     EXPECT_EQ(Value(id::Evalmode), 5);
     EXPECT_EQ(Cell(4, 1), 800);
@@ -185,10 +186,10 @@ TEST_F(SensorTest, ZoomGraphSentBackTakesNoArrowKeysDuringGo) {
             QTest::keyClick(zoom, Qt::Key_Left);
         }
         if (keyAt > 0 && Measurements() >= keyAt + 3)
-            link::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+            command::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
     });
     operate.start(0);
-    link::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
+    command::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);
 
     EXPECT_GT(keyAt, 0);
     EXPECT_GE(Measurements(), keyAt + 3) << "polling went on after the key";

@@ -2,7 +2,8 @@
 // then SEND, from RAM and from EEPROM, and a parameter file loaded and saved
 // again. Values the panel has no item or range for come back as they went in.
 #include "link/image.h"
-#include "link/parafile.h"
+#include "command/buttons.h"
+#include "command/parafile.h"
 #include "link/transactions.h"
 #include "rte/arrayfile.h"
 #include "tests/support/sim_fixture.h"
@@ -59,7 +60,7 @@ class RoundTripTest : public testenv::WithSim<ViewTest> {
         link::target = memory;
         sim->ClearRequests();
         link::GetPara();
-        link::SendPara();
+        command::SendPanelPara();
         EXPECT_TRUE(sim->WaitRequests(2, 2.0));
         // The SEND; after a SEND to EEPROM its read-back follows.
         const std::vector<uint8_t> frame = sim->Requests().at(1).bytes;
@@ -76,8 +77,8 @@ class RoundTripTest : public testenv::WithSim<ViewTest> {
         EXPECT_EQ(rte::ArrayToFile(in.c_str(), image.data(), link::ImageWords, 5, &why), 0);
         link::target = link::DATFILE;
         popups.fileAnswers = {in, out};
-        link::ReadParaFromFile();
-        link::SendParaToFile();
+        command::ReadParaFromFile();
+        command::SendParaToFile();
         Image saved{};
         EXPECT_EQ(rte::FileToArray(out.c_str(), saved.data(), link::ImageWords, &why), 0) << why;
         return saved;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace varnik::link {
+namespace varnik::command {
 
 enum class FileKind { Parameters, Recording, Text };
 
@@ -18,4 +18,4 @@ enum class FileKind { Parameters, Recording, Text };
 int ChooseFile(FileKind kind, int button, const std::string &defaultName, const char *refusal,
                std::string *path);
 
-} // namespace varnik::link
+} // namespace varnik::command

@@ -1,7 +1,7 @@
 // Parameter files: save, load, cancel, and the files and saves that fail.
 #include "app/startup.h"
+#include "command/parafile.h"
 #include "link/image.h"
-#include "link/parafile.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 using namespace varnik;
+using namespace varnik::command;
 using namespace varnik::link;
 using namespace varnik::rte;
 namespace id = panel::id;

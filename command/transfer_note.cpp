@@ -1,11 +1,10 @@
-// The last SEND or GET and its time, on the line beside the status, and what
-// the change log made of a SEND or file save.
-#include "link/change_log.h"
-#include "link/image.h"
-#include "link/transactions.h"
-#include "link/waits.h"
-#include "rte/serial.h"
-#include "rte/state_reset.h"
+// The last SEND or GET and its time, on the line beside the status.
+#include "command/transfer_note.h"
+
+#include "command/observers.h"
+
+#include "panel/help_texts.h"
+#include "rte/popup.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
 #include "teach/teach_run.h"
@@ -14,13 +13,9 @@
 #include "view/panel_transfer.h"
 #include "view/transfer_line.h"
 
-namespace varnik::link {
+namespace varnik::command {
 
-namespace {
-
-bool logFailing = false; // the last write to the change log failed
-
-} // namespace
+using link::LinkEvent;
 
 void NoteTransfer(const std::string &what, bool done, const std::string &remark) {
     NoteTransferAs(what, done ? "done" : "failed", done, remark);
@@ -29,7 +24,7 @@ void NoteTransfer(const std::string &what, bool done, const std::string &remark)
 void ShowReadSet(const std::string &what) {
     {
         const teach::TableStep step(what);
-        CopyPPtoVars();
+        view::CopyPPtoVars();
         view::SetPanelValues();
         view::InitEval();
     }
@@ -45,21 +40,17 @@ void NoteTransferAs(const std::string &what, const char *outcome, bool done,
     view::ShowTransferNote(note);
 }
 
-std::string LogTransfer(const std::string &target) {
-    const std::string why = LogWrite(target, {rte::ComPortDevice(com), szIdent}, pp);
-    const bool told = logFailing;
-    logFailing = !why.empty();
-    return logFailing && !told ? "change log not written: " + why : "";
+void ShowTransfer(const link::LinkNote &note) {
+    switch (note.event) {
+    case LinkEvent::Connecting: view::ClearTransferNote(); break;
+    case LinkEvent::ParametersRead: ShowReadSet(note.text); break;
+    case LinkEvent::TransferFailed: NoteTransfer(note.text, false); break;
+    case LinkEvent::TransferDone:
+        NoteTransferAs(note.text, note.outcome.c_str(), true, note.remark);
+        if (!note.warning.empty()) rte::MessagePopup(panel::WarningTitle, note.warning.c_str());
+        break;
+    default: break;
+    }
 }
 
-namespace {
-
-void ResetTransferNoteState() {
-    logFailing = false;
-}
-
-const rte::StateReset registered(ResetTransferNoteState);
-
-} // namespace
-
-} // namespace varnik::link
+} // namespace varnik::command

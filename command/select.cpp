@@ -1,4 +1,6 @@
 // The three SELECT toggles: exactly one of RAM, EEPROM and FILE is on.
+#include "command/buttons.h"
+
 #include "link/transactions.h"
 #include "panel/globals.h"
 #include "panel/help.h"
@@ -6,9 +8,10 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 
-namespace varnik::link {
+namespace varnik::command {
 
 using namespace rte;
+using link::target;
 namespace id = panel::id;
 
 namespace {
@@ -21,7 +24,7 @@ void Select(int event, int control, uint16_t selected) {
     int on = 0;
     GetCtrlVal(panel::panel, control, &on);
     if (!on) {
-        target = RAM;
+        target = link::RAM;
         SetCtrlVal(panel::panel, id::SelectRAM, 1);
         return;
     }
@@ -33,18 +36,18 @@ void Select(int event, int control, uint16_t selected) {
 } // namespace
 
 int CBF_SelectRAM(int, int, int event, void *, int, int) {
-    Select(event, id::SelectRAM, RAM);
+    Select(event, id::SelectRAM, link::RAM);
     return 0;
 }
 
 int CBF_SelectEEPROM(int, int, int event, void *, int, int) {
-    Select(event, id::SelectEEPROM, EEPROM);
+    Select(event, id::SelectEEPROM, link::EEPROM);
     return 0;
 }
 
 int CBF_SelectFILE(int, int, int event, void *, int, int) {
-    Select(event, id::SelectFILE, DATFILE);
+    Select(event, id::SelectFILE, link::DATFILE);
     return 0;
 }
 
-} // namespace varnik::link
+} // namespace varnik::command

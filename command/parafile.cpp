@@ -1,8 +1,9 @@
 // Parameter files: the 90 image words as text, saved and loaded with FILE selected.
-#include "link/parafile.h"
+#include "command/parafile.h"
 
+#include "command/file_choice.h"
+#include "command/transfer_note.h"
 #include "link/change_log.h"
-#include "link/file_choice.h"
 #include "link/image.h"
 #include "link/parafile_io.h"
 #include "link/transactions.h"
@@ -12,9 +13,10 @@
 #include "rte/utility.h"
 #include "view/panel_transfer.h"
 
-namespace varnik::link {
+namespace varnik::command {
 
 using namespace rte;
+using namespace link;
 
 std::string file_name;
 
@@ -46,7 +48,7 @@ std::string FileTransfer(const char *what) {
 void SendParaToFile() {
     if (ChooseParaFile(FileButtonSave) < 1) return;
     view::GetPanelValues();
-    CopyVarsToPP();
+    view::CopyVarsToPP();
     std::string why;
     const bool saved = WriteParaFile(file_name, &why) == 0;
     if (!saved) ShowFileFault(NotSaved, why);
@@ -76,4 +78,4 @@ const rte::StateReset registered(ResetParaFileState);
 
 } // namespace
 
-} // namespace varnik::link
+} // namespace varnik::command

@@ -1,4 +1,4 @@
-#include "link/file_choice.h"
+#include "command/file_choice.h"
 
 #include "panel/globals.h"
 #include "panel/help_texts.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-namespace varnik::link {
+namespace varnik::command {
 
 using namespace rte;
 
@@ -89,4 +89,4 @@ int ChooseFile(FileKind kind, int button, const std::string &defaultName, const 
     return 1;
 }
 
-} // namespace varnik::link
+} // namespace varnik::command

@@ -1,0 +1,84 @@
+// STATUS and its tooltip: the sensor's identification, a port's error text or
+// "TIMEOUT", and the tooltip's account of the link's failures.
+#include "command/status.h"
+
+#include "command/observers.h"
+
+#include "link/failures.h"
+#include "link/image.h"
+#include "link/transactions.h"
+#include "panel/globals.h"
+#include "panel/help_texts.h"
+#include "panel/ids.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/serial.h"
+
+#include <string>
+
+namespace varnik::command {
+
+using link::LinkEvent;
+namespace id = panel::id;
+
+namespace {
+
+void SetStatus(const char *text) {
+    rte::SetCtrlVal(panel::panel, id::DispStatus, text);
+}
+
+// Why the port failed and what to do, beside its short status text; nothing
+// once it opened.
+void ShowPortTip() {
+    rte::SetCtrlAttribute(panel::panel, id::DispStatus, rte::AttrTooltipText,
+                          rte::ComOpenFailureText().c_str());
+}
+
+} // namespace
+
+// Explains "TIMEOUT" for as long as the status line shows it.
+void ShowStatusTip() {
+    using namespace link;
+    std::string status, tip;
+    rte::GetCtrlVal(panel::panel, id::DispStatus, &status);
+    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + szFailure;
+    if (ndamaged > 0) {
+        if (!tip.empty()) tip += '\n';
+        tip += std::to_string(ndamaged) + (ndamaged == 1 ? " damaged reply" : " damaged replies") +
+               " since GO, last at " + szDamagedAt;
+    }
+    rte::SetCtrlAttribute(panel::panel, id::DispStatus, rte::AttrTooltipText, tip.c_str());
+}
+
+void ShowTimeoutStatus() {
+    SetStatus("TIMEOUT");
+    ShowStatusTip();
+}
+
+void ShowTimeout() {
+    ShowTimeoutStatus();
+    rte::MessagePopup(panel::WarningTitle, panel::InfoTimeout);
+}
+
+void ShowStatus(const link::LinkNote &note) {
+    switch (note.event) {
+    case LinkEvent::Connecting:
+    case LinkEvent::Damaged: ShowStatusTip(); break;
+    case LinkEvent::PollingStarted:
+        if (note.count > 0) ShowStatusTip(); // the count of an earlier GO goes
+        break;
+    case LinkEvent::PortFailed:
+        ShowPortTip();
+        SetStatus(link::szStatus);
+        break;
+    case LinkEvent::PortOpened: ShowPortTip(); break;
+    case LinkEvent::IdentRead: SetStatus(link::szIdent); break;
+    case LinkEvent::ReadBackFailed: ShowTimeoutStatus(); break;
+    case LinkEvent::IdentFailed:
+    case LinkEvent::TransferFailed:
+    case LinkEvent::CycleFailed: ShowTimeout(); break;
+    default: break;
+    }
+}
+
+} // namespace varnik::command

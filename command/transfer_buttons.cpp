@@ -1,0 +1,42 @@
+// SEND and GET: to and from the sensor, or a parameter file with FILE selected.
+#include "command/buttons.h"
+#include "command/parafile.h"
+#include "link/transactions.h"
+#include "panel/help.h"
+#include "panel/help_texts.h"
+#include "rte/panel.h"
+#include "view/panel_transfer.h"
+
+namespace varnik::command {
+
+using namespace link;
+
+void SendPanelPara() {
+    view::GetPanelValues();
+    view::CopyVarsToPP();
+    SendPara();
+}
+
+int CBF_ButtonSend(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonSend);
+    if (event != rte::EventCommit) return 0;
+    WaitPacing();
+    if (target == DATFILE)
+        SendParaToFile();
+    else
+        SendPanelPara();
+    return 0;
+}
+
+int CBF_ButtonGet(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, panel::InfoButtonGet);
+    if (event != rte::EventCommit) return 0;
+    WaitPacing();
+    if (target == DATFILE)
+        ReadParaFromFile();
+    else
+        GetPara();
+    return 0;
+}
+
+} // namespace varnik::command
