@@ -1,35 +1,46 @@
 #!/usr/bin/env bash
 # The folders are layers: each includes only the layers below it.
-#   rte/    includes no other folder of the program
-#   panel/  includes rte/ only
-#   link/, view/, teach/  include no app/, no ctl/, no trends/, no check/ and
-#           no compare/
-#   sim/    speaks the protocol without the panel: no app/, panel/, view/,
-#           teach/, ctl/, trends/, check/ or compare/
+#   rte/      includes no other folder of the program
+#   panel/    includes rte/ only
+#   link/     the sensor link alone: its own headers and rte/'s headers of
+#             the serial port, files, settings, timer and state resets, none
+#             of the panel's
+#   view/, teach/  include rte/, panel/, link/ and each other
+#   command/  includes rte/, panel/, link/, view/ and teach/
+#   sim/      speaks the protocol without the panel: link/ only
 #   trends/, check/, compare/ include no app/, no ctl/ and not each other;
-#           only app/, tests/ and bench/ include them
-#   app/    is included by app/, tests/ and bench/ only
-#   ctl/    includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
+#             only app/, tests/ and bench/ include them
+#   app/      is included by app/, tests/ and bench/ only
+#   ctl/      includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
 set -euo pipefail
 cd "$1"
 status=0
-forbid() { # folder, pattern of forbidden include folders
-    local hits
-    hits=$(grep -rnE "#include \"($2)/" "$1" --include='*.h' --include='*.cpp' || true)
-    if [[ -n $hits ]]; then
-        echo "$1/ must not include $2/:"
-        echo "$hits"
+tell() { # folder, what it must not include, the offending lines
+    if [[ -n $3 ]]; then
+        echo "$1/ must not include $2:"
+        echo "$3"
         status=1
     fi
 }
-forbid rte 'app|panel|link|view|teach|sim|ctl|trends|check|compare'
-forbid panel 'app|link|view|teach|sim|ctl|trends|check|compare'
-for folder in link view teach; do forbid "$folder" 'app|ctl|trends|check|compare'; done
-forbid sim 'app|panel|view|teach|ctl|trends|check|compare'
+includes() { # folder: its #include lines of the program's folders
+    grep -rnE '#include "[a-z]+/' "$1" --include='*.h' --include='*.cpp' || true
+}
+forbid() { # folder, pattern of forbidden include folders
+    tell "$1" "$2/" "$(includes "$1" | grep -E "#include \"($2)/" || true)"
+}
+only() { # folder, pattern of the only headers it may include
+    tell "$1" "anything but $2" "$(includes "$1" | grep -vE "#include \"($2)\"" || true)"
+}
+forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|check|compare'
+forbid panel 'app|link|view|teach|command|sim|ctl|trends|check|compare'
+only link 'link/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility)\.h'
+for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|check|compare'; done
+forbid command 'app|ctl|sim|trends|check|compare'
+forbid sim 'app|panel|view|teach|command|ctl|trends|check|compare'
 forbid trends 'app|ctl|sim|check|compare'
 forbid check 'app|ctl|sim|trends|compare'
 forbid compare 'app|ctl|sim|trends|check'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|sim|trends|check|compare'
+forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare'
 exit $status
