@@ -1,6 +1,7 @@
 // varnik-sim: a virtual colour sensor on a pseudo-terminal.
 #include "link/rec_reader.h"
 #include "sim/pty_server.h"
+#include "sim/unplug.h"
 
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,12 @@ const char Usage[] =
     "  --cno-sequence L   report the colour numbers of the list L (such as 3,3,3,255) in turn\n"
     "                     instead of classifying: each 0 to 14, or 255 for none\n"
     "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n"
-
+    "  --unplug-after S   S seconds after the start, or after the last replug, the\n"
+    "                     terminal and its link disappear, as a pulled USB adapter's\n"
+    "                     device does (repeatable)\n"
+    "  --replug-after T   and come back T seconds later, a new terminal under the same\n"
+    "                     link (default 3); after --unplug-every: for every loss\n"
+    "  --unplug-every S   then unplugged every S seconds after each replug\n"
     "  -h, --help         print this text\n";
 
 struct Settings {
@@ -42,6 +48,7 @@ struct Settings {
     std::string replay;
     std::vector<uint16_t> colours; // reported in turn instead of classifying
     int eepromFault = -1;
+    UnplugPlan unplug;
 };
 
 bool ParseNumber(const char *text, long low, long high, long *value) {
@@ -50,14 +57,26 @@ bool ParseNumber(const char *text, long low, long high, long *value) {
     return end != text && *end == '\0' && *value >= low && *value <= high;
 }
 
-// The extra noise of --noise: counts from 0 to 4095, fractions allowed.
-bool ParseNoise(const char *text, double *noise) {
+// A number from low to high, fractions allowed.
+bool ParseReal(const char *text, double low, double high, double *value) {
     char *end = nullptr;
-    *noise = std::strtod(text, &end);
-    return end != text && *end == '\0' && *noise >= 0 && *noise <= 4095;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0' && *value >= low && *value <= high;
+}
+
+constexpr double MaxSeconds = 24 * 60 * 60;
+
+// --replug-after belongs to the --unplug-after before it; after
+// --unplug-every, or alone, to every loss that --unplug-every makes.
+void SetReplug(UnplugPlan *plan, double seconds, bool toEvery) {
+    if (toEvery || plan->unplugs.empty())
+        plan->everyReplugAfter = seconds;
+    else
+        plan->unplugs.back().replugAfter = seconds;
 }
 
 bool Parse(int argc, char **argv, Settings *s) {
+    bool everyLast = false; // --unplug-every came after the last --unplug-after
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--line-rate") {
@@ -67,6 +86,7 @@ bool Parse(int argc, char **argv, Settings *s) {
         if (i + 1 >= argc) return false;
         const char *arg = argv[++i];
         long n = 0;
+        double seconds = 0;
         if (opt == "--link")
             s->server.linkPath = arg;
         else if (opt == "--eeprom")
@@ -79,8 +99,15 @@ bool Parse(int argc, char **argv, Settings *s) {
             s->seed = static_cast<uint32_t>(n);
         else if (opt == "--cno-sequence" && ParseColourSequence(arg, &s->colours))
             continue;
-        else if (opt == "--noise" && ParseNoise(arg, &s->noise))
+        else if (opt == "--noise" && ParseReal(arg, 0, 4095, &s->noise))
             continue;
+        else if (opt == "--unplug-after" && ParseReal(arg, 0, MaxSeconds, &seconds)) {
+            s->unplug.unplugs.push_back({seconds});
+            everyLast = false;
+        } else if (opt == "--replug-after" && ParseReal(arg, 0, MaxSeconds, &seconds))
+            SetReplug(&s->unplug, seconds, everyLast);
+        else if (opt == "--unplug-every" && ParseReal(arg, 0.1, MaxSeconds, &s->unplug.every))
+            everyLast = true;
         else if (opt == "--fault" && ParseFault(arg, &s->fault.fault))
             continue;
         else if (opt == "--fault-order" && ParseNumber(arg, 0, 255, &n))
@@ -150,8 +177,7 @@ int main(int argc, char **argv) {
     try {
         PtyServer server(std::move(sensor), settings.server);
         server.SetFault(settings.fault);
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        RunUnplugPlan(server, settings.unplug, stopSignals);
     } catch (const std::exception &e) {
         std::cerr << "varnik-sim: " << e.what() << '\n';
         return 1;
