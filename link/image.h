@@ -1,5 +1,7 @@
 // The parameter image, the live values and the frame codec. Each thread has
-// its own copy of every variable here, as of every global of the link.
+// its own copy of every variable here, as of every global of the link; a
+// thread that talks to a sensor begins with InitLinkVars (exchange.h), as the
+// window's start-up does.
 #pragma once
 
 #include "link/protocol.h"

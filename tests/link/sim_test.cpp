@@ -176,32 +176,12 @@ TEST(SimSensor, OrdersStoreAndReadRamAndEepromKeptInAFile) {
     EXPECT_FALSE(sim::Sensor().UseEepromFile(file));
 }
 
-class SimProgramTest : public testenv::WithSim<> {
-  protected:
-    // Starts varnik-sim with these options and waits for its device path.
-    std::string Start(QStringList options) {
-        sim.reset();
-        options << "--link" << QString::fromStdString(linkPath);
-        program.start(QCoreApplication::applicationDirPath() + "/varnik-sim", options);
-        EXPECT_TRUE(program.waitForReadyRead(5000));
-        return program.readLine().trimmed().toStdString();
-    }
-    void Stop() {
-        program.terminate();
-        EXPECT_TRUE(program.waitForFinished(5000));
-    }
-    void TearDown() override {
-        rte::CloseCom(link::com);
-        if (program.state() != QProcess::NotRunning) Stop();
-        WithSim::TearDown();
-    }
-    QProcess program;
-};
+using SimProgramTest = testenv::WithSim<>;
 
 TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
     const QString eeprom = dir.filePath("eeprom.dat");
     const std::string device =
-        Start({"--ident", "BENCH SENSOR 7", "--eeprom", eeprom, "--seed", "3"});
+        StartSimProgram({"--ident", "BENCH SENSOR 7", "--eeprom", eeprom, "--seed", "3"});
     EXPECT_EQ(device.rfind("/dev/pts/", 0), 0u);
     EXPECT_EQ(std::filesystem::read_symlink(linkPath).string(), device);
     link::InitRS232(1);
@@ -210,11 +190,11 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
     rte::SetCtrlVal(panel::panel, panel::id::SlidePower, 654);
     command::SendPanelPara();
     rte::CloseCom(1);
-    Stop();
+    StopSimProgram();
     EXPECT_FALSE(std::filesystem::is_symlink(linkPath)) << "the link goes with the program";
 
     // The EEPROM survived; a parameter read with order 3 gets no reply.
-    Start({"--eeprom", eeprom, "--fault", "no-reply", "--fault-order", "3"});
+    StartSimProgram({"--eeprom", eeprom, "--fault", "no-reply", "--fault-order", "3"});
     link::target = link::EEPROM;
     link::InitRS232(1);
     EXPECT_EQ(link::power, 654);
@@ -226,7 +206,7 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
 
 // The program reports the colour numbers of --cno-sequence in turn.
 TEST_F(SimProgramTest, ReportsTheColourSequenceInTurn) {
-    Start({"--cno-sequence", "3,3,3,255"});
+    StartSimProgram({"--cno-sequence", "3,3,3,255"});
     QProcess ctl;
     ctl.start(QCoreApplication::applicationDirPath() + "/varnik-ctl",
               {"--port", QString::fromStdString(linkPath), "measure", "-n", "6"});
@@ -243,7 +223,7 @@ TEST_F(SimProgramTest, ReportsTheColourSequenceInTurn) {
 TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
     for (const char *noise : {"0", "40"}) {
         SCOPED_TRACE(noise);
-        Start({"--noise", noise, "--seed", "3"});
+        StartSimProgram({"--noise", noise, "--seed", "3"});
         link::InitRS232(1);
         std::fill(std::begin(view::alldata), std::end(view::alldata), -1.0);
         QTimer::singleShot(3000, [] { Commit(panel::id::ButtonStop); });
@@ -260,7 +240,7 @@ TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
         else
             EXPECT_NEAR(measured, 40, 15);
         rte::CloseCom(1);
-        Stop();
+        StopSimProgram();
     }
 }
 

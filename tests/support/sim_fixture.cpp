@@ -8,6 +8,7 @@
 #include "rte/registry.h"
 #include "rte/serial.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 using namespace varnik;
@@ -42,6 +43,7 @@ void SimPort::CloseSimPort() {
         rte::CloseCom(port);
     rte::CloseCom(link::com);
     sim.reset();
+    if (simProgram.state() != QProcess::NotRunning) StopSimProgram();
     com1_.reset();
 }
 
@@ -49,6 +51,19 @@ void SimPort::StartSim(sim::PtyServer::Options options) {
     sim.reset();
     options.linkPath = linkPath;
     sim = std::make_unique<sim::PtyServer>(sim::Sensor(1), options);
+}
+
+std::string SimPort::StartSimProgram(QStringList options) {
+    sim.reset();
+    options << "--link" << QString::fromStdString(linkPath);
+    simProgram.start(QCoreApplication::applicationDirPath() + "/varnik-sim", options);
+    EXPECT_TRUE(simProgram.waitForReadyRead(5000));
+    return simProgram.readLine().trimmed().toStdString();
+}
+
+void SimPort::StopSimProgram() {
+    simProgram.terminate();
+    EXPECT_TRUE(simProgram.waitForFinished(5000));
 }
 
 std::vector<int> SimPort::Orders() const {

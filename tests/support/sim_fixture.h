@@ -6,6 +6,7 @@
 #include "sim/pty_server.h"
 #include "tests/support/test_env.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ class SimPort {
     void CloseSimPort();
     // Starts (or restarts) the sensor; the options' link is filled in.
     void StartSim(varnik::sim::PtyServer::Options options = {});
+    // Serves the link with the program varnik-sim and these options instead,
+    // as an independent sensor; returns its device path once it printed it.
+    std::string StartSimProgram(QStringList options);
+    void StopSimProgram();
     // The order codes of the requests the sensor has seen so far.
     std::vector<int> Orders() const;
     // The measurement requests (order 5) the sensor has seen so far.
@@ -50,6 +55,7 @@ class SimPort {
     QTemporaryDir dir;
     std::string linkPath;
     std::unique_ptr<varnik::sim::PtyServer> sim;
+    QProcess simProgram;
 
   private:
     std::optional<ScopedEnv> com1_;
