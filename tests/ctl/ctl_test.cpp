@@ -1,7 +1,7 @@
 // varnik-ctl against the virtual sensor: the built program is run as a script
 // would run it, with no display in its environment.
-#include "link/image.h"
 #include "command/parafile.h"
+#include "link/image.h"
 #include "link/transactions.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -388,16 +388,21 @@ TEST_F(CtlTest, MeasureLeavesOutDamagedReplies) {
         EXPECT_EQ(e.rfind("varnik-ctl: damaged reply left out: ", 0), 0u) << e;
 }
 
-TEST_F(CtlTest, MeasureWithoutCountRunsUntilInterrupted) {
+TEST_F(CtlTest, MeasureWithoutCountRunsUntilInterruptedAndEndsCleanly) {
     QProcess p;
     p.setProcessEnvironment(NoDisplay({}));
     p.start(Program(), {"measure"});
     ASSERT_TRUE(sim->WaitRequests(5, 10.0));
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "Ctrl+C ends it cleanly";
+    EXPECT_EQ(p.exitCode(), 0);
     const std::vector<std::string> lines = Lines(p.readAllStandardOutput().toStdString());
     ASSERT_GE(lines.size(), 5u) << "rows reach the output as they come";
     EXPECT_EQ(lines[0], "time,R,G,B,X,Y,INT,CNo");
+    EXPECT_TRUE(
+        std::regex_match(lines.back(), std::regex(R"(\d{4}-\d\d-\d\dT[\d:]{8}\.\d{3}(,\d+){7})")))
+        << "the last row is whole: " << lines.back();
 }
 
 TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
