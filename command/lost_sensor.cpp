@@ -39,8 +39,8 @@ std::string After(double seconds) {
 void WarnOfOtherSensor(const link::LinkNote &note) {
     const std::string text = " ATTENTION! \n \n ANOTHER SENSOR ANSWERED \n before: " + note.text +
                              " \n now: " + note.outcome +
-                             " \n GO stopped: the panel holds the parameters of the sensor "
-                             "before. GET reads this sensor's. ";
+                             " \n GO stopped: the panel holds the parameters of the sensor before. "
+                             "\n GET reads this sensor's. ";
     MessagePopup(panel::WarningTitle, text.c_str());
 }
 
@@ -72,8 +72,7 @@ void ShowLostSensor(const link::LinkNote &note) {
         view::ShowTransferNote("reconnected " + ClockTime() + After(note.seconds));
         break;
     case LinkEvent::ReconnectEnded:
-        view::ShowTransferNote("sensor lost " + lostAt + ": not reconnected, GO stopped" +
-                               After(note.seconds));
+        view::ShowTransferNote("sensor lost " + lostAt + ": not reconnected");
         break;
     case LinkEvent::OtherSensor:
         view::ShowTransferNote("another sensor answered " + ClockTime());

@@ -111,14 +111,15 @@ inline constexpr const char InfoDispTransfer[] =
     " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
     " hold changes that were neither sent nor saved.                         \n"
     " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent.                         \n"
-    " With KEEP GOING: when the sensor was lost during data transfer, and when it was reconnected. ";
+    " With KEEP GOING: when the sensor was lost, and when it answered again. ";
 inline constexpr const char InfoKeepGoing[] =
     " KEEP GOING: keep going when the sensor is lost.                         \n"
-    " On: when the sensor does not answer during data transfer (cable pulled, sensor off),                         \n"
-    "   data transfer does not stop: the displays turn grey, the port is opened again and the sensor                         \n"
-    "   asked who it is after 0.5, 1, 2 and 5 s, then every 10 s, until it answers.                         \n"
-    "   The same sensor: data transfer and REC go on. Another sensor: data transfer stops.                         \n"
-    "   STOP ends the attempts.                         \n"
+    " On: when the sensor does not answer during data transfer                         \n"
+    "   (cable pulled out, sensor switched off), data transfer goes on:                         \n"
+    "   the displays turn grey, the port is opened again and the sensor                         \n"
+    "   asked who it is after 0.5, 1, 2 and 5 s, then every 10 s.                         \n"
+    "   The same sensor: data transfer and REC go on.                         \n"
+    "   Another sensor: data transfer stops. STOP ends the attempts.                         \n"
     " Off: data transfer stops with TIMEOUT. ";
 inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
