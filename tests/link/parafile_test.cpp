@@ -8,6 +8,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/registry.h"
+#include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
@@ -66,7 +67,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
 
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     const FileSelectRequest &r = popups.fileRequests[0];
-    EXPECT_EQ(r.defaultDir, panel::proj_dir);
+    EXPECT_EQ(r.defaultDir, rte::DataDir());
     EXPECT_EQ(r.defaultFile, "init.dat");
     EXPECT_EQ(r.typeList, "*.dat");
     EXPECT_EQ(r.title, "init");
@@ -104,9 +105,11 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(testenv::TransferNote(), "GET from FILE init.dat done");
 }
 
-TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWritable) {
-    testenv::WriteFile(Path("file"), "");
-    panel::proj_dir = Path("file") + "/bin"; // no one can write there
+// Root may write the folder an installed program lives in (/usr/bin): the
+// dialog still never offers it, not even after a file was saved there.
+TEST_F(ParaFileTest, DialogOffersTheDataFolderNeverTheProgramsFolder) {
+    panel::proj_dir = Path("bin");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(panel::proj_dir)));
     const testenv::ScopedEnv home("HOME", Path("home"));
     const std::pair<const char *, std::string> cases[] = {
         {nullptr, Path("home") + "/.local/share/varnik-scope"},
@@ -116,9 +119,11 @@ TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWrit
         SCOPED_TRACE(folder);
         const testenv::ScopedEnv data("XDG_DATA_HOME",
                                       xdg ? std::optional(Path(xdg)) : std::nullopt);
-        SendParaToFile(); // cancelled
+        Save(panel::proj_dir + "/init.dat");
         EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
         EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
+        SendParaToFile(); // cancelled
+        EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
     }
 }
 
