@@ -107,7 +107,7 @@ inline constexpr const char InfoButtonRecord[] =
     " Selecting another COM-PORT or closing the program also closes the file. ";
 inline constexpr const char InfoDispTransfer[] =
     " Displays the last parameter transfer (SEND, GET) and its time, an undone step                         \n"
-    " of the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
+    " of the parameters and the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
     " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
     " hold changes that were neither sent nor saved.                         \n"
     " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent. ";

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QIcon>
-#include <QShortcut>
 #include <QStyleFactory>
 #include <QTableWidget>
 #include <QUiLoader>
@@ -271,14 +270,6 @@ int QuitUserInterface(int returnCode) {
 
 int ProcessSystemEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return 0;
-}
-
-int InstallPanelKey(int panel, const char *key, void (*action)()) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), p->window.get());
-    QObject::connect(shortcut, &QShortcut::activated, shortcut, action);
     return 0;
 }
 

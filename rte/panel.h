@@ -68,7 +68,8 @@ int QuitUserInterface(int returnCode);
 int DiscardPanel(int panel);
 int ProcessSystemEvents();
 // A key (such as "Ctrl+Z") that runs `action` while the panel's window is
-// active and no text field takes the key for itself.
+// active. A text field takes the key for itself only while it holds typing of
+// its own: once the program has written its value, the key is the panel's.
 int InstallPanelKey(int panel, const char *key, void (*action)());
 
 // Controls. A value written by the program never raises an event. Texts are
