@@ -1,5 +1,7 @@
 #include "panel/windows.h"
 
+#include "panel/globals.h"
+#include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 
@@ -10,7 +12,7 @@ namespace varnik::panel {
 int OpenWindow(int *handle, const char *panelFile) {
     if (*handle <= 0) *handle = rte::LoadPanel(0, panelFile, 1);
     if (*handle > 0)
-        rte::DisplayPanel(*handle);
+        rte::DisplayPanelBeside(*handle, panel, id::GraphData1);
     else
         rte::MessagePopup("Missing panel file", TellMissingPanelFile(panelFile).c_str());
     return *handle;

@@ -8,8 +8,9 @@
 namespace varnik::panel {
 
 // Loads the panel file into *handle on the first call, then shows the window,
-// or brings it to the front when it is open already. The handle, or negative
-// when the panel file cannot be loaded (which is told).
+// or brings it to the front when it is open already. It first opens beside
+// the main panel, where the screen has room, and never over its X/Y plane.
+// The handle, or negative when the panel file cannot be loaded (which is told).
 int OpenWindow(int *handle, const char *panelFile);
 
 // Tells on standard error that a panel file cannot be loaded, and what to do

@@ -1,4 +1,4 @@
-// Panels: loading from a panel file, showing, discarding, and the event loop.
+// Panels: loading from a panel file, discarding, and the event loop.
 #include "rte/build_info.h"
 #include "rte/graph.h"
 #include "rte/port_ring.h"
@@ -217,27 +217,6 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
     p.window->installEventFilter(new CloseFilter(handle, p.window.get()));
     p.scaling = new PanelScaling(p.window.get());
     return handle;
-}
-
-// The panel opens with the focus on itself: a control takes keys and wheel
-// turns only once the operator has picked it.
-int DisplayPanel(int panel) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    p->scaling->PlaceOnScreen();
-    p->window->show();
-    p->window->setFocus(Qt::OtherFocusReason);
-    p->window->raise();
-    p->window->activateWindow();
-    return 0;
-}
-
-int HidePanel(int panel) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    ConfirmPendingEdit(p->window.get());
-    p->window->hide();
-    return 0;
 }
 
 int DiscardPanel(int panel) {
