@@ -177,6 +177,13 @@ inline constexpr const char NoteTeachNeedsGo[] = "TEACH with SAMPLES > 1 needs G
 inline constexpr const char InfoNotAFile[] =
     "is not an ordinary file: choose or name a file in a folder.";
 
+// STATUS, and its tooltip, while no port was opened: the program started for
+// a recording alone.
+inline constexpr const char StatusNotConnected[] = "Not connected: choose a PORT";
+inline constexpr const char TipNotConnected[] =
+    "No port is open: the program was started with --trends and no --port, for the "
+    "recording alone. Choose the sensor's port in PORT to connect.";
+
 // Asked when the window is closed while the panel holds changes.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";
 

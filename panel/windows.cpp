@@ -26,8 +26,14 @@ std::string TellMissingPanelFile(const char *panelFile) {
     return text;
 }
 
-int HideOnClose(int panel, int event) {
-    if (event == rte::EventClose) rte::HidePanel(panel);
+int HideOnClose(int window, int event) {
+    if (event != rte::EventClose) return 0;
+    int mainShown = 0;
+    rte::GetPanelAttribute(panel, rte::AttrVisible, &mainShown);
+    if (mainShown)
+        rte::HidePanel(window);
+    else
+        rte::QuitUserInterface(0); // the last window the program showed
     return 0;
 }
 

@@ -19,7 +19,8 @@ int OpenWindow(int *handle, const char *panelFile);
 std::string TellMissingPanelFile(const char *panelFile);
 
 // A window's panel callback: closing the window only hides it, so that it
-// opens again as it was left.
-int HideOnClose(int panel, int event);
+// opens again as it was left; while the main panel was never shown, closing
+// it ends the program.
+int HideOnClose(int window, int event);
 
 } // namespace varnik::panel

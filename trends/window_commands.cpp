@@ -97,6 +97,12 @@ int CBF_TrendsOpen(int, int, int event, void *, int, int) {
     return 0;
 }
 
+int CBF_TrendsMain(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsMain);
+    if (event == EventCommit) DisplayPanel(panel::panel);
+    return 0;
+}
+
 int CBF_TrendsAll(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsAll);
     if (event != EventCommit) return 0;
