@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace varnik;
 using namespace varnik::link;
@@ -125,6 +126,19 @@ TEST_F(ParaFileTest, DialogOffersTheDataFolderNeverTheProgramsFolder) {
         SendParaToFile(); // cancelled
         EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
     }
+}
+
+// A file saved over keeps who may read it: a set kept private stays private.
+TEST_F(ParaFileTest, SavingOverAFileKeepsItsPermissions) {
+    const std::string file = Path("private.dat");
+    testenv::WriteFile(file, Numbers(90));
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    SetCtrlVal(panel::panel, id::SlidePower, 432);
+    Save(file);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(testenv::ReadFile(file).substr(0, 6), "  432\n");
 }
 
 TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {
