@@ -23,6 +23,7 @@
 #include "trends/live_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
+#include "view/live_display.h"
 #include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
@@ -69,6 +70,7 @@ void Connect(const StartOptions &options) {
 // A recording needs no sensor: the trends window opens alone and no port is
 // opened until the operator shows the panel and chooses one.
 void OpenRecordingAlone(const std::string &file) {
+    view::GreyLiveDisplays(true); // no sensor has measured anything
     SetCtrlVal(panel::panel, id::DispStatus, panel::StatusNotConnected);
     SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, panel::TipNotConnected);
     trends::OpenTrendsWith(file);

@@ -8,6 +8,7 @@
 #include "panel/ids.h"
 #include "rte/popup.h"
 #include "tests/trends/trends_fixture.h"
+#include "trends/help_texts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -203,7 +204,9 @@ TEST_F(TrendsCommandLine, PanelShowsTheMainPanelUnconnectedUntilAPortIsChosen) {
     std::string status, connected;
     bool trendsHidden = false;
     QTimer::singleShot(0, [&] {
-        QTest::mouseClick(rte::CtrlWidget(trends::trends_panel, tid::TrendsMain), Qt::LeftButton);
+        QWidget *button = rte::CtrlWidget(trends::trends_panel, tid::TrendsMain);
+        QTest::mouseClick(button, Qt::RightButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         status = Text(panel::panel, panel::id::DispStatus);
         testenv::SimPort::Commit(panel::id::EditConnect);
         connected = Text(panel::panel, panel::id::DispStatus);
@@ -212,6 +215,7 @@ TEST_F(TrendsCommandLine, PanelShowsTheMainPanelUnconnectedUntilAPortIsChosen) {
         rte::PanelWidget(panel::panel)->close();
     });
     EXPECT_EQ(Run({"--trends", file}), 0);
+    EXPECT_EQ(popups.count(panel::HelpTitle, trends::InfoTrendsMain), 1);
     EXPECT_EQ(status, panel::StatusNotConnected);
     EXPECT_EQ(connected.rfind("VIRTUAL", 0), 0u) << connected;
     EXPECT_EQ(port.Orders(), (std::vector<int>{7, 3}));
