@@ -107,9 +107,9 @@ inline constexpr const char InfoButtonRecord[] =
     " Selecting another COM-PORT or closing the program also closes the file. ";
 inline constexpr const char InfoDispTransfer[] =
     " Displays the last parameter transfer (SEND, GET) and its time, an undone step                         \n"
-    " of the parameters and the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
-    " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
-    " hold changes that were neither sent nor saved.                         \n"
+    " of the parameters and the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo),                         \n"
+    " the file that REC records with its number of rows, and \"changes not sent\" while                         \n"
+    " the parameters or the table hold changes that were neither sent nor saved.                         \n"
     " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent. ";
 inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"

@@ -36,6 +36,13 @@ double ScaleIn(QSize panel, const Area &area) {
     return room.isEmpty() ? 0.0 : std::min(1.0, FitScale(panel, room));
 }
 
+// The first of the areas in which the panel is shown largest.
+Area Roomiest(QSize panel, const std::vector<Area> &areas) {
+    return *std::max_element(areas.begin(), areas.end(), [&](const Area &a, const Area &b) {
+        return ScaleIn(panel, a) < ScaleIn(panel, b);
+    });
+}
+
 // A window of size framed in the area, against its touching side, at `main`'s
 // height or left edge as far as the area allows.
 QPoint Corner(const Area &area, QSize framed, QRect main) {
@@ -64,15 +71,10 @@ Placement Centred(QSize panel, QRect available) {
 
 Placement PlaceBeside(QSize panel, QRect available, QRect main, QRect keep) {
     const std::vector<Area> besideMain = AreasBeside(main, available);
-    auto whole = std::find_if(besideMain.begin(), besideMain.end(),
-                              [&](const Area &a) { return ScaleIn(panel, a) >= 1.0; });
-    Area chosen = whole != besideMain.end() ? *whole : Area{};
-    if (whole == besideMain.end()) {
-        const std::vector<Area> besideKeep = AreasBeside(keep, available);
-        chosen = *std::max_element(
-            besideKeep.begin(), besideKeep.end(),
-            [&](const Area &a, const Area &b) { return ScaleIn(panel, a) < ScaleIn(panel, b); });
-    }
+    const auto whole = std::find_if(besideMain.begin(), besideMain.end(),
+                                    [&](const Area &a) { return ScaleIn(panel, a) >= 1.0; });
+    const Area chosen =
+        whole != besideMain.end() ? *whole : Roomiest(panel, AreasBeside(keep, available));
     if (ScaleIn(panel, chosen) <= 0.0) return Centred(panel, available);
     const QSize size = StartSize(panel, Room(chosen));
     return {Corner(chosen, size.grownBy(FrameAllowance), main), size};

@@ -76,11 +76,6 @@ TableCells ReadTableCells() {
     return cells;
 }
 
-void WriteTableCells(const TableCells &cells) {
-    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
-        rte::SetTableCellVal(panel::panel, panel::id::TeachTable, Cell(i), cells[i]);
-}
-
 TableStep::TableStep(std::string what) : what_(std::move(what)), before_(ShownSet(shownSpares)) {}
 
 TableStep::~TableStep() {

@@ -20,7 +20,6 @@ using TableCells = std::array<uint16_t, TableRows * TableColumns>;
 
 // The cells as the panel shows them.
 TableCells ReadTableCells();
-void WriteTableCells(const TableCells &cells);
 
 // The spare words 9 to 14 of the image, which the panel does not show.
 using SpareWords = std::array<uint16_t, link::TableWord - link::SettingWords>;
