@@ -142,7 +142,7 @@ int main(int argc, char **argv) {
         Settle(800); // the operator reads the warning; a late reply comes meanwhile
         if (soak.last >= 0 && kinds[soak.last].fault == sim::Fault::HangUp) {
             SetCtrlVal(panel::panel, id::EditConnect, 1);
-            link::CBF_EditConnect(panel::panel, id::EditConnect, EventCommit, nullptr, 0, 0);
+            command::CBF_EditConnect(panel::panel, id::EditConnect, EventCommit, nullptr, 0, 0);
         }
         if (Timer() >= nextReport) {
             std::printf("%5.1f min  %9ld cycles  %5d faults  %5d timeout warnings  %7.2f MB\n",

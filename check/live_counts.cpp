@@ -34,10 +34,12 @@ void LiveCounts::StartGo() {
     sinceGoTotal_ = 0;
     sinceGo_.fill(0);
     noneRun_ = longestNone_ = 0;
+    sinceReset_ = false;
 }
 
 void LiveCounts::Reset() {
     *this = LiveCounts{};
+    sinceReset_ = true;
 }
 
 namespace {
@@ -59,7 +61,7 @@ void FollowPolling(const link::LinkNote &note) {
 }
 
 void ResetLiveCountsState() {
-    counts.Reset();
+    counts = LiveCounts{};
 }
 
 const rte::StateReset registered(ResetLiveCountsState);

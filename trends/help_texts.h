@@ -20,6 +20,9 @@ inline constexpr const char InfoTrendsBaseline[] =
 inline constexpr const char InfoTrendsRow[] =
     " Select a row of the COLOR TEACH TABLE: DIST shows the distance from its X, Y                         \n"
     " in % of CTO, INT-DEV the deviation from its INT in % of ITO (100 % = the limit).";
+inline constexpr const char InfoTrendsMain[] =
+    " Shows the main panel: the sensor's parameters, its live values and                         \n"
+    " the COLOR TEACH TABLE. Choose the sensor's port there in PORT.";
 inline constexpr const char InfoTrendsPng[] = " Saves the charts as a PNG image.";
 inline constexpr const char InfoTrendsCsv[] =
     " Saves the values in view as a CSV file in the format of REC.";

@@ -13,5 +13,6 @@ inline constexpr int TrendsCsv = 7;      // EXPORT CSV
 inline constexpr int TrendsSource = 8;   // what is shown: live or which file
 inline constexpr int TrendChart = 9;
 inline constexpr int TrendsStats = 10; // statistics of the span in view
+inline constexpr int TrendsMain = 11;  // PANEL: shows the main panel
 
 } // namespace varnik::trends::id

@@ -1,8 +1,10 @@
 // The trends window's controls: the source of its rows, the view, the
 // baseline, the taught row and the exports.
 #include "link/recording.h"
+#include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
+#include "rte/dialog_folder.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/trend.h"
@@ -34,14 +36,20 @@ std::string Note(const link::RecReport &report) {
     return note;
 }
 
-// The file to write, chosen by the operator in the documents folder; empty
-// on cancel.
-std::string AskForExport(const char *name, const char *types, const char *title) {
+// The file chosen in a dialog that opens where that kind of file was last
+// chosen; empty on cancel.
+std::string AskForFile(const char *setting, const std::string &name, const char *types,
+                       const char *title, int button) {
     std::string path;
-    if (FileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), ClockTime(name).c_str(), types,
-                        title, FileButtonSave, 0, 1, 1, 1, &path) < 1)
+    if (FileSelectPopup(DialogFolder(setting, panel::proj_dir).c_str(), name.c_str(), types, title,
+                        button, 0, 1, 1, button == FileButtonSave, &path) < 1)
         return {};
+    KeepDialogFolder(setting, path);
     return path;
+}
+
+std::string AskForExport(const char *name, const char *types, const char *title) {
+    return AskForFile("folders/exports", ClockTime(name), types, title, FileButtonSave);
 }
 
 // Why nothing may be written to the file: the recording shown and the file
@@ -83,10 +91,15 @@ int CBF_TrendsLive(int, int, int event, void *, int, int) {
 int CBF_TrendsOpen(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsOpen);
     if (event != EventCommit) return 0;
-    std::string path;
-    if (FileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), "*.csv", "*.csv", "open recording",
-                        FileButtonOpen, 0, 1, 1, 0, &path) >= 1)
-        OpenTrendsWith(path);
+    const std::string path =
+        AskForFile("folders/recordings", "*.csv", "*.csv", "open recording", FileButtonOpen);
+    if (!path.empty()) OpenTrendsWith(path);
+    return 0;
+}
+
+int CBF_TrendsMain(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsMain);
+    if (event == EventCommit) DisplayPanel(panel::panel);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "trends/analysis.h"
 
 #include <QImage>
+#include <filesystem>
 
 using namespace trendstest;
 using namespace varnik;
@@ -176,6 +177,16 @@ TEST_F(AnalysisTest, ExportsTheRowsInViewAsRecAndTheChartsAsAnImage) {
     EXPECT_EQ(testenv::ReadFile(csv), expected);
     ASSERT_FALSE(popups.fileRequests.empty());
     EXPECT_EQ(popups.fileRequests.back().buttonLabel, rte::FileButtonSave);
+
+    // Exported over, a file keeps its permissions.
+    testenv::WriteFile(csv, "old\n");
+    std::filesystem::permissions(csv, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+    popups.fileAnswers.push_back(csv);
+    Click(tid::TrendsCsv);
+    EXPECT_EQ(testenv::ReadFile(csv), expected);
+    EXPECT_EQ(std::filesystem::status(csv).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // The recording shown is never written to.
     const std::string shown = dir.filePath("rec.csv").toStdString();
