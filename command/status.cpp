@@ -1,7 +1,5 @@
 // STATUS and its tooltip: the sensor's identification, a port's error text or
 // "TIMEOUT", and the tooltip's account of the link's failures.
-#include "command/status.h"
-
 #include "command/observers.h"
 
 #include "link/failures.h"
@@ -34,9 +32,8 @@ void ShowPortTip() {
                           rte::ComOpenFailureText().c_str());
 }
 
-} // namespace
-
-// Explains "TIMEOUT" for as long as the status line shows it.
+// Explains "TIMEOUT" for as long as the status line shows it, and counts the
+// damaged replies since GO.
 void ShowStatusTip() {
     using namespace link;
     std::string status, tip;
@@ -55,10 +52,13 @@ void ShowTimeoutStatus() {
     ShowStatusTip();
 }
 
+// "TIMEOUT", then the timeout warning.
 void ShowTimeout() {
     ShowTimeoutStatus();
     rte::MessagePopup(panel::WarningTitle, panel::InfoTimeout);
 }
+
+} // namespace
 
 void ShowStatus(const link::LinkNote &note) {
     switch (note.event) {

@@ -14,6 +14,20 @@ namespace varnik::command {
 
 using link::LinkEvent;
 
+namespace {
+
+// NoteTransfer with its own word for the outcome: "SEND to EEPROM verified
+// 07:12:03".
+void NoteTransferAs(const std::string &what, const char *outcome, bool done,
+                    const std::string &remark) {
+    if (done) view::RememberPanelValues();
+    std::string note = what + " " + outcome + " " + rte::ClockTime();
+    if (!remark.empty()) note += view::LinePartsSeparator + remark;
+    view::ShowTransferNote(note);
+}
+
+} // namespace
+
 void NoteTransfer(const std::string &what, bool done, const std::string &remark) {
     NoteTransferAs(what, done ? "done" : "failed", done, remark);
 }
@@ -21,14 +35,6 @@ void NoteTransfer(const std::string &what, bool done, const std::string &remark)
 void ShowReadSet(const std::string &what) {
     teach::ShowImageAsStep(what);
     NoteTransfer(what, true);
-}
-
-void NoteTransferAs(const std::string &what, const char *outcome, bool done,
-                    const std::string &remark) {
-    if (done) view::RememberPanelValues();
-    std::string note = what + " " + outcome + " " + rte::ClockTime();
-    if (!remark.empty()) note += view::LinePartsSeparator + remark;
-    view::ShowTransferNote(note);
 }
 
 void ShowTransfer(const link::LinkNote &note) {

@@ -11,9 +11,6 @@ namespace varnik::command {
 // when, then the remark if there is one; a transfer that worked leaves the
 // panel counting as unchanged.
 void NoteTransfer(const std::string &what, bool done, const std::string &remark = {});
-// The same with its own word for the outcome: "SEND to EEPROM verified 07:12:03".
-void NoteTransferAs(const std::string &what, const char *outcome, bool done,
-                    const std::string &remark = {});
 // A set read into pp (by GET or from a file) goes onto the panel as one undo
 // step of the teach table; the runs that measured the old rows are forgotten.
 void ShowReadSet(const std::string &what);

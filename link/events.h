@@ -14,15 +14,14 @@ namespace varnik::link {
 
 enum class LinkEvent {
     // A connection: InitRS232, or a lost sensor found again.
-    Connecting,  // a new connection begins: nothing known of the sensor before holds; text the
-                 // device
+    Connecting,  // a new connection begins, nothing known of the sensor before holds; text: device
     PortFailed,  // the port did not open: szStatus says so, rte::ComOpenFailureText why
     PortOpened,  // the port opened
     IdentRead,   // the identification came into szIdent; text it as one line
     IdentFailed, // no identification came: szFailure says what came instead
     // SEND and GET with the sensor.
     ParametersRead, // GET read pp from the sensor; text "GET from RAM" or "GET from EEPROM"
-    TransferDone, // a SEND went out whole: text what, outcome "done", "verified" or "NOT verified"
+    TransferDone,   // a SEND went out whole: text what, outcome "done", "verified", "NOT verified"
     TransferFailed, // a SEND or GET got no good reply: text what; szFailure says why
     ReadBackFailed, // the EEPROM was not read back after a SEND: szFailure says why
     // GO.
