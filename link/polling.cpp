@@ -18,11 +18,13 @@ namespace {
 
 thread_local void (*betweenCycles)() = nullptr;
 
+// REC comes last: a file that fails warns the operator, and while the warning
+// waits polling goes on, which takes over the live values.
 void TakeMeasurement() {
     CopyDatatoVars();
     measured = true;
-    RecordData();
     Notify(LinkEvent::Measured);
+    RecordData();
 }
 
 // One request and its reply; false when no good reply came: none, one of the
