@@ -1,10 +1,12 @@
 // While a real dialog of the program waits for the operator, GO goes on:
 // REC gets its rows and the live history its readings at the line's rate.
 #include "link/measurement_row.h"
+#include "link/polling.h"
 #include "link/rec_reader.h"
 #include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
+#include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -95,6 +98,35 @@ TEST_F(DialogPollingTest, RecRowsKeepComingWhileADialogWaits) {
         for (size_t i = 1; i < rows.size(); ++i)
             EXPECT_LT(rows[i] - rows[i - 1], std::chrono::milliseconds(500)) << "no hole";
     }
+}
+
+// A cycle that fails while a dialog waits ends GO with the timeout warning,
+// as it does without one.
+TEST_F(DialogPollingTest, ACycleFailingWhileADialogWaitsEndsGoWithTheTimeoutWarning) {
+    rte::SetPopupHandler(nullptr);
+    std::vector<std::string> warnings;
+    QTimer closer; // answers each warning, and the file dialog once GO has ended
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            warnings.push_back(box->text().toStdString());
+            box->reject();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && poll == 0) {
+            dialog->reject();
+        }
+    });
+    closer.start(50);
+    Once([this] { return Measurements() >= 3; },
+         [this] {
+             sim->SetFault({sim::Fault::NoReply, 5, 1});
+             target = DATFILE;
+             Commit(id::ButtonSend);
+         });
+    Commit(id::ButtonGo);
+    EXPECT_EQ(poll, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], panel::InfoTimeout);
+    EXPECT_EQ(Status(), "TIMEOUT");
 }
 
 } // namespace

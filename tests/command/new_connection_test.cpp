@@ -95,20 +95,14 @@ TEST_F(NewConnectionTest, AReconnectStartsAfreshAndRecGoesOn) {
     RecordTo("kept.csv");
     Stream(4);
     const int64_t before = trends::LiveHistory().Data()->End();
-    enum { Plugged, Unplugged, Replugged } plug = Plugged;
-    QTimer replug;
-    QObject::connect(&replug, &QTimer::timeout, [&] {
-        if (plug == Plugged && Measurements() >= 6) {
-            sim->SetPlugged(false);
-            plug = Unplugged;
-        } else if (plug == Unplugged && SensorLost()) {
-            sim->SetPlugged(true);
-            plug = Replugged;
-        }
+    bool replugged = false;
+    Once([this] { return Measurements() >= 6; }, [this] { sim->SetPlugged(false); });
+    Once(SensorLost, [&] {
+        sim->SetPlugged(true);
+        replugged = true;
     });
-    replug.start(5);
     Stream(10);
-    ASSERT_EQ(plug, Replugged);
+    ASSERT_TRUE(replugged);
     EXPECT_GE(rec_fd, 0) << "REC goes on";
     EXPECT_GT(Counts().RecentTotal(), 0);
     EXPECT_LE(Counts().RecentTotal(), Measurements() - 6) << "counted afresh at the reconnect";

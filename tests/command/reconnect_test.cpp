@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -64,16 +65,6 @@ class ReconnectTest : public testenv::WithSim<> {
     static void Click(int control) {
         QTest::mouseClick(CtrlWidget(panel::panel, control), Qt::LeftButton);
     }
-    // Does `action` once, between two cycles, when `condition` first holds.
-    void Once(std::function<bool()> condition, std::function<void()> action) {
-        auto *timer = new QTimer(&timers_);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            if (!condition()) return;
-            timer->stop();
-            action();
-        });
-        timer->start(5);
-    }
     // GO, until `done` holds.
     void GoUntil(std::function<bool()> done) {
         Once(std::move(done), [] { Commit(id::ButtonStop); });
@@ -84,9 +75,6 @@ class ReconnectTest : public testenv::WithSim<> {
         const int until = Measurements() + measurements;
         Once([=, this] { return Measurements() >= until; }, [this] { sim->SetPlugged(false); });
     }
-
-  private:
-    QObject timers_;
 };
 
 TEST_F(ReconnectTest, KeepGoingIsOffAtFirstAndRememberedAcrossStarts) {
@@ -176,6 +164,21 @@ TEST_F(ReconnectTest, AnotherSensorEndsGoWithAWarningNamingBoth) {
     EXPECT_EQ(Status(), "ANOTHER SENSOR 2");
     EXPECT_EQ(rec_fd, -1) << "the file belongs to the sensor before";
     EXPECT_NE(testenv::ReadFile(file).find('\n'), std::string::npos);
+}
+
+// The adapter comes back while the program still holds its old device, so
+// the system gives it another name; the port's link leads to it.
+TEST_F(ReconnectTest, ADeviceBackUnderAnotherNameIsFoundThroughThePortsLink) {
+    InitRS232(1);
+    Click(id::KeepGoing);
+    const std::string before = sim->DevicePath();
+    UnplugAfter(2);
+    Once([this] { return sim->DevicePath().empty() || !std::filesystem::exists(linkPath); },
+         [this] { sim->SetPlugged(true); });
+    GoUntil([] { return Count(LinkEvent::Reconnected) == 1; });
+    EXPECT_NE(sim->DevicePath(), before);
+    EXPECT_TRUE(popups.messages.empty());
+    EXPECT_EQ(Count(LinkEvent::OtherSensor), 0);
 }
 
 // STOP and a port change end the attempts at once, between two of them.

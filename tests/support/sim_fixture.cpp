@@ -119,4 +119,14 @@ void SimPort::Stream(int cycles) {
     Commit(panel::id::ButtonGo);
 }
 
+void SimPort::Once(std::function<bool()> condition, std::function<void()> action) {
+    auto *timer = new QTimer(&timers_);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (!condition()) return;
+        timer->stop();
+        action();
+    });
+    timer->start(5);
+}
+
 } // namespace testenv

@@ -6,9 +6,11 @@
 #include "sim/pty_server.h"
 #include "tests/support/test_env.h"
 
+#include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +53,9 @@ class SimPort {
     // Presses GO, and STOP once `cycles` more measurements were requested;
     // polling may end before that.
     void Stream(int cycles);
+    // Does `action` once, between two cycles (or while a dialog waits), when
+    // `condition` first holds; it is checked every few milliseconds.
+    void Once(std::function<bool()> condition, std::function<void()> action);
 
     QTemporaryDir dir;
     std::string linkPath;
@@ -59,6 +64,7 @@ class SimPort {
 
   private:
     std::optional<ScopedEnv> com1_;
+    QObject timers_; // of Once
 };
 
 template <class Fixture = PanelTest> class WithSim : public Fixture, public SimPort {
