@@ -19,7 +19,9 @@
 #include "rte/utility.h"
 #include "teach/cell_notes.h"
 #include "teach/table_undo.h"
+#include "teach/teach_in.h"
 #include "teach/teach_table.h"
+#include "trends/events.h"
 #include "trends/live_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
@@ -30,8 +32,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace varnik::app {
 
@@ -40,7 +42,7 @@ namespace id = panel::id;
 
 namespace {
 
-const char Usage[] = "usage: varnik-scope [--trends FILE.csv]\n"
+const char Usage[] = "usage: varnik-scope [--trends FILE.csv ...]\n"
                      "       varnik-scope -h | --help | --version\n";
 
 const char Help[] =
@@ -52,7 +54,8 @@ const char Help[] =
     "else /dev/ttyS<n-1>. See varnik-scope(1).\n"
     "\n"
     "Options:\n"
-    "  --trends FILE.csv  open the trends window with a recording of REC\n"
+    "  --trends FILE.csv ...  open the trends window with a recording of REC;\n"
+    "                     several files (or a folder) of one sensor open as one\n"
     "  -h, --help         print this text\n"
     "  --version          print the version\n";
 
@@ -69,25 +72,29 @@ bool AnsweredAtOnce(int argc, char **argv) {
     return true;
 }
 
-// The recording that `--trends FILE.csv` names, the only option that opens
-// the window (the layer has taken its own). Anything else is told in one line
-// and left aside.
-std::optional<std::string> TrendsFile(int argc, char **argv) {
-    if (argc < 2) return std::nullopt;
+// The recording that `--trends FILE.csv ...` names, the only option that
+// opens the window (the layer has taken its own). Anything else, and each
+// file that is not there, is told in one line and left aside.
+std::vector<std::string> TrendsFiles(int argc, char **argv) {
+    if (argc < 2) return {};
     const std::string_view option = argv[1];
-    std::error_code error;
     if (option != "--trends")
-        std::fprintf(stderr,
-                     "varnik-scope: unknown option %s (usage: varnik-scope [--trends FILE.csv])\n",
-                     argv[1]);
+        std::fprintf(
+            stderr,
+            "varnik-scope: unknown option %s (usage: varnik-scope [--trends FILE.csv ...])\n",
+            argv[1]);
     else if (argc < 3)
         std::fprintf(stderr,
                      "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n");
-    else if (!std::filesystem::exists(argv[2], error))
-        std::fprintf(stderr, "varnik-scope: --trends %s: no such file\n", argv[2]);
-    else
-        return std::string(argv[2]);
-    return std::nullopt;
+    std::vector<std::string> files;
+    for (int i = 2; option == "--trends" && i < argc; ++i) {
+        std::error_code error;
+        if (std::filesystem::exists(argv[i], error))
+            files.emplace_back(argv[i]);
+        else
+            std::fprintf(stderr, "varnik-scope: --trends %s: no such file\n", argv[i]);
+    }
+    return files;
 }
 
 // Ctrl+Z and Ctrl+Shift+Z: the check window follows the table.
@@ -106,7 +113,7 @@ void RedoStep() {
 int WinMain(int argc, char **argv) {
     if (AnsweredAtOnce(argc, argv)) return 0;
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
-    const std::optional<std::string> trendsFile = TrendsFile(argc, argv);
+    const std::vector<std::string> trendsFiles = TrendsFiles(argc, argv);
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {
@@ -117,10 +124,11 @@ int WinMain(int argc, char **argv) {
     GetProjectDir(&panel::proj_dir);
     InitVars();
     trends::KeepLiveHistory();
+    teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
     link::InitRS232(link::com);
     DisplayPanel(panel::panel);
-    if (trendsFile) trends::OpenTrendsWith(*trendsFile);
+    if (!trendsFiles.empty()) trends::OpenRecordings(trendsFiles);
     RunUserInterface();
     link::StopRecording();
     CloseCom(link::com); // at exit a port that never opened has nothing to close

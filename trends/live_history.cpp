@@ -3,6 +3,7 @@
 #include "link/image.h"
 #include "link/poll_observers.h"
 #include "rte/state_reset.h"
+#include "trends/events.h"
 
 #include <chrono>
 #include <memory>
@@ -31,6 +32,7 @@ TrendSet &LiveHistory() {
 
 void KeepLiveHistory() {
     link::ObservePolling({nullptr, &AddLiveRow, nullptr});
+    KeepLiveEvents();
 }
 
 void AddLiveRow() {

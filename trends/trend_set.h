@@ -48,8 +48,8 @@ class TrendSet {
     void Append(const link::RecRow &row);
     link::RecRow Row(int64_t row) const;
 
-    // The taught row that the last two lanes measure against; none leaves
-    // them at 0.
+    // The taught row that the last two lanes measure against; without one
+    // they hold no values.
     const std::optional<TaughtRow> &Reference() const { return reference_; }
     void SetReference(const std::optional<TaughtRow> &reference);
 
@@ -63,9 +63,5 @@ class TrendSet {
 // The row's time as the chart counts it, and back.
 int64_t ChartTime(link::LocalTime time);
 link::LocalTime RowTime(int64_t chartTime);
-
-// Reads a REC file into a new set; the report tells what was read or why the
-// file was refused.
-link::RecReport LoadRecording(const std::string &path, TrendSet *set);
 
 } // namespace varnik::trends

@@ -109,7 +109,7 @@ TEST_F(TrendsTest, ARecordingOpensWithEveryRowAndSaysWhatWasLeftOut) {
     trends::OpenTrends();
     Click(tid::TrendsOpen);
     ASSERT_EQ(popups.fileRequests.size(), 1u);
-    EXPECT_EQ(popups.fileRequests[0].buttonLabel, rte::FileButtonOpen);
+    EXPECT_EQ(popups.fileRequests[0].buttonLabel, rte::FileButtonOpenMany);
     EXPECT_EQ(Text(tid::TrendsSource), path +
                                            ": 1,207 readings, 3 lines skipped, the first at "
                                            "line 1204, the last line was cut off and is left out");
@@ -163,7 +163,7 @@ TEST(TrendsCommandLine, AWrongCommandLineIsToldInOneLine) {
         std::string line;
     } cases[] = {
         {{"--bogus"},
-         "varnik-scope: unknown option --bogus (usage: varnik-scope [--trends FILE.csv])\n"},
+         "varnik-scope: unknown option --bogus (usage: varnik-scope [--trends FILE.csv ...])\n"},
         {{"--trends"}, "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n"},
         {{"--trends", "/nonexistent/day.csv"},
          "varnik-scope: --trends /nonexistent/day.csv: no such file\n"},
