@@ -19,31 +19,30 @@ constexpr std::string_view SemicolonHeader = "time;R;G;B;X;Y;INT;CNo";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t ChunkBytes = 1 << 20;
 
-// A whole number of exactly `digits` digits at text[at].
-bool Digits(std::string_view text, size_t at, size_t digits, int *value) {
-    const char *first = text.data() + at;
-    const auto [end, error] = std::from_chars(first, first + digits, *value);
-    return error == std::errc() && end == first + digits && *value >= 0;
-}
-
 } // namespace
 
-// 23 characters, each digit where the pattern has one.
+// 23 characters, each digit where the pattern has one; read digit by digit,
+// as a week's six million rows pass through here.
 bool ParseRecTime(std::string_view text, LocalTime *time, RecForm form) {
     using namespace std::chrono;
     constexpr std::string_view Pattern = "0000-00-00T00:00:00.000";
     constexpr size_t T = 10, Point = 19;
     if (text.size() != Pattern.size()) return false;
+    int fields[7] = {}; // year, month, day, hour, minute, second, millisecond
+    int field = 0;
     for (size_t i = 0; i < Pattern.size(); ++i) {
-        if (Pattern[i] == '0' || text[i] == Pattern[i]) continue;
+        if (Pattern[i] == '0') {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned('0');
+            if (digit > 9) return false;
+            fields[field] = fields[field] * 10 + static_cast<int>(digit);
+            continue;
+        }
+        ++field;
+        if (text[i] == Pattern[i]) continue;
         const bool spreadsheet = (i == T && text[i] == ' ') || (i == Point && text[i] == ',');
         if (form == RecForm::Comma || !spreadsheet) return false;
     }
-    int y, mo, d, h, mi, s, ms;
-    if (!Digits(text, 0, 4, &y) || !Digits(text, 5, 2, &mo) || !Digits(text, 8, 2, &d) ||
-        !Digits(text, 11, 2, &h) || !Digits(text, 14, 2, &mi) || !Digits(text, 17, 2, &s) ||
-        !Digits(text, 20, 3, &ms))
-        return false;
+    const auto [y, mo, d, h, mi, s, ms] = fields;
     const year_month_day date{year{y}, month(static_cast<unsigned>(mo)),
                               day(static_cast<unsigned>(d))};
     if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
@@ -120,34 +119,30 @@ std::string Verdict(const RecReport &report, const LineReader &lines) {
     return "holds no measurement row";
 }
 
-// A whole number 0 to 65535 that fills the text.
-bool Value(std::string_view text, uint16_t *value) {
-    unsigned v = 0;
-    const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || next != text.data() + text.size() || v > 0xFFFF) return false;
-    *value = static_cast<uint16_t>(v);
-    return true;
-}
-
 } // namespace
 
+// The values are read where they stand, each up to the separator after it.
 bool ParseRecRow(std::string_view line, RecRow *row, RecForm form) {
     const char separator = form == RecForm::Comma ? ',' : ';';
-    const auto field = [form](std::string_view text) {
-        return form == RecForm::Comma ? text : Unquoted(text);
-    };
+    const bool quotes = form == RecForm::Semicolon;
     line = WithoutReturn(line);
-    size_t end = line.find(separator);
-    if (end == std::string_view::npos ||
-        !ParseRecTime(field(line.substr(0, end)), &row->time, form))
+    const size_t time = line.find(separator);
+    if (time == std::string_view::npos ||
+        !ParseRecTime(quotes ? Unquoted(line.substr(0, time)) : line.substr(0, time), &row->time,
+                      form))
         return false;
+    const char *p = line.data() + time, *end = line.data() + line.size();
     for (uint16_t &value : row->values) {
-        if (end == std::string_view::npos) return false;
-        line.remove_prefix(end + 1);
-        end = line.find(separator);
-        if (!Value(field(line.substr(0, end)), &value)) return false;
+        if (p == end || *p++ != separator) return false;
+        const bool quoted = quotes && p != end && *p == '"';
+        unsigned v = 0;
+        const auto [next, error] = std::from_chars(p + quoted, end, v);
+        if (error != std::errc() || next == p + quoted || v > 0xFFFF) return false;
+        if (quoted && (next == end || *next != '"')) return false;
+        value = static_cast<uint16_t>(v);
+        p = next + quoted;
     }
-    return end == std::string_view::npos;
+    return p == end;
 }
 
 RecReport ReadRecFile(const std::string &path, const std::function<void(const RecRow &)> &take) {

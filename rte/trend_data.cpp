@@ -15,12 +15,35 @@ void Add(TrendData::Summary &s, float min, float max, double sum, double squares
     s.squares += squares;
 }
 
-// The lowest and highest of n values from v on, folded into low and high.
-template <class T> void Fold(const T *v, int64_t n, float *low, float *high) {
+// The lowest, highest, sum and sum of squares of n values from v on.
+template <class T>
+void Accumulate(const T *v, int64_t n, float *low, float *high, double *sum, double *squares) {
+    float lo = *low, hi = *high;
+    double s = 0, q = 0;
     for (const T *stop = v + n; v < stop; ++v) {
-        *low = std::min(*low, float(*v));
-        *high = std::max(*high, float(*v));
+        const double x = *v;
+        lo = std::min(lo, float(*v));
+        hi = std::max(hi, float(*v));
+        s += x;
+        q += x * x;
     }
+    *low = lo;
+    *high = hi;
+    *sum += s;
+    *squares += q;
+}
+
+// The lowest and highest of n values from v on, folded into low and high;
+// compared in their own type, which the compiler does many at a time.
+template <class T> void Fold(const T *v, int64_t n, float *low, float *high) {
+    if (n <= 0) return;
+    T lo = v[0], hi = v[0];
+    for (int64_t i = 1; i < n; ++i) {
+        lo = v[i] < lo ? v[i] : lo;
+        hi = v[i] > hi ? v[i] : hi;
+    }
+    *low = std::min(*low, float(lo));
+    *high = std::max(*high, float(hi));
 }
 
 } // namespace
@@ -55,26 +78,42 @@ void TrendData::Push(Values &v, float value) {
 
 void TrendData::Append(int64_t time, const float *values) {
     times_.push_back(times_.empty() ? time : std::max(time, times_.back()));
+    const int64_t end = End();
+    const bool closes = end % Unit(1) == 0;
     for (int lane = 0; lane < Lanes(); ++lane) {
         if (!lanes_[lane].held) continue;
         Push(lanes_[lane], values[lane]);
-        CloseBlocks(lane, End());
+        if (closes) CloseBlocks(lane, end);
     }
 }
 
-// Adds the blocks that the row before `end` completes.
+// Adds the blocks that the row before `end` completes: the smallest from
+// its rows, each larger one from the blocks below it.
 void TrendData::CloseBlocks(int lane, int64_t end) {
-    for (int level = 1; level <= Levels && end % Unit(level) == 0; ++level) {
-        const int64_t unit = end / Unit(level) - 1, parts = Unit(level) / Unit(level - 1);
-        Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0,
-                0};
-        for (int64_t part = unit * parts; part < (unit + 1) * parts; ++part) {
-            const Block p = UnitBlock(lane, level - 1, part);
-            b = {std::min(b.min, p.min), std::max(b.max, p.max), b.sum + p.sum,
-                 b.squares + p.squares};
-        }
-        lanes_[lane].blocks[level - 1].push_back(b);
+    for (int level = 1; level <= Levels && end % Unit(level) == 0; ++level)
+        lanes_[lane].blocks[level - 1].push_back(level == 1 ? RowsBlock(lane, end - Unit(1), end)
+                                                            : PartsBlock(lane, level, end));
+}
+
+TrendData::Block TrendData::PartsBlock(int lane, int level, int64_t end) const {
+    const int64_t parts = Unit(level) / Unit(level - 1), last = end / Unit(level - 1);
+    Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 0};
+    for (int64_t part = last - parts; part < last; ++part) {
+        const Block p = UnitBlock(lane, level - 1, part);
+        b = {std::min(b.min, p.min), std::max(b.max, p.max), b.sum + p.sum, b.squares + p.squares};
     }
+    return b;
+}
+
+TrendData::Block TrendData::RowsBlock(int lane, int64_t from, int64_t to) const {
+    Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 0};
+    const Values &v = lanes_[lane];
+    const size_t at = static_cast<size_t>(from - base_);
+    if (v.storage == Storage::Whole)
+        Accumulate(v.whole.data() + at, to - from, &b.min, &b.max, &b.sum, &b.squares);
+    else
+        Accumulate(v.real.data() + at, to - from, &b.min, &b.max, &b.sum, &b.squares);
+    return b;
 }
 
 TrendData::Block TrendData::UnitBlock(int lane, int level, int64_t unit) const {
@@ -122,16 +161,6 @@ void TrendData::Reserve(int64_t rows) {
     }
 }
 
-void TrendData::Fit() {
-    times_.shrink_to_fit();
-    for (Values &v : lanes_) {
-        v.whole.shrink_to_fit();
-        v.real.shrink_to_fit();
-        for (auto &blocks : v.blocks)
-            blocks.shrink_to_fit();
-    }
-}
-
 int64_t TrendData::RowAt(int64_t time) const {
     const auto begin = times_.begin() + (first_ - base_);
     return base_ + (std::lower_bound(begin, times_.end(), time) - times_.begin());
@@ -157,6 +186,10 @@ template <class Each> void TrendData::ForEachRun(int64_t from, int64_t to, Each 
 TrendData::Summary TrendData::Summarize(int lane, int64_t from, int64_t to) const {
     Summary s;
     ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        if (level == 0) {
+            const Block b = RowsBlock(lane, first, end);
+            return Add(s, b.min, b.max, b.sum, b.squares, end - first);
+        }
         for (int64_t unit = first; unit < end; ++unit) {
             const Block b = UnitBlock(lane, level, unit);
             Add(s, b.min, b.max, b.sum, b.squares, Unit(level));

@@ -38,9 +38,8 @@ class TrendData {
     void Append(int64_t time, const float *values);
     // Drops every row before row `row`.
     void DropBefore(int64_t row);
-    // Room for `rows` rows in all, or no spare room at all.
+    // Room for `rows` rows in all.
     void Reserve(int64_t rows);
-    void Fit();
 
     // Rows from First() to End() - 1, of a lane that holds values.
     int64_t Time(int64_t row) const { return times_[row - base_]; }
@@ -48,6 +47,18 @@ class TrendData {
         const Values &v = lanes_[lane];
         const auto i = static_cast<size_t>(row - base_);
         return v.storage == Storage::Whole ? float(v.whole[i]) : v.real[i];
+    }
+    // Calls each(value) for the lane's values in rows [from, to), in order,
+    // without asking each row how its lane keeps it.
+    template <class Each> void ForEachValue(int lane, int64_t from, int64_t to, Each each) const {
+        const Values &v = lanes_[lane];
+        const auto at = static_cast<size_t>(from - base_), n = static_cast<size_t>(to - from);
+        if (v.storage == Storage::Whole)
+            for (size_t i = at; i < at + n; ++i)
+                each(float(v.whole[i]));
+        else
+            for (size_t i = at; i < at + n; ++i)
+                each(v.real[i]);
     }
     // The first row at or after `time`; End() when there is none.
     int64_t RowAt(int64_t time) const;
@@ -90,6 +101,8 @@ class TrendData {
 
     static int64_t Unit(int level); // rows in a unit of that level; level 0 is one row
     Block UnitBlock(int lane, int level, int64_t unit) const;
+    Block RowsBlock(int lane, int64_t from, int64_t to) const; // straight from the values
+    Block PartsBlock(int lane, int level, int64_t end) const;  // of the blocks below, up to end
     void Push(Values &v, float value);
     void CloseBlocks(int lane, int64_t end);
     void Compact();

@@ -100,7 +100,9 @@ void PaintFrame(QPainter &p, const QWidget &widget, const LaneMap &map) {
 }
 
 // Constant guides as straight lines; each row's own through their points,
-// broken where they are missing.
+// broken where they are missing. A run of points at one height is drawn as
+// one line: limits that hardly change would otherwise be dashed point by
+// point.
 void PaintGuides(QPainter &p, const QWidget &widget, const LaneMap &map, const TrendLane &lane,
                  const std::vector<GuidePoint> &points) {
     const double width = LineWidth(widget);
@@ -117,14 +119,23 @@ void PaintGuides(QPainter &p, const QWidget &widget, const LaneMap &map, const T
             return;
         }
         QPolygonF run;
+        const auto flush = [&] {
+            if (run.size() > 1) p.drawPolyline(run);
+            run.clear();
+        };
         for (const GuidePoint &point : points) {
             const double v = point.guides.*which;
-            if (std::isfinite(v)) run.append({map.X(point.time), map.Y(v)});
-            if ((!std::isfinite(v) || &point == &points.back()) && !run.isEmpty()) {
-                p.drawPolyline(run);
-                run.clear();
+            if (!std::isfinite(v)) {
+                flush();
+                continue;
             }
+            const QPointF at(map.X(point.time), std::round(map.Y(v) * 2) / 2);
+            if (run.size() >= 2 && run.back().y() == at.y() && run[run.size() - 2].y() == at.y())
+                run.back() = at; // the same height: the line grows
+            else
+                run.append(at);
         }
+        flush();
     };
     line(&TrendGuides::low, limit);
     line(&TrendGuides::high, limit);
@@ -186,17 +197,19 @@ void PaintRows(QPainter &p, const TrendSeries &s, const TrendLane *guided, const
     flush();
 }
 
+// Lines are wide and smoothed only where rows lie far enough apart to show
+// it; through a point every pixel or two they are drawn one device pixel
+// wide, as the columns are, which takes a tenth of the time and looks the
+// same.
 void PaintSeries(QPainter &p, const QWidget &widget, const TrendSeries &s, const QColor &color,
                  const TrendLane *guided, const LaneMap &map, const std::vector<int64_t> &bounds,
                  std::vector<QPointF> *beyond) {
-    QPen pen(color, LineWidth(widget));
-    if (!FewRows(bounds)) {
-        pen.setWidth(0); // one device pixel
-        p.setPen(pen);
-        return PaintColumns(p, s, guided, map, bounds, beyond);
-    }
-    p.setPen(pen);
-    p.setRenderHint(QPainter::Antialiasing);
+    constexpr int64_t SmoothSpacing = 4; // columns a row at least
+    const int64_t rows = bounds.back() - bounds.front(), columns = int64_t(bounds.size()) - 1;
+    const bool smooth = rows * SmoothSpacing <= columns;
+    p.setPen(QPen(color, smooth ? LineWidth(widget) : 0)); // 0: one device pixel
+    if (rows > columns) return PaintColumns(p, s, guided, map, bounds, beyond);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
     PaintRows(p, s, guided, map, bounds.front(), bounds.back(), beyond);
     p.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -220,7 +233,7 @@ void PaintMarks(QPainter &p, const QWidget &widget, const TrendLane &lane, const
     for (auto it = std::lower_bound(lane.rings.begin(), lane.rings.end(), bounds.front());
          it != lane.rings.end() && *it < bounds.back(); ++it) {
         const double x = map.X(double(s.data->Time(*it) + s.shift));
-        if (x - lastX < 1) continue; // one ring a pixel is enough
+        if (x - lastX < ring) continue; // rings on top of each other tell no more
         p.drawEllipse(QPointF(x, map.Y(s.data->Value(s.lane, *it))), ring, ring);
         lastX = x;
     }

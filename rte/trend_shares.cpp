@@ -31,8 +31,9 @@ class ShareBars {
         if (total_ == 0) left_ = x0;
         right_ = std::max(right_, x1);
         const TrendSeries &s = lane_.values;
-        for (int64_t row = from; row < to; ++row)
-            ++counts_[category_[static_cast<uint16_t>(s.data->Value(s.lane, row))]];
+        s.data->ForEachValue(s.lane, from, to, [this](float code) {
+            ++counts_[category_[static_cast<uint16_t>(code)]];
+        });
         total_ += to - from;
     }
 

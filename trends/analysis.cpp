@@ -24,8 +24,8 @@ Capability Against(const rte::TrendData &data, int lane, Rows rows, bool bothSid
 
 std::vector<std::pair<int, int64_t>> ColourShares(const rte::TrendData &data, Rows rows) {
     std::vector<int64_t> counts(65536, 0);
-    for (int64_t row = rows.from; row < rows.to; ++row)
-        ++counts[static_cast<uint16_t>(data.Value(LaneCNo, row))];
+    data.ForEachValue(LaneCNo, rows.from, rows.to,
+                      [&](float number) { ++counts[static_cast<uint16_t>(number)]; });
     std::vector<std::pair<int, int64_t>> shares;
     for (int number = 0; number < 65536; ++number)
         if (counts[number] > 0) shares.emplace_back(number, counts[number]);

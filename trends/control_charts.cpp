@@ -83,7 +83,8 @@ std::vector<int64_t> ControlCharts::Flagged(int channel, unsigned only) const {
     return rows;
 }
 
-ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings &s) {
+ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings &s,
+                                const ControlCharts &before) {
     ControlCharts c;
     if (s.size.kind == SubgroupSize::Raw) {
         if (!s.baseline) return c;
@@ -93,7 +94,10 @@ ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings 
         if (c.HasBaseline()) c.baselineReadings = to - from;
         return c;
     }
-    auto subgroups = std::make_shared<const Subgroups>(rows, s.size);
+    const bool same =
+        before.subgroups && before.subgroups->Size() == s.size && before.subgroups->Cover(rows);
+    const auto subgroups =
+        same ? before.subgroups : std::make_shared<const Subgroups>(rows, s.size);
     c.subgroups = subgroups;
     if (s.baseline) {
         const auto [first, end] = subgroups->Within(s.baseline->first, s.baseline->second);

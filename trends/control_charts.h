@@ -56,8 +56,10 @@ struct ControlCharts {
     std::vector<int64_t> Flagged(int channel, unsigned only) const;
 };
 
-// Works the charts out afresh; a baseline span without two subgroups of two
-// or more readings (or two readings for raw) gives none.
-ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings &settings);
+// Works the charts out; a baseline span without two subgroups of two or
+// more readings (or two readings for raw) gives none. The subgroups of
+// `before` are taken again where they are of the same size and rows.
+ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings &settings,
+                                const ControlCharts &before = {});
 
 } // namespace varnik::trends

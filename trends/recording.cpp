@@ -52,8 +52,9 @@ std::string NoneRead(const std::vector<OpenedFile> &files) {
 
 } // namespace
 
-// Room for the rows is made once from the files' sizes and what is left over
-// given back, so that a week's recording takes no more memory than it needs.
+// Room for the rows is made once from the files' sizes, for as many rows as
+// the shortest rows would make: no row is ever copied to make room, and the
+// room left over is never touched, so it takes no memory.
 RecordingReport LoadRecordings(std::vector<std::string> paths, TrendSet *set) {
     RecordingReport report;
     paths = InTimeOrder(std::move(paths));
@@ -78,7 +79,6 @@ RecordingReport LoadRecordings(std::vector<std::string> paths, TrendSet *set) {
             break;
         }
     }
-    data.Fit();
     const bool read = std::any_of(report.files.begin(), report.files.end(),
                                   [](const OpenedFile &f) { return f.report.refused.empty(); });
     if (report.refused.empty() && !read)

@@ -36,6 +36,11 @@ class Subgroups {
     Subgroups(const rte::TrendData &rows, SubgroupSize size);
 
     int64_t Count() const { return static_cast<int64_t>(bins_->first.size()); }
+    // Whether these can be the subgroups of these rows as they are now: the
+    // same first and end row.
+    bool Cover(const rte::TrendData &rows) const {
+        return bins_->end == rows.End() && (Count() == 0 || FirstRow(0) == rows.First());
+    }
     SubgroupSize Size() const { return size_; }
     // Its rows [FirstRow, EndRow), and the span of time it stands for.
     int64_t FirstRow(int64_t i) const { return bins_->first[i]; }

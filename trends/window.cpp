@@ -102,6 +102,7 @@ void Refresh() {
 
 void Show(TrendSet *set) {
     state.shown = set;
+    state.charts = {}; // nothing of the rows shown before is taken again
     state.settings.baseline.reset();
     SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
     SetCtrlVal(trends_panel, id::TrendsLive, IsLive());

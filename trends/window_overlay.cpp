@@ -20,6 +20,7 @@ int CBF_TrendsOverlay(int, int, int event, void *, int, int) {
     int on = 0;
     GetCtrlVal(trends_panel, id::TrendsOverlay, &on);
     state.overlay = {};
+    state.overlayCharts = {};
     std::vector<std::string> paths;
     if (on && MultiFileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), "*.csv",
                                    "recording to compare with", &paths) >= 1)

@@ -133,8 +133,8 @@ TEST_F(TrendsTest, ARecordingOpensWithEveryRowAndSaysWhatWasLeftOut) {
     EXPECT_EQ(std::filesystem::last_write_time(path), written);
 }
 
-// The whole program: --trends opens the window with the file.
-TEST(TrendsCommandLine, TrendsOpensTheWindowWithTheFile) {
+// The whole program: --trends opens the window with the files.
+TEST(TrendsCommandLine, TrendsOpensTheWindowWithTheFiles) {
     testenv::ResetAllState();
     trends::ResetTrendsWindowState();
     testenv::PopupRecorder popups;
@@ -142,16 +142,21 @@ TEST(TrendsCommandLine, TrendsOpensTheWindowWithTheFile) {
     const testenv::ScopedEnv com1("VARNIK_COM1", "/nonexistent/varnik-port");
     QTemporaryDir dir;
     const std::string file = dir.filePath("rec.csv").toStdString();
+    const std::string later = dir.filePath("later.csv").toStdString();
     testenv::WriteFile(file, RecText(30, [](int) { return Plausible(1000, 2000, 600); }));
+    std::string text = link::MeasurementHeader;
+    link::AppendMeasurementRow(&text, Plausible(1000, 2000, 600), At(3600000));
+    testenv::WriteFile(later, text);
     std::string source;
     QTimer::singleShot(0, [&] {
         rte::GetCtrlVal(trends::trends_panel, tid::TrendsSource, &source);
         rte::PanelWidget(panel::panel)->close();
     });
     std::string program = "varnik-scope", option = "--trends";
-    char *argv[] = {program.data(), option.data(), const_cast<char *>(file.c_str()), nullptr};
-    EXPECT_EQ(app::WinMain(3, argv), 0);
-    EXPECT_EQ(source, file + ": 30 readings");
+    char *argv[] = {program.data(), option.data(), const_cast<char *>(later.c_str()),
+                    const_cast<char *>(file.c_str()), nullptr};
+    EXPECT_EQ(app::WinMain(4, argv), 0);
+    EXPECT_EQ(source, "2 files, rec.csv to later.csv: 31 readings");
     rte::SetPopupHandler(nullptr);
     trends::ResetTrendsWindowState();
 }
