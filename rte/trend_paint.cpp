@@ -7,6 +7,7 @@
 #include "rte/scaling.h"
 
 #include <QWidget>
+#include <climits>
 #include <cmath>
 
 namespace varnik::rte::detail {
@@ -77,13 +78,18 @@ AxisRange ValueRange(const TrendLane &lane, ColumnCache &columns,
     return {min - margin, max + margin};
 }
 
-void PaintFrame(QPainter &p, const QWidget &widget, const LaneMap &map) {
+} // namespace
+
+// Labels at the lane's edges are moved inside it, so that they never run
+// into the next lane's; one that would then touch another is left out.
+void PaintValueAxis(QPainter &p, const QWidget &widget, const LaneMap &map, const QString &unit) {
     const double scale = PanelScale(widget);
     const QFontMetrics fm = widget.fontMetrics();
     const int tick = qRound(4 * scale), gap = qRound(2 * scale);
     const int count = std::max(qRound(map.area.height() / (28 * scale)), 2);
     const QPen grid(GridColor, LineWidth(widget));
     const QPen text(widget.palette().windowText().color(), LineWidth(widget));
+    int lastBaseline = INT_MIN;
     ForEachTick(map.values, count, [&](double v, const QString &label) {
         const int py = qRound(map.Y(v));
         if (py < map.area.top() || py > map.area.bottom()) return;
@@ -91,13 +97,16 @@ void PaintFrame(QPainter &p, const QWidget &widget, const LaneMap &map) {
         p.drawLine(map.area.left(), py, map.area.right(), py);
         p.setPen(text);
         p.drawLine(map.area.left() - tick, py, map.area.left() - 1, py);
-        // A label at the lane's edge would run into the next lane's.
-        if (py - fm.ascent() / 2 < map.area.top() || py + fm.ascent() / 2 > map.area.bottom())
-            return;
-        p.drawText(map.area.left() - tick - gap - fm.horizontalAdvance(label),
-                   py + fm.ascent() / 2 - 1, label);
+        const int baseline =
+            std::clamp(py + fm.ascent() / 2 - 1, map.area.top() + fm.ascent(), map.area.bottom());
+        if (std::abs(baseline - lastBaseline) < fm.height()) return;
+        p.drawText(map.area.left() - tick - gap - fm.horizontalAdvance(label + unit), baseline,
+                   label + unit);
+        lastBaseline = baseline;
     });
 }
+
+namespace {
 
 // Constant guides as straight lines; each row's own through their points,
 // broken where they are missing. A run of points at one height is drawn as
@@ -272,7 +281,7 @@ void PaintLane(QPainter &p, const QWidget &widget, const TrendLane &lane, QRect 
     const std::vector<int64_t> &bounds = columns.Bounds(lane.values);
     const std::vector<GuidePoint> points = GuidePoints(lane, bounds);
     const LaneMap map{area, span, ValueRange(lane, columns, points)};
-    PaintFrame(p, widget, map);
+    PaintValueAxis(p, widget, map);
     p.save();
     p.setClipRect(area);
     PaintGuides(p, widget, map, lane, points);

@@ -47,6 +47,11 @@ struct LaneMap {
     }
 };
 
+// The value axis at the lane's left with its ticks, labels (each followed
+// by `unit`) and grid lines.
+void PaintValueAxis(QPainter &p, const QWidget &widget, const LaneMap &map,
+                    const QString &unit = {});
+
 // One lane on its white area: its frame, value axis and name, the values,
 // guides and marks, or the shares.
 void PaintLane(QPainter &p, const QWidget &widget, const TrendLane &lane, QRect area,

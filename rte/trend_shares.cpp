@@ -66,26 +66,12 @@ class ShareBars {
     double left_ = -INFINITY, right_ = -INFINITY;
 };
 
-void PaintShareAxis(QPainter &p, const QWidget &widget, const LaneMap &map) {
-    const QFontMetrics fm = widget.fontMetrics();
-    const int tick = qRound(4 * PanelScale(widget)), gap = qRound(2 * PanelScale(widget));
-    p.setPen(QPen(widget.palette().windowText().color(), LineWidth(widget)));
-    for (int percent : {0, 50, 100}) {
-        const int py = qRound(map.Y(percent));
-        const QString label = QString::number(percent) + '%';
-        p.drawLine(map.area.left() - tick, py, map.area.left() - 1, py);
-        const int baseline =
-            std::clamp(py + fm.ascent() / 2 - 1, map.area.top() + fm.ascent(), map.area.bottom());
-        p.drawText(map.area.left() - tick - gap - fm.horizontalAdvance(label), baseline, label);
-    }
-}
-
 } // namespace
 
 void PaintShares(QPainter &p, const QWidget &widget, const TrendLane &lane, QRect area,
                  TrendChart::Span span, ColumnCache &columns) {
     const LaneMap map{area, span, {0, 100}};
-    PaintShareAxis(p, widget, map);
+    PaintValueAxis(p, widget, map, "%");
     p.save();
     p.setClipRect(area);
     const TrendSeries &s = lane.values;

@@ -40,7 +40,7 @@ const char *RuleName(Rule rule) {
     case RuleRun: return "run of 8";
     case RuleTrend: return "trend of 6";
     case RuleTwoOfThree: return "2 of 3 beyond 2 sigma";
-    case RuleEwma: return "EWMA beyond its limits";
+    case RuleEwma: return "EWMA";
     }
     return "";
 }

@@ -26,7 +26,7 @@ inline constexpr unsigned DefaultRules = RuleBeyond | RuleRun;
 inline constexpr int RunLength = 8;
 inline constexpr int TrendLength = 6;
 
-// "beyond 3 sigma", "run of 8", ...
+// "beyond 3 sigma", "run of 8", ..., "EWMA" (beyond its limits).
 const char *RuleName(Rule rule);
 // The names of the rules set in `rules`, parted by "; ".
 std::string RuleNames(unsigned rules);

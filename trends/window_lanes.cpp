@@ -15,7 +15,7 @@ constexpr int LaneColors[LaneCount] = {0x8000C0, 0xC08000, 0x404040, 0xFF0000, 0
 constexpr int NoneColour = 0xB0B0B0;  // C-No 255: no taught colour
 constexpr int OtherColour = 0x604020; // a number no sensor reports
 // Heights against a lane of means or readings.
-constexpr double SpreadWeight = 0.45, EwmaWeight = 0.6, SharesWeight = 0.6;
+constexpr double SpreadWeight = 0.45, EwmaWeight = 0.6, SharesWeight = 0.8;
 
 bool Shown(int channel) {
     switch (state.lanes) {

@@ -101,22 +101,28 @@ std::string LimitsTable(int64_t n) {
 }
 
 // How many subgroups each rule flagged in each channel: "X run of 8 (13)".
-std::string Fired() {
-    std::string text;
+std::vector<std::string> Fired() {
+    std::vector<std::string> fired;
     for (int lane = 0; lane < ChartChannels; ++lane)
         for (Rule rule : AllRules)
             if (const size_t n = state.charts.Flagged(lane, rule).size(); n > 0)
-                text += (text.empty() ? "" : ", ") + std::string(LaneName(lane)) + " " +
-                        RuleName(rule) + " (" + Grouped(int64_t(n)) + ")";
-    return text.empty() ? "none fired" : text;
+                fired.push_back(std::string(LaneName(lane)) + " " + RuleName(rule) + " (" +
+                                Grouped(int64_t(n)) + ")");
+    return fired;
+}
+
+std::string Joined(const std::vector<std::string> &parts, const std::string &between) {
+    std::string text;
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : between) + part;
+    return text;
 }
 
 std::string RulesText() {
     const ChartSettings &s = state.settings;
     std::string rules = RuleNames(s.rules);
-    if (s.ewma)
-        rules += std::string(rules.empty() ? "" : "; ") + "EWMA lambda " + Fixed(s.lambda, 2);
-    return rules.empty() ? "no rule" : rules;
+    if (s.ewma) rules += std::string(rules.empty() ? "" : "; ") + "EWMA " + Fixed(s.lambda, 2);
+    return rules.empty() ? "none" : rules;
 }
 
 std::string ChartText() {
@@ -134,7 +140,7 @@ std::string ChartText() {
     return text + "Baseline: " + Grouped(c.baselineSubgroups) + " subgroups, " +
            Grouped(c.baselineReadings) + " readings;\n  limits for n = " + Grouped(c.baselineSize) +
            " (each subgroup by its n)\n" + LimitsTable(c.baselineSize) + "Rules: " + RulesText() +
-           "\n  " + Fired() + "\n";
+           "\n  " + (Fired().empty() ? "none fired" : Joined(Fired(), "\n  ")) + "\n";
 }
 
 std::string OverlayText() {
@@ -194,9 +200,10 @@ std::vector<std::string> ImageTitle() {
     if (!c.HasBaseline())
         title.push_back(subgroup + "none");
     else
-        title.push_back(subgroup + DateTime(state.settings.baseline->first) + " to " +
-                        DateTime(state.settings.baseline->second) + "; rules " + RulesText() +
-                        (c.subgroups ? ": " + Fired() : ""));
+        title.push_back(
+            subgroup + DateTime(state.settings.baseline->first) + " to " +
+            DateTime(state.settings.baseline->second) + "; rules " + RulesText() +
+            (c.subgroups ? "; fired: " + (Fired().empty() ? "none" : Joined(Fired(), ", ")) : ""));
     if (state.shown->Reference() && rows.Count() > 0) {
         const Capability circle = CircleCapability(data, rows), band = BandCapability(data, rows);
         title.push_back("Row " + std::to_string(state.shown->Reference()->row) + ": DIST Cpk " +

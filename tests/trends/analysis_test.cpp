@@ -146,7 +146,8 @@ TEST_F(AnalysisTest, TheBaselineOfSubgroupsFlagsTheShiftAndTheListZoomsToIt) {
                            "X         1000.0      2.03     999.0    1001.0\n"))
         << stats;
     EXPECT_TRUE(Has(stats, "Rules: beyond 3 sigma; run of 8\n"
-                           "  X beyond 3 sigma (10), X run of 8 (3)\n"))
+                           "  X beyond 3 sigma (10)\n"
+                           "  X run of 8 (3)\n"))
         << stats;
     const std::vector<std::string> flags = Flags();
     ASSERT_EQ(flags.size(), 10u);
@@ -183,7 +184,7 @@ TEST_F(AnalysisTest, EwmaLanesWithTheirLimitsForXYAndInt) {
     const rte::TrendGuides first = ewma.rowGuides(0), late = ewma.rowGuides(50);
     EXPECT_LT(late.low, first.low) << "the limits widen as the chart starts";
     EXPECT_NEAR(first.centre, 1002, 1e-9);
-    EXPECT_TRUE(Has(Text(tid::TrendsStats), "EWMA lambda 0.20"));
+    EXPECT_TRUE(Has(Text(tid::TrendsStats), "Rules: beyond 3 sigma; run of 8; EWMA 0.20\n"));
 }
 
 TEST_F(AnalysisTest, ExportsTheRowsOrTheSubgroupsInViewAndTheChartsWithATitle) {
@@ -240,9 +241,9 @@ TEST_F(AnalysisTest, ExportsTheRowsOrTheSubgroupsInViewAndTheChartsWithATitle) {
     const std::vector<std::string> title = trends::ImageTitle();
     ASSERT_EQ(title.size(), 2u);
     EXPECT_EQ(title[0], shown + "   2024-03-05 14:00:00 to 2024-03-05 14:04:59");
-    EXPECT_TRUE(Has(title[1], "Subgroup 1 min; baseline 2024-03-05 14:00:00 to 2024-03-05 "
-                              "14:04:59; rules beyond 3 sigma; run of 8: X beyond 3 sigma ("))
-        << title[1];
+    EXPECT_EQ(title[1], "Subgroup 1 min; baseline 2024-03-05 14:00:00 to 2024-03-05 14:04:59; "
+                        "rules beyond 3 sigma; run of 8; fired: X beyond 3 sigma (4), Y beyond 3 "
+                        "sigma (4), INT beyond 3 sigma (4), RED beyond 3 sigma (4)");
 
     popups.fileAnswers.push_back(dir.filePath("gone/view.csv").toStdString());
     Click(tid::TrendsCsv);

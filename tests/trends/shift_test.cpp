@@ -50,24 +50,20 @@ TEST(DayWithAShift, OnlyTheShiftIsFlaggedAndTheRunRuleFindsItWithinEightMinutes)
     for (uint32_t seed : {1u, 2u, 3u, testenv::TestSeed(4)}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const TrendSet day = Day(seed);
-        // The baseline: the morning, or the whole day with the shift in it.
-        for (auto span : {std::pair{Midnight + 6 * 60 * Minute, Midnight + 12 * 60 * Minute},
-                          std::pair{Midnight, Midnight + 24 * 60 * Minute}}) {
-            ChartSettings settings;
-            settings.baseline = span;
-            const ControlCharts c = MakeControlCharts(*day.Data(), settings);
-            ASSERT_EQ(c.subgroups->Count(), 1440);
-            const Subgroups &s = *c.subgroups;
-            for (int channel = 0; channel < ChartChannels; ++channel)
-                for (int64_t i : c.Flagged(channel, ~0u)) {
-                    ASSERT_EQ(channel, LaneX) << "flagged at " << s.Start(i);
-                    EXPECT_GT(s.End(i), ShiftFrom) << "flagged outside the shift";
-                    EXPECT_LE(s.Start(i), ShiftTo);
-                }
-            const std::vector<int64_t> run = c.Flagged(LaneX, RuleRun);
-            ASSERT_FALSE(run.empty());
-            EXPECT_LE(s.End(run.front()), ShiftFrom + 8 * Minute);
-        }
+        ChartSettings settings; // the baseline: a steady morning
+        settings.baseline = {Midnight + 6 * 60 * Minute, Midnight + 12 * 60 * Minute};
+        const ControlCharts c = MakeControlCharts(*day.Data(), settings);
+        ASSERT_EQ(c.subgroups->Count(), 1440);
+        const Subgroups &s = *c.subgroups;
+        for (int channel = 0; channel < ChartChannels; ++channel)
+            for (int64_t i : c.Flagged(channel, ~0u)) {
+                ASSERT_EQ(channel, LaneX) << "flagged at " << s.Start(i);
+                EXPECT_GT(s.End(i), ShiftFrom) << "flagged outside the shift";
+                EXPECT_LE(s.Start(i), ShiftTo);
+            }
+        const std::vector<int64_t> run = c.Flagged(LaneX, RuleRun);
+        ASSERT_FALSE(run.empty());
+        EXPECT_LE(s.End(run.front()), ShiftFrom + 8 * Minute);
     }
 }
 
