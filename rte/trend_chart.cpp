@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -166,10 +167,18 @@ void TrendChart::Render() {
     detail::PaintMarkers(p, *this, markers_, areas, span_);
 }
 
+// Title lines too long for the width wrap at their blanks.
 QImage TrendChart::Image(const QStringList &title) {
     const QFontMetrics fm = fontMetrics();
     const int pad = qRound(6 * detail::PanelScale(*this));
-    const int top = title.size() * fm.height() + 2 * pad;
+    const QRect room(pad, 0, width() - 2 * pad, INT_MAX / 2);
+    std::vector<QRect> lines;
+    int top = pad;
+    for (const QString &line : title) {
+        lines.push_back(fm.boundingRect(room, Qt::TextWordWrap, line).translated(0, top));
+        top = lines.back().bottom() + 1;
+    }
+    top += pad;
     const qreal ratio = devicePixelRatioF();
     QImage image(QSize(width(), height() + top) * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -178,7 +187,7 @@ QImage TrendChart::Image(const QStringList &title) {
     p.setPen(palette().windowText().color());
     p.setFont(font());
     for (int line = 0; line < title.size(); ++line)
-        p.drawText(pad, pad + line * fm.height() + fm.ascent(), title[line]);
+        p.drawText(lines[line], Qt::TextWordWrap, title[line]);
     if (!cacheValid_ || cache_.devicePixelRatio() != ratio || cache_.size() != size() * ratio)
         Render();
     p.drawPixmap(0, top, cache_);

@@ -55,8 +55,8 @@ class TrendChart : public QWidget {
     QRect LaneArea(int lane) const;
     QRect PlotArea() const;
 
-    // What the chart shows with lines of title text above it, at its size on
-    // the screen.
+    // What the chart shows with lines of title text above it (wrapped where
+    // they are wider), at its size on the screen.
     QImage Image(const QStringList &title);
 
   protected:

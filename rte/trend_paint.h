@@ -5,6 +5,7 @@
 #include "rte/trend_chart.h"
 
 #include <QPainter>
+#include <deque>
 
 namespace varnik::rte::detail {
 
@@ -13,7 +14,8 @@ int MarkerStrip(const QWidget &widget);
 
 // The rows of a series that fall into each column of device pixels: column c
 // holds rows [bounds[c], bounds[c + 1]). The span's right edge belongs to the
-// last column. Found once for each set of rows and shift.
+// last column. Found once for each set of rows and shift, and kept in place
+// while others are found.
 class ColumnCache {
   public:
     ColumnCache(TrendChart::Span span, int columns) : span_(span), columns_(columns) {}
@@ -27,7 +29,7 @@ class ColumnCache {
     };
     TrendChart::Span span_;
     int columns_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
 };
 
 // Whether the rows of these bounds are no more than the columns: then they

@@ -128,6 +128,10 @@ TEST_F(RecordingsTest, AnOverlayLiesOverTheRecordingWithItsOwnStatistics) {
         << Text(tid::TrendsStats);
     EXPECT_NE(Text(tid::TrendsStats).find("X         1010.0      0.00\n"), std::string::npos);
 
+    Choose(tid::TrendsSubgroup, 60000);
+    EXPECT_EQ(Chart()->Lanes()[0].companion.lane, trends::MeanLane(trends::LaneX));
+    Chart()->grab(); // both series drawn
+
     Choose(tid::TrendsAlign, 1);
     EXPECT_EQ(Chart()->Lanes()[0].companion.shift, 29 * Day) << "by the time of day";
     EXPECT_NE(Text(tid::TrendsStats).find("by time of day, 0 readings in view"), std::string::npos);
