@@ -55,9 +55,9 @@ const char Help[] =
     "\n"
     "Options:\n"
     "  --trends FILE.csv ...  open the trends window with a recording of REC;\n"
-    "                     several files (or a folder) of one sensor open as one\n"
-    "  -h, --help         print this text\n"
-    "  --version          print the version\n";
+    "                         several files (or a folder) of one sensor open as one\n"
+    "  -h, --help             print this text\n"
+    "  --version              print the version\n";
 
 // --help and --version, answered before any window; true when one was.
 bool AnsweredAtOnce(int argc, char **argv) {
