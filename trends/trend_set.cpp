@@ -18,10 +18,6 @@ const char *LaneName(int lane) {
     return Names[lane];
 }
 
-int RecColumn(int lane) {
-    return Columns[lane];
-}
-
 int64_t ChartTime(link::LocalTime time) {
     return time.time_since_epoch().count();
 }

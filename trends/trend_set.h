@@ -30,8 +30,6 @@ inline constexpr int ChannelLanes = LaneCNo + 1;
 
 // The lane's name on the chart and in the statistics.
 const char *LaneName(int lane);
-// The column of a REC row that a channel lane shows.
-int RecColumn(int lane);
 
 // A row of the teach table as the operator sees it.
 struct TaughtRow {
