@@ -75,6 +75,7 @@ const rte::CallbackEntry routing[] = {
     rte::CallbackEntry{"CBF_TrendsPanel", nullptr, &trends::CBF_TrendsPanel},
     CONTROL(trends, CBF_TrendsLive),
     CONTROL(trends, CBF_TrendsOpen),
+    CONTROL(trends, CBF_TrendsMain),
     CONTROL(trends, CBF_TrendsAll),
     CONTROL(trends, CBF_TrendsBaseline),
     CONTROL(trends, CBF_TrendsRow),

@@ -2,6 +2,7 @@
 #include "panel/globals.h"
 
 #include "app/branding.h"
+#include "app/command_line.h"
 #include "app/routing.h"
 #include "check/live_counts.h"
 #include "check/window.h"
@@ -13,7 +14,6 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
-#include "rte/build_info.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -25,14 +25,13 @@
 #include "trends/live_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
+#include "view/live_display.h"
 #include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
 #include "view/transfer_line.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace varnik::app {
@@ -41,61 +40,6 @@ using namespace rte;
 namespace id = panel::id;
 
 namespace {
-
-const char Usage[] = "usage: varnik-scope [--trends FILE.csv ...]\n"
-                     "       varnik-scope -h | --help | --version\n";
-
-const char Help[] =
-    "\n"
-    "Operates a VARNIK RGB colour sensor on a serial port: its identification,\n"
-    "its parameters in RAM, EEPROM or a file, live measurements, the colour\n"
-    "teach table and the drift over hours. Port n is the device in VARNIK_COM<n>,\n"
-    "else in the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf,\n"
-    "else /dev/ttyS<n-1>. See varnik-scope(1).\n"
-    "\n"
-    "Options:\n"
-    "  --trends FILE.csv ...  open the trends window with a recording of REC;\n"
-    "                         several files (or a folder) of one sensor open as one\n"
-    "  -h, --help             print this text\n"
-    "  --version              print the version\n";
-
-// --help and --version, answered before any window; true when one was.
-bool AnsweredAtOnce(int argc, char **argv) {
-    if (argc != 2) return false;
-    const std::string_view option = argv[1];
-    if (option == "--help" || option == "-h")
-        std::printf("%s%s", Usage, Help);
-    else if (option == "--version")
-        std::printf("varnik-scope %s\n", VARNIK_VERSION);
-    else
-        return false;
-    return true;
-}
-
-// The recording that `--trends FILE.csv ...` names, the only option that
-// opens the window (the layer has taken its own). Anything else, and each
-// file that is not there, is told in one line and left aside.
-std::vector<std::string> TrendsFiles(int argc, char **argv) {
-    if (argc < 2) return {};
-    const std::string_view option = argv[1];
-    if (option != "--trends")
-        std::fprintf(
-            stderr,
-            "varnik-scope: unknown option %s (usage: varnik-scope [--trends FILE.csv ...])\n",
-            argv[1]);
-    else if (argc < 3)
-        std::fprintf(stderr,
-                     "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n");
-    std::vector<std::string> files;
-    for (int i = 2; option == "--trends" && i < argc; ++i) {
-        std::error_code error;
-        if (std::filesystem::exists(argv[i], error))
-            files.emplace_back(argv[i]);
-        else
-            std::fprintf(stderr, "varnik-scope: --trends %s: no such file\n", argv[i]);
-    }
-    return files;
-}
 
 // Ctrl+Z and Ctrl+Shift+Z: the check window follows the table.
 void UndoStep() {
@@ -108,12 +52,40 @@ void RedoStep() {
     check::FollowTable();
 }
 
+// The port --port names, or port 1; a device path stands for port 1.
+void ChoosePort(const std::string &port) {
+    link::com = static_cast<uint16_t>(PortNumber(port));
+    if (link::com == 0) {
+        link::com = 1;
+        MapComPort(link::com, port);
+    }
+    SetCtrlVal(panel::panel, id::EditConnect, link::com);
+}
+
+// The sensor is read before the panel is shown, with the recording beside it.
+void Connect(const StartOptions &options) {
+    if (options.port) ChoosePort(*options.port);
+    link::InitRS232(link::com);
+    DisplayPanel(panel::panel);
+    if (!options.trendsFiles.empty()) trends::OpenRecordings(options.trendsFiles);
+}
+
+// A recording needs no sensor: the trends window opens alone and no port is
+// opened until the operator shows the panel and chooses one.
+void OpenRecordingAlone(const std::vector<std::string> &files) {
+    view::GreyLiveDisplays(true); // no sensor has measured anything
+    SetCtrlVal(panel::panel, id::DispStatus, panel::StatusNotConnected);
+    SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, panel::TipNotConnected);
+    trends::OpenRecordings(files);
+    if (trends::trends_panel <= 0) DisplayPanel(panel::panel); // a window to work in
+}
+
 } // namespace
 
 int WinMain(int argc, char **argv) {
     if (AnsweredAtOnce(argc, argv)) return 0;
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
-    const std::vector<std::string> trendsFiles = TrendsFiles(argc, argv);
+    const StartOptions options = ReadStartOptions(argc, argv);
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {
@@ -126,9 +98,10 @@ int WinMain(int argc, char **argv) {
     trends::KeepLiveHistory();
     teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
-    link::InitRS232(link::com);
-    DisplayPanel(panel::panel);
-    if (!trendsFiles.empty()) trends::OpenRecordings(trendsFiles);
+    if (!options.trendsFiles.empty() && !options.port)
+        OpenRecordingAlone(options.trendsFiles);
+    else
+        Connect(options);
     RunUserInterface();
     link::StopRecording();
     CloseCom(link::com); // at exit a port that never opened has nothing to close

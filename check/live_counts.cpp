@@ -34,10 +34,12 @@ void LiveCounts::StartGo() {
     sinceGoTotal_ = 0;
     sinceGo_.fill(0);
     noneRun_ = longestNone_ = 0;
+    sinceReset_ = false;
 }
 
 void LiveCounts::Reset() {
     *this = LiveCounts{};
+    sinceReset_ = true;
 }
 
 namespace {
@@ -53,7 +55,7 @@ void MeasurementShown() {
 }
 
 void ResetLiveCountsState() {
-    counts.Reset();
+    counts = LiveCounts{};
 }
 
 const rte::StateReset registered(ResetLiveCountsState);

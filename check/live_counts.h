@@ -23,7 +23,8 @@ class LiveCounts {
     void Add(uint16_t colourNo);
     // GO began: the counts since GO start from nothing.
     void StartGo();
-    // RESET COUNTS: every count starts from nothing.
+    // RESET COUNTS: every count starts from nothing; those since GO count
+    // since the reset until GO begins again.
     void Reset();
 
     int RecentTotal() const { return recentTotal_; }
@@ -31,6 +32,8 @@ class LiveCounts {
     int64_t SinceGoTotal() const { return sinceGoTotal_; }
     int64_t SinceGoCount(int slot) const { return sinceGo_[slot]; }
     int64_t LongestNoneRun() const { return longestNone_; }
+    // Whether the counts "since GO" began at RESET COUNTS, not at GO.
+    bool SinceReset() const { return sinceReset_; }
 
   private:
     std::array<uint8_t, Recent> ring_{}; // slots of the latest measurements
@@ -40,6 +43,7 @@ class LiveCounts {
     int64_t sinceGoTotal_ = 0;
     std::array<int64_t, ColourSlots> sinceGo_{};
     int64_t noneRun_ = 0, longestNone_ = 0;
+    bool sinceReset_ = false;
 };
 
 // The counts the program keeps while it runs.

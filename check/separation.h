@@ -5,6 +5,7 @@
 #pragma once
 
 #include "teach/row_spread.h"
+#include "teach/run_stats.h"
 #include "teach/teach_table.h"
 
 #include <array>
@@ -70,7 +71,7 @@ std::vector<Margin> Margins(const TableState &t);
 struct SpreadCheck {
     int tolerance;
     double spread;
-    bool Enough() const { return tolerance >= 3 * spread; }
+    bool Enough() const { return teach::CoversSpread(tolerance, spread); }
 };
 // CTO against the X/Y spread and, in the colour modes, ITO against the INT
 // spread; in the contrast modes half the window UL - LL against the channel's

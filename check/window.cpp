@@ -129,7 +129,8 @@ int CBF_CheckPanel(int panel, int event, void *, int, int) {
 }
 
 // A click on a line highlights the circles of the rows it names until the
-// next click; a line without rows ends the highlight.
+// next click, and zooms the plane to them; a line without rows ends the
+// highlight and shows the whole plane again.
 int CBF_CheckLines(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoCheckLines);
     if (event != EventCommit) return 0;
@@ -139,6 +140,10 @@ int CBF_CheckLines(int, int, int event, void *, int, int) {
     highlighted[0] = named ? shown[index].rowA : -1;
     highlighted[1] = named ? shown[index].rowB : -1;
     teach::HighlightRows(highlighted[0], highlighted[1]);
+    if (highlighted[0] >= 0 || highlighted[1] >= 0)
+        teach::ZoomToRows(highlighted[0], highlighted[1]);
+    else
+        teach::SendToBack(panel::id::GraphData2);
     return 0;
 }
 

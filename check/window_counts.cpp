@@ -52,12 +52,14 @@ void ShowCounts() {
                   c.SinceGoTotal());
     }
     SetCtrlVal(check_panel, id::CheckRecent, ("LAST 100: " + Readings(c.RecentTotal())).c_str());
-    SetCtrlVal(check_panel, id::CheckSinceGo, ("SINCE GO: " + Readings(c.SinceGoTotal())).c_str());
+    const std::string since = c.SinceReset() ? "RESET" : "GO";
+    SetCtrlVal(check_panel, id::CheckSinceGo,
+               ("SINCE " + since + ": " + Readings(c.SinceGoTotal())).c_str());
     const std::string run =
-        c.SinceGoTotal() == 0 ? "no readings since GO: press GO in the main window"
-        : c.LongestNoneRun() == 0
-            ? "no reading of none since GO"
-            : "longest run of none since GO: " + Readings(c.LongestNoneRun()) + " in a row";
+        c.SinceGoTotal() == 0     ? "no readings since " + since + ": press GO in the main window"
+        : c.LongestNoneRun() == 0 ? "no reading of none since " + since
+                                  : "longest run of none since " + since + ": " +
+                                        Readings(c.LongestNoneRun()) + " in a row";
     SetCtrlVal(check_panel, id::CheckNoneRun, run.c_str());
 }
 

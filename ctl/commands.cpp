@@ -34,7 +34,7 @@ int FailTimeout(const std::string &cost = "") {
 // Opens the port that the option names: a port number as the window maps it,
 // or a device path (then known inside as port 1).
 int OpenPort(const std::string &port) {
-    const int number = PortNumber(port);
+    const int number = rte::PortNumber(port);
     com = static_cast<uint16_t>(number ? number : 1);
     const int result = OpenSensorPort(com, number ? "" : port.c_str());
     if (result >= 0) return ExitDone;
@@ -63,7 +63,7 @@ bool ReadSensor(bool eeprom, uint16_t *image) {
 
 // The device the port option stands for, as the change log names it.
 std::string PortDevice(const std::string &port) {
-    const int number = PortNumber(port);
+    const int number = rte::PortNumber(port);
     return number ? rte::ComPortDevice(number) : port;
 }
 

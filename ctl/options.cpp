@@ -1,5 +1,7 @@
 #include "ctl/options.h"
 
+#include "rte/serial.h"
+
 #include <set>
 #include <vector>
 
@@ -79,8 +81,6 @@ const char Help[] =
 
 namespace {
 
-constexpr int MaxPort = 16;
-
 const std::set<std::string> commands = {"ident", "get", "send", "verify", "diff", "measure"};
 
 bool IsNumber(const std::string &text) {
@@ -101,18 +101,12 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     const bool wantsFile = c == "send" || c == "verify";
     if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
-    if (PortNumber(o.port) == 0 && o.port.find('/') == std::string::npos)
+    if (rte::PortNumber(o.port) == 0 && o.port.find('/') == std::string::npos)
         return "--port wants a number from 1 to 16 or a device path, not \"" + o.port + "\"";
     return {};
 }
 
 } // namespace
-
-int PortNumber(const std::string &port) {
-    if (!IsNumber(port)) return 0;
-    const long long n = std::stoll(port);
-    return n >= 1 && n <= MaxPort ? static_cast<int>(n) : 0;
-}
 
 bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
     std::vector<std::string> operands;

@@ -29,7 +29,4 @@ extern const char Help[];
 // False, with *error, when the command line does not follow the usage.
 bool ParseOptions(int argc, char **argv, Options *options, std::string *error);
 
-// The port number that the port stands for, 0 when it is a device path.
-int PortNumber(const std::string &port);
-
 } // namespace varnik::ctl

@@ -2,11 +2,9 @@
 
 #include "panel/globals.h"
 #include "panel/help_texts.h"
+#include "rte/dialog_folder.h"
 #include "rte/popup.h"
-#include "rte/settings.h"
-#include "rte/utility.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 
 namespace varnik::link {
@@ -27,20 +25,6 @@ KindInfo Info(FileKind kind) {
     return {"folders/recordings", "*.csv", "record"};
 }
 
-// Beside the program for parameter files, in the documents folder for
-// recordings and texts; the operator's own data folder where those cannot be
-// written.
-std::string UsualFolder(FileKind kind) {
-    return WritableDir(kind == FileKind::Parameters ? panel::proj_dir : GetDocumentsDir());
-}
-
-std::string StartFolder(FileKind kind) {
-    const std::string last = LoadSetting(Info(kind).setting);
-    struct stat info {};
-    if (!last.empty() && ::stat(last.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return last;
-    return UsualFolder(kind);
-}
-
 // "run" becomes "run.csv"; "run.csv" and "run.old" stay as typed.
 std::string WithExtension(const std::string &path, const char *typeList) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
@@ -59,19 +43,14 @@ const char *NotAFile(const std::string &path) {
     return "this is a pipe or socket, not a file";
 }
 
-std::string Folder(const std::string &path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, std::max<size_t>(slash, 1));
-}
-
 } // namespace
 
 int ChooseFile(FileKind kind, int button, const std::string &defaultName, const char *refusal,
                std::string *path) {
     const KindInfo info = Info(kind);
     std::string chosen;
-    if (FileSelectPopup(StartFolder(kind).c_str(), defaultName.c_str(), info.typeList, info.title,
-                        button, 0, 1, 1, 1, &chosen) < 1)
+    if (FileSelectPopup(DialogFolder(info.setting, panel::proj_dir).c_str(), defaultName.c_str(),
+                        info.typeList, info.title, button, 0, 1, 1, 1, &chosen) < 1)
         return 0;
     const char *why = NotAFile(chosen);
     if (!why && button == FileButtonSave) {
@@ -84,7 +63,7 @@ int ChooseFile(FileKind kind, int button, const std::string &defaultName, const 
         MessagePopup(panel::WarningTitle, text.c_str());
         return 0;
     }
-    SaveSetting(info.setting, Folder(chosen));
+    KeepDialogFolder(info.setting, chosen);
     *path = chosen;
     return 1;
 }

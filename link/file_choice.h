@@ -1,5 +1,6 @@
 // The file dialogs of parameter files, recordings and text files. Each opens
-// in the folder it was last used in (kept across starts), gives a name typed
+// in the folder it was last used in (kept across starts), at first in the
+// operator's data folder, never in the program's own; it gives a name typed
 // without an extension its kind's extension, and refuses a device or other
 // special file with a message, since the program only reads and writes
 // ordinary files.

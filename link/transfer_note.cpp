@@ -8,10 +8,7 @@
 #include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/table_undo.h"
-#include "teach/teach_run.h"
-#include "view/eval_modes.h"
 #include "view/panel_changes.h"
-#include "view/panel_transfer.h"
 #include "view/transfer_line.h"
 
 namespace varnik::link {
@@ -27,13 +24,7 @@ void NoteTransfer(const std::string &what, bool done, const std::string &remark)
 }
 
 void ShowReadSet(const std::string &what) {
-    {
-        const teach::TableStep step(what);
-        CopyPPtoVars();
-        view::SetPanelValues();
-        view::InitEval();
-    }
-    teach::ForgetAllRuns();
+    teach::ShowImageAsStep(what);
     NoteTransfer(what, true);
 }
 

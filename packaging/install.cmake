@@ -36,7 +36,18 @@ foreach(program varnik-scope varnik-ctl varnik-sim)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
-install(FILES README.md data/udev/99-varnik-sensor.rules ${CMAKE_BINARY_DIR}/doc/copyright
+install(FILES data/udev/99-varnik-sensor.rules ${CMAKE_BINARY_DIR}/doc/copyright
     ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README for installed use, made from README.md when installing, for the
+# prefix installed to (the package's is /usr).
+find_program(AWK awk REQUIRED)
+install(CODE "
+    set(docdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+    set(readme \"\$ENV{DESTDIR}\${docdir}/README.md\")
+    execute_process(COMMAND ${AWK} -v docdir=\${docdir}
+        -f ${CMAKE_SOURCE_DIR}/packaging/installed_readme.awk ${CMAKE_SOURCE_DIR}/README.md
+        OUTPUT_FILE \${readme} COMMAND_ERROR_IS_FATAL ANY)
+    file(CHMOD \${readme} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${readme})")
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME varnik-scope)

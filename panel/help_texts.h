@@ -107,9 +107,9 @@ inline constexpr const char InfoButtonRecord[] =
     " Selecting another COM-PORT or closing the program also closes the file. ";
 inline constexpr const char InfoDispTransfer[] =
     " Displays the last parameter transfer (SEND, GET) and its time, an undone step                         \n"
-    " of the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo), the file that REC records                         \n"
-    " with its number of rows, and \"changes not sent\" while the parameters or the table                         \n"
-    " hold changes that were neither sent nor saved.                         \n"
+    " of the parameters and the COLOR TEACH TABLE (Ctrl+Z undo, Ctrl+Shift+Z redo),                         \n"
+    " the file that REC records with its number of rows, and \"changes not sent\" while                         \n"
+    " the parameters or the table hold changes that were neither sent nor saved.                         \n"
     " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent. ";
 inline constexpr const char InfoButtonTrends[] =
     " Opens the TRENDS window: X, Y, INT, RED, GREEN, BLUE and C-No over time.                         \n"
@@ -176,6 +176,13 @@ inline constexpr const char NoteTeachNeedsGo[] = "TEACH with SAMPLES > 1 needs G
 // Said when a file dialog's choice is a device, a pipe or a folder.
 inline constexpr const char InfoNotAFile[] =
     "is not an ordinary file: choose or name a file in a folder.";
+
+// STATUS, and its tooltip, while no port was opened: the program started for
+// a recording alone.
+inline constexpr const char StatusNotConnected[] = "Not connected: choose a PORT";
+inline constexpr const char TipNotConnected[] =
+    "No port is open: the program was started with --trends and no --port, for the "
+    "recording alone. Choose the sensor's port in PORT to connect.";
 
 // Asked when the window is closed while the panel holds changes.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";

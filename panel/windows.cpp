@@ -1,5 +1,7 @@
 #include "panel/windows.h"
 
+#include "panel/globals.h"
+#include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 
@@ -10,7 +12,7 @@ namespace varnik::panel {
 int OpenWindow(int *handle, const char *panelFile) {
     if (*handle <= 0) *handle = rte::LoadPanel(0, panelFile, 1);
     if (*handle > 0)
-        rte::DisplayPanel(*handle);
+        rte::DisplayPanelBeside(*handle, panel, id::GraphData1);
     else
         rte::MessagePopup("Missing panel file", TellMissingPanelFile(panelFile).c_str());
     return *handle;
@@ -24,8 +26,14 @@ std::string TellMissingPanelFile(const char *panelFile) {
     return text;
 }
 
-int HideOnClose(int panel, int event) {
-    if (event == rte::EventClose) rte::HidePanel(panel);
+int HideOnClose(int window, int event) {
+    if (event != rte::EventClose) return 0;
+    int mainShown = 0;
+    rte::GetPanelAttribute(panel, rte::AttrVisible, &mainShown);
+    if (mainShown)
+        rte::HidePanel(window);
+    else
+        rte::QuitUserInterface(0); // the last window the program showed
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// Panels: loading from a panel file, showing, discarding, and the event loop.
+// Panels: loading from a panel file, discarding, and the event loop.
 #include "rte/build_info.h"
 #include "rte/graph.h"
 #include "rte/port_ring.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QIcon>
-#include <QShortcut>
 #include <QStyleFactory>
 #include <QTableWidget>
 #include <QUiLoader>
@@ -220,27 +219,6 @@ int LoadPanel(int /*parent*/, const char *fileName, int /*resourceId*/) {
     return handle;
 }
 
-// The panel opens with the focus on itself: a control takes keys and wheel
-// turns only once the operator has picked it.
-int DisplayPanel(int panel) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    p->scaling->PlaceOnScreen();
-    p->window->show();
-    p->window->setFocus(Qt::OtherFocusReason);
-    p->window->raise();
-    p->window->activateWindow();
-    return 0;
-}
-
-int HidePanel(int panel) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    ConfirmPendingEdit(p->window.get());
-    p->window->hide();
-    return 0;
-}
-
 int DiscardPanel(int panel) {
     return panels.erase(panel) ? 0 : ErrNoPanel;
 }
@@ -271,14 +249,6 @@ int QuitUserInterface(int returnCode) {
 
 int ProcessSystemEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return 0;
-}
-
-int InstallPanelKey(int panel, const char *key, void (*action)()) {
-    Panel *p = FindPanel(panel);
-    if (!p) return ErrNoPanel;
-    auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), p->window.get());
-    QObject::connect(shortcut, &QShortcut::activated, shortcut, action);
     return 0;
 }
 

@@ -62,13 +62,20 @@ int InitCVIRTEEx(int &argc, char **argv); // 1 when the layer is up, 0 on failur
 void CloseCVIRTE();                       // ends what InitCVIRTEEx started
 int LoadPanel(int parent, const char *fileName, int resourceId);
 int DisplayPanel(int panel); // shows the panel, or brings it to the front when shown
+// DisplayPanel, but a panel shown for the first time while mainPanel is on
+// screen goes beside it: whole where the screen has room for it, else as
+// large as fits without covering control keepInView of mainPanel.
+int DisplayPanelBeside(int panel, int mainPanel, int keepInView);
 int HidePanel(int panel);
+// Of a panel only AttrVisible: 1 while its window is on show.
+int GetPanelAttribute(int panel, int attribute, int *value);
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
 int DiscardPanel(int panel);
 int ProcessSystemEvents();
 // A key (such as "Ctrl+Z") that runs `action` while the panel's window is
-// active and no text field takes the key for itself.
+// active. A text field takes the key for itself only while it holds typing of
+// its own: once the program has written its value, the key is the panel's.
 int InstallPanelKey(int panel, const char *key, void (*action)());
 
 // Controls. A value written by the program never raises an event. Texts are

@@ -13,10 +13,6 @@ namespace {
 
 constexpr char ScaleProperty[] = "varnikPanelScale";
 
-// Room for the window manager's frame and title bar, which are known only
-// once the window is shown.
-const QMargins FrameAllowance(8, 40, 8, 8);
-
 // The smallest window: a third of the panel, or less on a screen too small for that.
 constexpr int MinimumDivisor = 3;
 
@@ -141,17 +137,16 @@ void PanelScaling::FitText(QWidget *widget) {
 // The window's own frame is not known before it is shown; the allowance
 // keeps the title bar on the screen.
 void PanelScaling::PlaceOnScreen() {
+    if (QScreen *screen = window_->screen())
+        PlaceOnScreen(Centred(panel_, screen->availableGeometry()));
+}
+
+void PanelScaling::PlaceOnScreen(const Placement &place) {
     if (placedOnScreen_) return;
     placedOnScreen_ = true;
-    QScreen *screen = window_->screen();
-    if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    const QSize size = StartSize(panel_, available.size().shrunkBy(FrameAllowance));
-    const QSize framed = size.grownBy(FrameAllowance);
-    window_->setMinimumSize(window_->minimumSize().boundedTo(size));
-    window_->resize(size);
-    window_->move(available.x() + std::max(0, (available.width() - framed.width()) / 2),
-                  available.y() + std::max(0, (available.height() - framed.height()) / 2));
+    window_->setMinimumSize(window_->minimumSize().boundedTo(place.size));
+    window_->resize(place.size);
+    window_->move(place.at);
 }
 
 bool PanelScaling::eventFilter(QObject *watched, QEvent *event) {

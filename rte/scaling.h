@@ -5,6 +5,8 @@
 // differs from the panel's. Not for use outside rte.
 #pragma once
 
+#include "rte/placement.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QProxyStyle>
@@ -56,8 +58,10 @@ class PanelScaling : public QObject {
     void FitText(QWidget *widget);
 
     // Sizes and places the window on its screen for its first showing: the
-    // start size for the screen's available area, centred in it.
+    // start size for the screen's available area, centred in it, or where
+    // `place` says. Later showings keep where the operator left it.
     void PlaceOnScreen();
+    void PlaceOnScreen(const Placement &place);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -46,8 +46,17 @@ int CloseCom(int port); // harmless on a port that never opened
 // open or has hung up sleeps the whole time.
 int WaitComInput(int port, int known, double seconds);
 
+// Port numbers run from 1 to this.
+inline constexpr int MaxComPort = 16;
+// The port number 1 to MaxComPort that text names, such as "3"; 0 when it
+// names none, as a device path does.
+int PortNumber(const std::string &text);
+
 // The device that port n stands for, by the rule above.
 std::string ComPortDevice(int port);
+// Port n stands for `device` from now on, before the rule above: a device
+// named on the command line.
+void MapComPort(int port, const std::string &device);
 
 // A label for each port number: "COM<n>  <device>  <adapter>", with the
 // adapter's description where the system knows it, "(not found)" for a device

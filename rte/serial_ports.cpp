@@ -1,13 +1,17 @@
 // Which device a port number stands for.
 #include "rte/serial.h"
 #include "rte/settings.h"
+#include "rte/state_reset.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 namespace varnik::rte {
 
 namespace {
+
+std::map<int, std::string> mapped; // ports named on the command line
 
 std::string Trimmed(const std::string &s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -36,7 +40,20 @@ std::string detail::PortsFilePath() {
     return ConfigDir() + "/ports.conf";
 }
 
+int PortNumber(const std::string &text) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const long long n = std::stoll(text);
+    return n >= 1 && n <= MaxComPort ? static_cast<int>(n) : 0;
+}
+
+void MapComPort(int port, const std::string &device) {
+    mapped[port] = device;
+}
+
 std::string ComPortDevice(int port) {
+    if (auto it = mapped.find(port); it != mapped.end()) return it->second;
     const std::string name = "COM" + std::to_string(port);
     const char *env = std::getenv(("VARNIK_" + name).c_str());
     if (env && *env) return env;
@@ -47,5 +64,15 @@ std::string ComPortDevice(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 #endif
 }
+
+namespace {
+
+void ResetMappedPortsState() {
+    mapped.clear();
+}
+
+const StateReset registered(ResetMappedPortsState);
+
+} // namespace
 
 } // namespace varnik::rte

@@ -2,13 +2,10 @@
 #include "rte/build_info.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace varnik::rte {
 
@@ -35,18 +32,6 @@ std::string DataDir() {
     if (data && *data == '/') return std::string(data) + "/varnik-scope";
     const char *home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.local/share/varnik-scope";
-}
-
-std::string WritableDir(const std::string &dir) {
-    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
-    const std::string own = DataDir();
-    QDir().mkpath(QString::fromLocal8Bit(own.c_str()));
-    return own;
-}
-
-std::string GetDocumentsDir() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir.toStdString() : std::string();
 }
 
 std::string FindDataFile(const std::string &name) {

@@ -15,15 +15,9 @@ std::string ClockTime(const char *format = "%H:%M:%S");
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);
 
-// The user's documents folder; empty when there is none.
-std::string GetDocumentsDir();
-
 // The operator's own data folder: $XDG_DATA_HOME/varnik-scope (default
 // ~/.local/share/varnik-scope); not created here.
 std::string DataDir();
-
-// dir when the operator may write there; else DataDir(), created when missing.
-std::string WritableDir(const std::string &dir);
 
 // The first existing file of that bare name: beside the program (the build
 // tree), then in the installed data directory found relative to the program

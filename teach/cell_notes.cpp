@@ -60,7 +60,7 @@ rte::CellNote ToleranceNote(const std::string &run, const char *name, int tolera
                             bool toleranceCell) {
     const int needed = ThreeSpread(spread);
     const std::string three = "3 \u00d7 spread " + std::to_string(needed);
-    if (toleranceCell && tolerance < needed)
+    if (toleranceCell && !CoversSpread(tolerance, spread))
         return {true, std::string(name) + " " + std::to_string(tolerance) + " is below " + three +
                           ": parts of this colour will be missed"};
     return {false, run + "; " + three + ", tolerance " + std::to_string(tolerance)};

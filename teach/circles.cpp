@@ -13,6 +13,7 @@
 #include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 
+#include <QRectF>
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,11 @@ constexpr double ZoomLowest = ZoomHalf;
 constexpr double ZoomHighest = 4095.0 - ZoomHalf;
 
 constexpr int HighlightThickness = 3; // times a thin line
+
+// Around the circles a zoom to rows shows a margin of this share of their
+// extent, and never less than this width.
+constexpr double RowZoomMargin = 0.1;
+constexpr double RowZoomLeast = 100.0;
 
 // Whether GraphData1 and GraphData2 show the teach plane now.
 bool planeShown[2];
@@ -73,6 +79,12 @@ void PlotRowCircle(int graph, int row, const uint16_t *cells) {
     PlotEllipse(graph, left + 0.05, bottom + 0.05, right + 0.005, top + 0.005, color, thick);
     PlotText(panel::panel, graph, x + r * Diagonal, y + r * Diagonal, std::to_string(row).c_str(),
              color);
+}
+
+// The square around a row's circle, in axis units.
+QRectF CircleBox(const uint16_t *cells) {
+    const double r = std::max<uint16_t>(cells[CTO], 1); // a point still has a place
+    return {cells[X] - r, cells[Y] - r, 2 * r, 2 * r};
 }
 
 // Every row's circle, whether the row is active or not, over the boundary
@@ -122,6 +134,24 @@ void HighlightRows(int a, int b) {
         PlotCells(id::GraphData1);
     else
         RedrawCircles();
+}
+
+void ZoomToRows(int a, int b) {
+    const TableCells cells = ReadTableCells();
+    QRectF box;
+    for (int row : {a, b})
+        if (row >= 0 && row < TableRows) box |= CircleBox(&cells[row * TableColumns]);
+    if (box.isNull()) return;
+    const double half =
+        std::max((1 + 2 * RowZoomMargin) * std::max(box.width(), box.height()), RowZoomLeast) / 2;
+    const QPointF centre = box.center();
+    SetAxisScalingMode(panel::panel, id::GraphData2, XAxis, ScaleManual, centre.x() - half,
+                       centre.x() + half);
+    SetAxisScalingMode(panel::panel, id::GraphData2, YAxis, ScaleManual, centre.y() - half,
+                       centre.y() + half);
+    SetGraphCursor(panel::panel, id::GraphData2, 1, centre.x(), centre.y());
+    PlotCells(id::GraphData2);
+    BringToFront(id::GraphData2);
 }
 
 void RedrawPlanes() {

@@ -23,6 +23,9 @@ void RedrawPlanes();
 // others and over them, from now until the next call, on the graphs that show
 // the circles; when none does, the X/Y plane gets them. Polling goes on.
 void HighlightRows(int a, int b);
+// Brings the zoom graph to the front with the circles of rows a and b (-1 for
+// none) in view, as large as they fit; polling goes on.
+void ZoomToRows(int a, int b);
 
 // The two X/Y graphs lie on top of each other; these stack one of them.
 void SendToBack(int control);

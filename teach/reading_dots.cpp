@@ -7,19 +7,11 @@
 #include "teach/circles.h"
 #include "teach/teach_table.h"
 
-#include <array>
-#include <vector>
-
 namespace varnik::teach {
 
 namespace {
 
-struct Dots {
-    std::vector<uint16_t> xs, ys;
-    bool empty() const { return xs.empty(); }
-};
-
-std::array<Dots, TableRows> rowDots;
+RowDots rowDots;
 Dots runDots;
 int runRow = 0;
 
@@ -72,6 +64,16 @@ void ForgetAllDots() {
         dots = {};
     }
     if (any) RedrawPlanes();
+}
+
+RowDots AllRowDots() {
+    return rowDots;
+}
+
+void RestoreRowDots(const RowDots &dots) {
+    if (dots == rowDots) return;
+    rowDots = dots;
+    RedrawPlanes();
 }
 
 void PlotReadingDots(int graph) {

@@ -4,7 +4,11 @@
 // table is reset or replaced.
 #pragma once
 
+#include "teach/teach_table.h"
+
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace varnik::teach {
 
@@ -19,6 +23,17 @@ void DropRunDots();
 
 void ForgetDots(int row);
 void ForgetAllDots();
+
+// The readings of a row's last run, as drawn.
+struct Dots {
+    std::vector<uint16_t> xs, ys;
+    bool empty() const { return xs.empty(); }
+    bool operator==(const Dots &) const = default;
+};
+// Every row's dots, to put back as they were (with the planes redrawn).
+using RowDots = std::array<Dots, TableRows>;
+RowDots AllRowDots();
+void RestoreRowDots(const RowDots &dots);
 
 // Plots every row's dots and the run's on a colour plane graph that was just
 // cleared.

@@ -3,14 +3,11 @@
 #include "rte/state_reset.h"
 #include "teach/teach_table.h"
 
-#include <array>
-#include <optional>
-
 namespace varnik::teach {
 
 namespace {
 
-std::array<std::optional<RowSpread>, TableRows> spreads;
+RowSpreads spreads;
 
 bool IsRow(int row) {
     return row >= 0 && row < TableRows;
@@ -28,6 +25,14 @@ void ForgetSpread(int row) {
 
 void ForgetAllSpreads() {
     spreads.fill(std::nullopt);
+}
+
+RowSpreads AllSpreads() {
+    return spreads;
+}
+
+void RestoreSpreads(const RowSpreads &kept) {
+    spreads = kept;
 }
 
 const RowSpread *SpreadOf(int row) {

@@ -2,6 +2,10 @@
 // image has no room for it, so it is kept only while the program runs.
 #pragma once
 
+#include "teach/teach_table.h"
+
+#include <array>
+#include <optional>
 #include <string>
 
 namespace varnik::teach {
@@ -12,7 +16,13 @@ struct RowSpread {
     double xy = 0;        // root mean square distance from the mean centre
     double intensity = 0; // standard deviation of INT (colour modes)
     double contrast = 0;  // standard deviation of the taught channel (contrast modes)
+    bool operator==(const RowSpread &) const = default;
 };
+
+// Every row's spread, none where no run measured one.
+using RowSpreads = std::array<std::optional<RowSpread>, TableRows>;
+RowSpreads AllSpreads();
+void RestoreSpreads(const RowSpreads &spreads);
 
 // Keeps the spread of a run for row (0..14); rows outside are ignored.
 void KeepSpread(int row, const RowSpread &spread);

@@ -76,6 +76,10 @@ int ThreeSpread(double spread) {
     return static_cast<int>(std::min<double>(std::ceil(3 * spread - Slack), MaxCell));
 }
 
+bool CoversSpread(int tolerance, double spread) {
+    return tolerance >= ThreeSpread(spread);
+}
+
 RunCells TeachRun(std::span<const Reading> readings, unsigned evalmode, unsigned pmod) {
     RunCells run;
     run.spread.readings = static_cast<int>(readings.size());

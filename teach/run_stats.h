@@ -25,6 +25,10 @@ struct RunCells {
 
 // Three times a spread, rounded up: the least tolerance that holds a run.
 int ThreeSpread(double spread);
+// Whether a tolerance holds readings of that spread (at least ThreeSpread):
+// the one comparison behind the run's tolerances, the cells' marks and CHECK,
+// so that none of them calls a tolerance the run has written too small.
+bool CoversSpread(int tolerance, double spread);
 
 // A run whose X/Y readings spread wider than this (3 × spread) is warned of.
 inline constexpr int WideSpread = 300;

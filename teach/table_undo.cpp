@@ -1,13 +1,15 @@
 #include "teach/table_undo.h"
 
+#include "link/image.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/state_reset.h"
 #include "teach/circles.h"
-#include "teach/row_spread.h"
+#include "view/eval_modes.h"
 #include "view/transfer_line.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace varnik::teach {
@@ -16,30 +18,51 @@ namespace {
 
 struct Step {
     std::string what;
-    TableCells before, after;
+    PanelSet before, after;
 };
 
 std::deque<Step> undoSteps; // the latest at the back
 std::deque<Step> redoSteps;
 
+// The spare words of the set on the panel. A GET writes them into the image
+// before its step begins, so the steps keep their own: as the last one left them.
+SpareWords shownSpares{};
+
 rte::Point Cell(int index) {
     return rte::MakePoint(index % TableColumns + 1, index / TableColumns + 1);
 }
 
-// A row whose X or Y a step moves no longer holds the colour its last run
-// measured the spread of.
-void ForgetMovedSpreads(const TableCells &from, const TableCells &to) {
-    for (int row = 0; row < TableRows; ++row) {
-        const int x = row * TableColumns + X, y = row * TableColumns + Y;
-        if (from[x] != to[x] || from[y] != to[y]) ForgetSpread(row);
-    }
+uint16_t ShownRow() {
+    uint16_t row = 0;
+    rte::GetCtrlVal(panel::panel, panel::id::EditNo, &row);
+    return row;
 }
 
-// The table as the step left it (forward) or found it, on the panel and the plane.
-void Apply(const TableCells &cells, const std::string &note) {
-    ForgetMovedSpreads(ReadTableCells(), cells);
-    WriteTableCells(cells);
-    rte::RecheckTableCells(panel::panel, panel::id::TeachTable);
+PanelSet ShownSet(const SpareWords &spares) {
+    return {view::ReadPanelValues(), spares, ShownRow(), KeptRuns()};
+}
+
+SpareWords ImageSpares() {
+    SpareWords spares{};
+    std::copy_n(link::pp + link::SettingWords, spares.size(), spares.begin());
+    return spares;
+}
+
+bool SameSettings(const view::PanelValueSet &a, const view::PanelValueSet &b) {
+    return std::equal(a.begin(), a.begin() + link::SettingWords, b.begin());
+}
+
+// The set as the step left it (forward) or found it, on the panel, in the
+// globals and on the plane; a change of the settings presents the mode anew.
+void Apply(const PanelSet &set, const std::string &note) {
+    const bool settingsChange = !SameSettings(view::ReadPanelValues(), set.values);
+    view::WritePanelValues(set.values);
+    std::copy(set.spares.begin(), set.spares.end(), link::pp + link::SettingWords);
+    shownSpares = set.spares;
+    rte::SetCtrlVal(panel::panel, panel::id::EditNo, set.row);
+    view::GetPanelValues();
+    RestoreRuns(set.runs);
+    if (settingsChange) view::InitEval();
     RedrawCircles();
     view::ShowTransferNote(note);
 }
@@ -53,19 +76,23 @@ TableCells ReadTableCells() {
     return cells;
 }
 
-void WriteTableCells(const TableCells &cells) {
-    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
-        rte::SetTableCellVal(panel::panel, panel::id::TeachTable, Cell(i), cells[i]);
-}
-
-TableStep::TableStep(std::string what) : what_(std::move(what)), before_(ReadTableCells()) {}
+TableStep::TableStep(std::string what) : what_(std::move(what)), before_(ShownSet(shownSpares)) {}
 
 TableStep::~TableStep() {
-    const TableCells after = ReadTableCells();
+    shownSpares = ImageSpares();
+    PanelSet after = ShownSet(shownSpares);
     if (after == before_) return;
-    undoSteps.push_back({what_, before_, after});
+    undoSteps.push_back({what_, std::move(before_), std::move(after)});
     if (undoSteps.size() > KeptTableSteps) undoSteps.pop_front();
     redoSteps.clear();
+}
+
+void ShowImageAsStep(const std::string &what) {
+    const TableStep step(what);
+    link::CopyPPtoVars();
+    view::SetPanelValues();
+    view::InitEval();
+    ForgetAllRuns();
 }
 
 void UndoTableStep() {
@@ -89,6 +116,7 @@ namespace {
 void ResetTableUndoState() {
     undoSteps.clear();
     redoSteps.clear();
+    shownSpares = {};
 }
 
 const rte::StateReset registered(ResetTableUndoState);

@@ -98,9 +98,9 @@ void WriteRun() {
             SetTableCellVal(panel::panel, id::TeachTable, MakePoint(word + 1, run.row + 1),
                             taught.cells[word]);
         RecheckTableCells(panel::panel, id::TeachTable);
+        if (!contrast) AdvanceRow(run.row);
     }
     NoteTaught(run.row, WideSpreadWarning(run.row, taught.spread));
-    if (!contrast) AdvanceRow(run.row);
 }
 
 // Polling showed a plausible measurement.
@@ -128,12 +128,9 @@ void StartRun(int samples) {
 // The teach-in of the last measurement, as without SAMPLES.
 void TeachOnce() {
     const int row = EditedRow();
-    const bool teaches = link::measured;
-    {
-        const TableStep step(TeachCaption);
-        TeachDataTo();
-    }
-    if (!teaches) return;
+    const TableStep step(TeachCaption);
+    TeachDataTo();
+    if (!link::measured) return; // nothing was taught
     if (link::IsContrastMode(link::evalmode))
         ForgetAllRuns();
     else
@@ -170,6 +167,16 @@ void ForgetRun(int row) {
 void ForgetAllRuns() {
     ForgetAllSpreads();
     ForgetAllDots();
+    RecheckTableCells(panel::panel, id::TeachTable);
+}
+
+RunTraces KeptRuns() {
+    return {AllSpreads(), AllRowDots()};
+}
+
+void RestoreRuns(const RunTraces &runs) {
+    RestoreSpreads(runs.spreads);
+    RestoreRowDots(runs.dots);
     RecheckTableCells(panel::panel, id::TeachTable);
 }
 

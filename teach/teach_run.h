@@ -5,6 +5,9 @@
 // button is pressed again, the run is cancelled and the table stays as it was.
 #pragma once
 
+#include "teach/reading_dots.h"
+#include "teach/row_spread.h"
+
 namespace varnik::teach {
 
 inline constexpr int MaxSamples = 100;
@@ -25,5 +28,14 @@ void CancelTeachRun();
 // load) left: its spread and its dots.
 void ForgetRun(int row);
 void ForgetAllRuns();
+
+// What the rows' last runs left, to give back with a step undone or redone.
+struct RunTraces {
+    RowSpreads spreads;
+    RowDots dots;
+    bool operator==(const RunTraces &) const = default;
+};
+RunTraces KeptRuns();
+void RestoreRuns(const RunTraces &runs);
 
 } // namespace varnik::teach

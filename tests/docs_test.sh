@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The manual pages and the programs' --help cannot drift apart: every option
-# that a program's --help names has an entry in its manual page and every
-# option entry of the page is in --help; for varnik-ctl the same holds for its
-# commands, and its bash completion offers each of them.
+# that a program's --help names has an entry in its manual page and is in its
+# SYNOPSIS, and every option entry of the page is in --help; for varnik-ctl
+# the same holds for its commands, and its bash completion offers each of
+# them. varnik-scope's page names every file installed beside its panel.
 # Usage: docs_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 bin=$1
@@ -18,6 +19,16 @@ options_named() {
 # The options that have an entry (.It Fl ...) in a manual page.
 options_documented() {
     sed -n 's/^\.It //p' "$1" | grep -oE '(^| )Fl [^ ]+' | sed -E 's/^ ?Fl /-/; s/=$//' | sort -u
+}
+
+# The section of a manual page, such as SYNOPSIS or FILES.
+section() {
+    sed -n "/^\.Sh $2\$/,/^\.Sh /p" "$1"
+}
+
+# The options (Fl ...) a manual page's SYNOPSIS names.
+options_in_synopsis() {
+    section "$1" SYNOPSIS | grep -oE '(^|[ .])Fl [^ ]+' | sed -E 's/^[ .]?Fl /-/' | sort -u
 }
 
 # The commands listed under "Commands:" in varnik-ctl --help.
@@ -44,6 +55,8 @@ check_page() { # program, its --help text
         "$page lacks %s: $program --help names it; add an entry for it to its list of options (.It Fl ...)"
     missing "$documented" "$named" \
         "$program --help lacks %s: $page documents it; add it to the program's help text"
+    missing "$named" "$(options_in_synopsis "$src/$page")" \
+        "$page's SYNOPSIS lacks %s: $program --help names it; add it there"
 }
 
 ctl_help=$("$bin/varnik-ctl" --help)
@@ -58,6 +71,17 @@ missing "$commands" "$page_commands" \
     "docs/man/varnik-ctl.1 lacks the command %s: varnik-ctl --help lists it; add an entry '.It Cm %s' to its list of commands"
 missing "$page_commands" "$commands" \
     "varnik-ctl --help lacks the command %s: docs/man/varnik-ctl.1 documents it; add it under Commands:"
+synopsis_commands=$(section "$src/docs/man/varnik-ctl.1" SYNOPSIS | sed -n 's/^\.Cm \([a-z]*\).*/\1/p' | sort -u)
+missing "$commands" "$synopsis_commands" \
+    "docs/man/varnik-ctl.1's SYNOPSIS lacks the command %s: varnik-ctl --help lists it; add it there"
+
+# Every file installed beside the panel, named under FILES.
+panel_files=$(bash "$src/tests/installed_files.sh" "$src" | sed -n 's:^share/varnik-scope/::p' | sort -u)
+files_section=$(section "$src/docs/man/varnik-scope.1" FILES)
+for file in $panel_files; do
+    grep -qF "$file" <<<"$files_section" ||
+        { echo "docs/man/varnik-scope.1 lacks $file under FILES: it is installed beside the panel"; status=1; }
+done
 
 # What the completion offers after the given words (the last one is completed).
 completed() {

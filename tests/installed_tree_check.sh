@@ -3,10 +3,13 @@
 # without a display, the completion loads, and varnik-scope, started from
 # elsewhere as the desktop entry starts it, finds its panel files (the main
 # panel and the trends window's, opened with a recording) and keeps running.
-# Usage: installed_tree_check.sh PREFIX SOURCE_DIR
+# Its README is for installed use, naming files where they lie once installed
+# under INSTALLED_PREFIX (default PREFIX).
+# Usage: installed_tree_check.sh PREFIX SOURCE_DIR [INSTALLED_PREFIX]
 set -euo pipefail
 prefix=$1
 src=$2
+installed=${3:-$1}
 work=$(mktemp -d)
 pid=
 # Whatever ends the script ends the program it started.
@@ -26,6 +29,8 @@ while read -r f; do
 done < <(bash "$src/tests/installed_files.sh" "$src")
 [ $status -eq 0 ] || exit 1
 
+bash "$src/tests/installed_readme_check.sh" "$prefix/share/doc/varnik-scope/README.md" \
+    "$installed/share/doc/varnik-scope"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/varnik-ctl" --version >/dev/null
 bash -c 'source "$1" && complete -p varnik-ctl >/dev/null' _ \
     "$prefix/share/bash-completion/completions/varnik-ctl"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package: lintian finds no error, the package lists every
 # file an installation holds, and unpacked into a temporary folder it is a
-# complete installed tree whose programs run.
+# complete installed tree whose programs run, with a README for use under /usr.
 # Usage: package_test.sh PACKAGE.deb SOURCE_DIR
 set -euo pipefail
 deb=$1
@@ -20,5 +20,5 @@ done < <(bash "$src/tests/installed_files.sh" "$src")
 [ $status -eq 0 ] || exit 1
 
 dpkg-deb -x "$deb" "$work"
-bash "$src/tests/installed_tree_check.sh" "$work/usr" "$src"
+bash "$src/tests/installed_tree_check.sh" "$work/usr" "$src" /usr
 echo "package checked: $deb"

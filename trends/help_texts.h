@@ -10,7 +10,7 @@ inline constexpr const char InfoTrendsLive[] =
     " Shows the measured values since the program started (GO), up to the last 24 hours.";
 inline constexpr const char InfoTrendsOpen[] =
     " Opens a recording (CSV file of REC) instead of the live values." VARNIK_BREAK
-    " Choose several files of one sensor, or WHOLE FOLDER: they are read as one" VARNIK_BREAK
+    " Choose several files of one sensor, or \"Whole folder\": they are read as one" VARNIK_BREAK
     " recording in the order of their times. The files are only read, never written.";
 inline constexpr const char InfoTrendsAll[] =
     " Shows all values. A double click into the charts does the same.";
@@ -26,6 +26,9 @@ inline constexpr const char InfoTrendsRow[] =
     " in % of CTO, INT-DEV the deviation from its INT in % of ITO (100 % = the limit)." VARNIK_BREAK
     " The statistics give the share outside and Cpk: the room from the mean to the" VARNIK_BREAK
     " limit in 3 standard deviations (1.33 or more: the tolerance holds well).";
+inline constexpr const char InfoTrendsMain[] =
+    " Shows the main panel: the sensor's parameters, its live values and" VARNIK_BREAK
+    " the COLOR TEACH TABLE. Choose the sensor's port there in PORT.";
 inline constexpr const char InfoTrendsPng[] =
     " Saves the charts as a PNG image, with lines above them that say what they show:" VARNIK_BREAK
     " source, time span, subgroup, baseline, the rules that fired and Cpk.";

@@ -27,6 +27,8 @@ int CBF_ButtonTrends(int panel, int control, int event, void *callbackData, int 
 int CBF_TrendsPanel(int panel, int event, void *callbackData, int eventData1, int eventData2);
 int CBF_TrendsLive(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
+int CBF_TrendsMain(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
 int CBF_TrendsOpen(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 int CBF_TrendsAll(int panel, int control, int event, void *callbackData, int eventData1,

@@ -1,7 +1,9 @@
-// The trends window's controls: the source of its rows, the view, the
-// baseline and the taught row.
+// The trends window's controls: the source of its rows, the main panel, the
+// view, the baseline and the taught row.
+#include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
+#include "rte/dialog_folder.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 #include "rte/trend.h"
@@ -47,6 +49,26 @@ std::vector<std::string> Expanded(const std::vector<std::string> &paths, std::st
 }
 
 } // namespace
+
+std::string AskForFile(const char *setting, const std::string &name, const char *types,
+                       const char *title, int button) {
+    std::string path;
+    if (FileSelectPopup(DialogFolder(setting, panel::proj_dir).c_str(), name.c_str(), types, title,
+                        button, 0, 1, 1, button == FileButtonSave, &path) < 1)
+        return {};
+    KeepDialogFolder(setting, path);
+    return path;
+}
+
+std::vector<std::string> AskForRecording(const char *title) {
+    constexpr char Setting[] = "folders/recordings";
+    std::vector<std::string> paths;
+    if (MultiFileSelectPopup(DialogFolder(Setting, panel::proj_dir).c_str(), "*.csv", title,
+                             &paths) < 1)
+        return {};
+    KeepDialogFolder(Setting, paths.front());
+    return paths;
+}
 
 void Warn(const char *what, const std::string &path, const std::string &why) {
     const std::string text =
@@ -100,10 +122,14 @@ int CBF_TrendsLive(int, int, int event, void *, int, int) {
 int CBF_TrendsOpen(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsOpen);
     if (event != EventCommit) return 0;
-    std::vector<std::string> paths;
-    if (MultiFileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), "*.csv", "open recording",
-                             &paths) >= 1)
+    if (const std::vector<std::string> paths = AskForRecording("open recording"); !paths.empty())
         OpenRecordings(paths);
+    return 0;
+}
+
+int CBF_TrendsMain(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsMain);
+    if (event == EventCommit) DisplayPanel(panel::panel);
     return 0;
 }
 

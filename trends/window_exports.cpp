@@ -18,14 +18,8 @@ using namespace rte;
 
 namespace {
 
-// The file to write, chosen by the operator in the documents folder; empty
-// on cancel.
 std::string AskForExport(const char *name, const char *types, const char *title) {
-    std::string path;
-    if (FileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), ClockTime(name).c_str(), types,
-                        title, FileButtonSave, 0, 1, 1, 1, &path) < 1)
-        return {};
-    return path;
+    return AskForFile("folders/exports", ClockTime(name), types, title, FileButtonSave);
 }
 
 // Why nothing may be written to the file: the recordings shown and the file

@@ -21,10 +21,9 @@ int CBF_TrendsOverlay(int, int, int event, void *, int, int) {
     GetCtrlVal(trends_panel, id::TrendsOverlay, &on);
     state.overlay = {};
     state.overlayCharts = {};
-    std::vector<std::string> paths;
-    if (on && MultiFileSelectPopup(WritableDir(GetDocumentsDir()).c_str(), "*.csv",
-                                   "recording to compare with", &paths) >= 1)
-        OpenRecording(paths, &state.overlay);
+    if (on)
+        if (const auto paths = AskForRecording("recording to compare with"); !paths.empty())
+            OpenRecording(paths, &state.overlay);
     SetCtrlVal(trends_panel, id::TrendsOverlay, state.overlay.set != nullptr);
     Refresh();
     return 0;

@@ -38,6 +38,12 @@ struct WindowState {
 };
 extern WindowState state;
 
+// The file chosen in a dialog that opens where that kind of file (its
+// `setting`) was last chosen; empty on cancel.
+std::string AskForFile(const char *setting, const std::string &name, const char *types,
+                       const char *title, int button);
+// The recording chosen: files, or a folder; none on cancel.
+std::vector<std::string> AskForRecording(const char *title);
 // Tells the operator in a popup what was not done, with which file, and why.
 void Warn(const char *what, const std::string &path, const std::string &why);
 // Reads the recording in these files (a folder for its REC files) into

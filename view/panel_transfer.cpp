@@ -67,4 +67,13 @@ PanelValueSet ReadPanelValues() {
     return values;
 }
 
+void WritePanelValues(const PanelValueSet &values) {
+    auto value = values.begin();
+    for (const Setting &s : settings)
+        SetCtrlVal(panel::panel, s.control, *value++);
+    for (int row = 0; row < teach::TableRows; ++row)
+        for (int word = 0; word < teach::TableColumns; ++word)
+            SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), *value++);
+}
+
 } // namespace varnik::view

@@ -15,5 +15,7 @@ void GetPanelValue(int control);
 // both routines move them, read without touching the globals.
 using PanelValueSet = std::array<uint16_t, 9 + 75>;
 PanelValueSet ReadPanelValues();
+// Shows them on the panel again; the globals stay as they are.
+void WritePanelValues(const PanelValueSet &values);
 
 } // namespace varnik::view

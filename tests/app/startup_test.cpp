@@ -122,8 +122,8 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         std::string start;
     } cases[] = {
         {{"--version"}, "varnik-scope 1.0\n"},
-        {{"--help"}, "usage: varnik-scope [--trends FILE.csv ...]\n"},
-        {{"-h"}, "usage: varnik-scope [--trends FILE.csv ...]\n"},
+        {{"--help"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
+        {{"-h"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -280,6 +280,31 @@ TEST_F(WinMainTest, FirstConnectionUsesPort1WhateverTheRingShows) {
     EXPECT_TRUE(port3.Requests().empty());
     run.kill();
     run.waitForFinished();
+}
+
+// --port names the first connection's port: a number as PORT shows it, or a
+// device, which then stands for port 1.
+TEST_F(WinMainTest, PortOptionChoosesTheFirstConnection) {
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "number" : "device");
+        testenv::ResetAllState();
+        sim->ClearRequests();
+        sim::PtyServer other(sim::Sensor(3), {});
+        const ScopedEnv com3("VARNIK_COM3", other.DevicePath());
+        uint16_t ring = 0;
+        QTimer::singleShot(0, [&] {
+            GetCtrlVal(panel::panel, id::EditConnect, &ring);
+            PanelWidget(panel::panel)->close();
+        });
+        std::string program = "varnik-scope", option = "--port";
+        std::string port = byNumber ? "3" : other.DevicePath();
+        char *argv[] = {program.data(), option.data(), port.data(), nullptr};
+        EXPECT_EQ(app::WinMain(3, argv), 0);
+        EXPECT_EQ(ring, byNumber ? 3 : 1);
+        EXPECT_EQ(other.Requests().size(), 2u) << "identification and parameters";
+        EXPECT_TRUE(sim->Requests().empty());
+        EXPECT_EQ(ComPortDevice(link::com), other.DevicePath());
+    }
 }
 
 } // namespace

@@ -37,6 +37,8 @@ TEST(LiveCounts, TheLast100AndAllSinceGo) {
 
     c.StartGo(); // the last 100 go on, the counts since GO start again
     EXPECT_EQ(c.SinceGoTotal(), 0);
+    for (int slot = 0; slot < check::ColourSlots; ++slot)
+        EXPECT_EQ(c.SinceGoCount(slot), 0) << slot;
     EXPECT_EQ(c.LongestNoneRun(), 0);
     EXPECT_EQ(c.RecentTotal(), 100);
     for (uint16_t cno : std::initializer_list<uint16_t>{None, None, 14, None, None, None, 0})
@@ -45,10 +47,14 @@ TEST(LiveCounts, TheLast100AndAllSinceGo) {
     EXPECT_EQ(c.SinceGoCount(14), 1);
     EXPECT_EQ(c.RecentCount(NoneSlot), 25 - 2 + 5) << "two of the 7 oldest were none";
 
+    EXPECT_FALSE(c.SinceReset());
     c.Reset();
     EXPECT_EQ(c.RecentTotal() + c.SinceGoTotal() + c.LongestNoneRun(), 0);
     for (int slot = 0; slot < check::ColourSlots; ++slot)
         EXPECT_EQ(c.RecentCount(slot) + c.SinceGoCount(slot), 0);
+    EXPECT_TRUE(c.SinceReset());
+    c.StartGo();
+    EXPECT_FALSE(c.SinceReset());
 }
 
 TEST(LiveCounts, SimColourSequenceParses) {
@@ -136,6 +142,11 @@ TEST_F(CountsTest, TheWindowShowsTheSharesOfAKnownSequence) {
     EXPECT_EQ(Share(cid::RecentShare(3)), "");
     EXPECT_EQ(Value(cid::SinceGoBar(3)), 0);
     EXPECT_EQ(Text(cid::CheckRecent), "LAST 100: 0 readings");
+    EXPECT_EQ(Text(cid::CheckSinceGo), "SINCE RESET: 0 readings");
+    EXPECT_EQ(Text(cid::CheckNoneRun), "no readings since RESET: press GO in the main window");
+    Stream(3);
+    EXPECT_EQ(Text(cid::CheckSinceGo),
+              "SINCE GO: " + std::to_string(c.SinceGoTotal()) + " readings");
 }
 
 // A share that is neither none nor all never reads 0 % or 100 %.

@@ -195,6 +195,11 @@ TEST(Separation, TolerancesAgainstThreeTimesTheSpread) {
          {20, "", 1, 7},
          "row 0: CTO 100 ≥ 3 × spread 1.0, ITO 20 < 3 × spread 7.0: parts of this colour will be "
          "missed"},
+        {"ITO a DYN run wrote for a spread with rounding noise",
+         link::ColourMode,
+         {1000, 1000, 100, 1000, 66},
+         {20, "", 0, 22.000000000000004},
+         "row 0: CTO 100 ≥ 3 × spread 0.0, ITO 66 ≥ 3 × spread 22.0"},
         {"X/Y mode: CTO only",
          link::XYMode,
          {1000, 1000, 40, 0, 0},

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <tuple>
 
 using namespace checktest;
 using namespace varnik;
@@ -20,6 +21,7 @@ namespace id = panel::id;
 namespace {
 
 TEST_F(CheckTest, CheckOpensTheWindowOnceAndClosingOnlyHidesIt) {
+    rte::DisplayPanel(panel::panel); // the panel the button is on
     QWidget *button = rte::CtrlWidget(panel::panel, id::ButtonCheck);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(static_cast<QAbstractButton *>(button)->text(), "CHECK");
@@ -104,8 +106,8 @@ TEST_F(CheckTest, TheWindowNamesTheOverlappingRowsAndFollowsTheTable) {
 }
 
 // A click on a line draws both rows' circles thicker, over the others, until
-// the next click; polling goes on, and the highlight stays when the circles
-// are drawn again.
+// the next click, and zooms to them; polling goes on, and the highlight stays
+// when the circles are drawn again.
 TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
     Enter(id::EditMaxcolNo, 3);
     EditRow(0, {1000, 1000, 100, 1000, 100});
@@ -129,6 +131,20 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
               (std::vector<int>{teach::sicolarr[0], teach::sicolarr[0], teach::sicolarr[0],
                                 teach::sicolarr[2], teach::sicolarr[2], teach::sicolarr[2]}));
 
+    // The zoom graph comes to the front with both circles in view.
+    int z = -1;
+    rte::GetCtrlAttribute(panel::panel, id::GraphData2, rte::AttrZPlanePosition, &z);
+    EXPECT_EQ(z, 0);
+    for (const auto &[axis, low, high] :
+         {std::tuple(rte::XAxis, 900.0, 1250.0), std::tuple(rte::YAxis, 900.0, 1100.0)}) {
+        int mode = 0;
+        double min = 0, max = 0;
+        rte::GetAxisScalingMode(panel::panel, id::GraphData2, axis, &mode, &min, &max);
+        EXPECT_LT(min, low);
+        EXPECT_GT(max, high);
+        EXPECT_LT(max - min, 2 * (1250 - 900)) << "as large as they fit";
+    }
+
     teach::ApplyFromAll(); // drawn again: the highlight stays
     int thickArcs = 0;
     for (const rte::PlotInfo &p : rte::GetGraphPlots(panel::panel, id::GraphData1))
@@ -141,8 +157,10 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
             n += p.thickness > 1;
         return n;
     };
-    ClickLine(0); // a line without rows ends it
+    ClickLine(0); // a line without rows ends it, and the zoom
     EXPECT_EQ(thickArcsDrawn(), 0);
+    rte::GetCtrlAttribute(panel::panel, id::GraphData2, rte::AttrZPlanePosition, &z);
+    EXPECT_EQ(z, 100);
 
     // GO clears the plane and the highlight; the line can be clicked again.
     ClickLine(1);

@@ -81,6 +81,7 @@ class CompareTest : public testenv::WithSim<> {
 TEST_F(CompareTest, CompareOpensTheWindowOnceAndClosingOnlyHidesIt) {
     ResetCompareWindowState();
     QWidget *button = rte::CtrlWidget(panel::panel, id::ButtonCompare);
+    rte::DisplayPanel(panel::panel); // the panel the button is on
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(static_cast<QAbstractButton *>(button)->text(), "COMPARE");
     QTest::mouseClick(button, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "sim/sensor.h"
 #include "tests/support/sim_fixture.h"
 #include "view/groups.h"
 
@@ -97,6 +98,36 @@ TEST_F(KeysTest, GetKeyLeavesNoEditBehind) {
         const std::vector<uint8_t> frame = Press(Qt::Key_F9);
         EXPECT_EQ(FrameImage(frame)[e.word], sensors);
     }
+}
+
+// Ctrl+Z after a GET gives back the whole set the GET replaced: the values
+// typed, confirmed or not, and the image's spare words with the table, so that
+// SEND sends it as it was; Ctrl+Shift+Z takes the sensor's set again.
+TEST_F(KeysTest, UndoAfterGetGivesBackWhatWasTyped) {
+    sim->WithSensor([](sim::Sensor &s) { s.ram[9] = 11, s.ram[14] = 44; });
+    Press(Qt::Key_F10);
+    std::vector<uint16_t> typed = testenv::ProgramImage();
+    for (int i : {0, 2, 3, 4, 1}) { // HOLD last, unconfirmed, with the keyboard in it
+        typed[editors[i].word] = static_cast<uint16_t>(3 + editors[i].word);
+        Type(editors[i], typed[editors[i].word]);
+    }
+    sim->WithSensor([](sim::Sensor &s) {
+        for (int word : {2, 4, 5, 6, 9, 14, 22})
+            s.ram[word] = static_cast<uint16_t>(s.ram[word] + 1);
+    });
+    Press(Qt::Key_F10);
+    const std::vector<uint16_t> sensors = testenv::ProgramImage();
+    ASSERT_EQ(testenv::CtrlValue(id::EditHold), SimRam()[4]);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(testenv::TransferNoteText(), "undone: GET from RAM");
+    EXPECT_EQ(testenv::CtrlValue(id::EditHold), typed[4]);
+    EXPECT_EQ(FrameImage(Press(Qt::Key_F9)), typed) << "SEND sends the set as it was";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(testenv::TransferNoteText(), "redone: GET from RAM");
+    EXPECT_EQ(FrameImage(Press(Qt::Key_F9)), sensors);
 }
 
 } // namespace

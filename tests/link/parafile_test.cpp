@@ -8,6 +8,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/registry.h"
+#include "rte/utility.h"
 #include "teach/teach_table.h"
 #include "tests/support/test_env.h"
 
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace varnik;
 using namespace varnik::link;
@@ -66,7 +68,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
 
     ASSERT_EQ(popups.fileRequests.size(), 1u);
     const FileSelectRequest &r = popups.fileRequests[0];
-    EXPECT_EQ(r.defaultDir, panel::proj_dir);
+    EXPECT_EQ(r.defaultDir, rte::DataDir());
     EXPECT_EQ(r.defaultFile, "init.dat");
     EXPECT_EQ(r.typeList, "*.dat");
     EXPECT_EQ(r.title, "init");
@@ -104,9 +106,11 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(testenv::TransferNote(), "GET from FILE init.dat done");
 }
 
-TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWritable) {
-    testenv::WriteFile(Path("file"), "");
-    panel::proj_dir = Path("file") + "/bin"; // no one can write there
+// Root may write the folder an installed program lives in (/usr/bin): the
+// dialog still never offers it, not even after a file was saved there.
+TEST_F(ParaFileTest, DialogOffersTheDataFolderNeverTheProgramsFolder) {
+    panel::proj_dir = Path("bin");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(panel::proj_dir)));
     const testenv::ScopedEnv home("HOME", Path("home"));
     const std::pair<const char *, std::string> cases[] = {
         {nullptr, Path("home") + "/.local/share/varnik-scope"},
@@ -116,10 +120,25 @@ TEST_F(ParaFileTest, DialogOpensInTheOperatorsDataFolderWhenTheProgramsIsNotWrit
         SCOPED_TRACE(folder);
         const testenv::ScopedEnv data("XDG_DATA_HOME",
                                       xdg ? std::optional(Path(xdg)) : std::nullopt);
-        SendParaToFile(); // cancelled
+        Save(panel::proj_dir + "/init.dat");
         EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
         EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
+        SendParaToFile(); // cancelled
+        EXPECT_EQ(popups.fileRequests.back().defaultDir, folder);
     }
+}
+
+// A file saved over keeps who may read it: a set kept private stays private.
+TEST_F(ParaFileTest, SavingOverAFileKeepsItsPermissions) {
+    const std::string file = Path("private.dat");
+    testenv::WriteFile(file, Numbers(90));
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    SetCtrlVal(panel::panel, id::SlidePower, 432);
+    Save(file);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(testenv::ReadFile(file).substr(0, 6), "  432\n");
 }
 
 TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {

@@ -143,29 +143,21 @@ TEST_F(RecordingTest, DamagedRepliesAreNotRecorded) {
     EXPECT_EQ(RowValues(testenv::ReadFile(file)), ReplyValues(shown));
 }
 
-TEST_F(RecordingTest, DialogOffersADatedFileInDocumentsElseInTheDataFolder) {
-    const std::string home = Path("home");
-    testenv::ScopedEnv homeEnv("HOME", home);
-    testenv::ScopedEnv config("XDG_CONFIG_HOME", home + "/.config");
-    testenv::ScopedEnv data("XDG_DATA_HOME", home + "/.local/share");
-    std::filesystem::create_directories(home);
-    const std::regex name(R"(varnik-\d{4}-\d\d-\d\d-\d{6}\.csv)");
-    for (const std::string &folder : {home + "/.local/share/varnik-scope", home + "/Documents"}) {
-        SCOPED_TRACE(folder);
-        popups.fileRequests.clear();
-        ClickRec(); // cancelled: nothing is answered
-        ASSERT_EQ(popups.fileRequests.size(), 1u);
-        const FileSelectRequest &r = popups.fileRequests[0];
-        EXPECT_EQ(r.title, "record");
-        EXPECT_EQ(r.typeList, "*.csv");
-        EXPECT_EQ(r.buttonLabel, FileButtonSave) << "asks before it replaces a file";
-        EXPECT_EQ(r.defaultDir, folder);
-        EXPECT_TRUE(std::filesystem::is_directory(folder));
-        EXPECT_TRUE(std::regex_match(r.defaultFile, name)) << r.defaultFile;
-        EXPECT_EQ(RecValue(), 0) << "cancel leaves REC off";
-        EXPECT_EQ(rec_fd, -1);
-        std::filesystem::create_directories(home + "/Documents");
-    }
+TEST_F(RecordingTest, DialogOffersADatedFileInTheDataFolder) {
+    const std::string data = Path("data");
+    testenv::ScopedEnv dataEnv("XDG_DATA_HOME", data);
+    ClickRec(); // cancelled: nothing is answered
+    ASSERT_EQ(popups.fileRequests.size(), 1u);
+    const FileSelectRequest &r = popups.fileRequests[0];
+    EXPECT_EQ(r.title, "record");
+    EXPECT_EQ(r.typeList, "*.csv");
+    EXPECT_EQ(r.buttonLabel, FileButtonSave) << "asks before it replaces a file";
+    EXPECT_EQ(r.defaultDir, data + "/varnik-scope");
+    EXPECT_TRUE(std::filesystem::is_directory(r.defaultDir));
+    EXPECT_TRUE(std::regex_match(r.defaultFile, std::regex(R"(varnik-\d{4}-\d\d-\d\d-\d{6}\.csv)")))
+        << r.defaultFile;
+    EXPECT_EQ(RecValue(), 0) << "cancel leaves REC off";
+    EXPECT_EQ(rec_fd, -1);
 }
 
 // The folder last chosen is offered again, also after a new start; a name

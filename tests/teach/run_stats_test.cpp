@@ -121,6 +121,12 @@ TEST(RunStats, RunsWriteTheirMeansWithTolerancesFromTheSpread) {
         ASSERT_EQ(run.words, static_cast<int>(c.cells.size()));
         EXPECT_EQ(Cells(run.cells.begin(), run.cells.begin() + run.words), c.cells);
         EXPECT_EQ(run.spread.readings, static_cast<int>(c.readings.size()));
+        if (run.words >= 3) {
+            EXPECT_TRUE(teach::CoversSpread(run.cells[2], run.spread.xy));
+        }
+        if (run.words == 5) {
+            EXPECT_TRUE(teach::CoversSpread(run.cells[4], run.spread.intensity));
+        }
     }
 }
 
@@ -142,6 +148,8 @@ TEST(RunStats, ThreeSpreadRoundsUpButNotRoundingNoise) {
     EXPECT_EQ(teach::ThreeSpread(10), 30);
     EXPECT_EQ(teach::ThreeSpread(std::sqrt(2.0) * std::sqrt(2.0)), 6); // 2.0000000000000004
     EXPECT_EQ(teach::ThreeSpread(1e9), 0xFFFF);
+    EXPECT_TRUE(teach::CoversSpread(66, 22.000000000000004));
+    EXPECT_FALSE(teach::CoversSpread(65, 22.000000000000004));
 }
 
 } // namespace

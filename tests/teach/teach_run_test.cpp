@@ -184,6 +184,14 @@ TEST_F(TeachRunTest, RunWritesTheMeanOnceAndSendCarriesIt) {
 
     teach::UndoTableStep();
     EXPECT_EQ(CellRow(3), before) << "the whole run is one step";
+    EXPECT_EQ(Value(id::EditNo), 3) << "No.: goes back";
+    EXPECT_EQ(DotCount(id::GraphData2), 0u) << "the run's dots go";
+    EXPECT_EQ(teach::SpreadOf(3), nullptr);
+    teach::RedoTableStep();
+    EXPECT_EQ(CellRow(3), taught);
+    EXPECT_EQ(Value(id::EditNo), 4);
+    EXPECT_EQ(DotCount(id::GraphData2), 20u);
+    EXPECT_EQ(teach::SpreadOf(3)->readings, 20);
     EXPECT_TRUE(popups.messages.empty());
 }
 

@@ -73,36 +73,55 @@ TEST_F(UndoTest, ResetTableIsUndoneAndRedone) {
 }
 
 // Teach-in, the adjustment and a contrast teach-in are steps too; at least
-// the last 20 come back, newest first, and a new step ends the redo.
+// the last 20 come back, newest first, No.: with the table, and a new step
+// ends the redo.
 TEST_F(UndoTest, TwentyStepsOfEveryKindComeBackInTurn) {
-    std::vector<std::vector<Row>> before;
+    std::vector<std::pair<std::vector<Row>, int>> before; // the table and No.:
+    const auto now = [] { return std::pair(Table(), Value(id::EditNo)); };
     SetCtrlVal(panel::panel, id::RadioInc, 1);
     for (int step = 0; step < 22; ++step) {
-        before.push_back(Table());
         SetCtrlVal(panel::panel, id::EditNo, step % 15);
+        before.push_back(now());
         link::dataX = static_cast<uint16_t>(100 + step), link::dataY = 200, link::dataINT = 300;
         Click(id::ButtonTeachDataTo);
     }
     SetCtrlVal(panel::panel, id::EditMaxcolNo, 3);
-    before.push_back(Table());
+    before.push_back(now());
     Click(id::AutoAdjust);
     SetCtrlVal(panel::panel, id::Evalmode, 2);
-    before.push_back(Table());
+    before.push_back(now());
     Click(id::ButtonTeachDataTo);
-    ASSERT_NE(Table(), before.back());
+    ASSERT_NE(now(), before.back());
 
     const char *names[] = {"TEACH DATA TO", "AUTO ADJUST"};
     for (size_t i = before.size(); i-- > 0;) {
         Undo();
-        ASSERT_EQ(Table(), before[i]) << "step " << i;
+        ASSERT_EQ(now(), before[i]) << "step " << i;
         EXPECT_EQ(testenv::TransferNoteText(),
                   std::string("undone: ") + (i == before.size() - 2 ? names[1] : names[0]));
     }
     Redo();
-    EXPECT_EQ(Table(), before[1]);
+    EXPECT_EQ(now(), before[1]);
     Click(id::ButtonResetTable);
     Redo();
     EXPECT_EQ(testenv::TransferNoteText(), "nothing to redo");
+}
+
+// Only the last 50 steps are kept: the 51st drops the oldest.
+TEST_F(UndoTest, TheOldestStepGivesWayToThe51st) {
+    SetCell(0, teach::X, 0);
+    for (int step = 1; step <= teach::KeptTableSteps + 1; ++step) {
+        const teach::TableStep taken("step");
+        SetCell(0, teach::X, step); // step n finds n - 1
+    }
+    teach::UndoTableStep();
+    EXPECT_EQ(Cell(0, teach::X), teach::KeptTableSteps);
+    for (int undone = 1; undone < teach::KeptTableSteps; ++undone)
+        teach::UndoTableStep();
+    EXPECT_EQ(Cell(0, teach::X), 1) << "back to before step 2";
+    teach::UndoTableStep();
+    EXPECT_EQ(testenv::TransferNoteText(), "nothing to undo");
+    EXPECT_EQ(Cell(0, teach::X), 1);
 }
 
 } // namespace

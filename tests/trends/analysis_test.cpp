@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <algorithm>
+#include <filesystem>
 
 using namespace trendstest;
 using namespace varnik;
@@ -203,6 +204,16 @@ TEST_F(AnalysisTest, ExportsTheRowsOrTheSubgroupsInViewAndTheChartsWithATitle) {
     EXPECT_EQ(testenv::ReadFile(csv), expected);
     ASSERT_FALSE(popups.fileRequests.empty());
     EXPECT_EQ(popups.fileRequests.back().buttonLabel, rte::FileButtonSave);
+
+    // Exported over, a file keeps its permissions.
+    testenv::WriteFile(csv, "old\n");
+    std::filesystem::permissions(csv, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+    popups.fileAnswers.push_back(csv);
+    Click(tid::TrendsCsv);
+    EXPECT_EQ(testenv::ReadFile(csv), expected);
+    EXPECT_EQ(std::filesystem::status(csv).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     Choose(tid::TrendsSubgroup, 60000);
     Click(tid::TrendsAll);

@@ -8,6 +8,7 @@
 #include "panel/ids.h"
 #include "rte/popup.h"
 #include "tests/trends/trends_fixture.h"
+#include "trends/help_texts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ using namespace varnik;
 namespace {
 
 TEST_F(TrendsTest, TrendsOpensTheWindowOnceAndClosingOnlyHidesIt) {
+    rte::DisplayPanel(panel::panel); // the panel the button is on
     QWidget *button = rte::CtrlWidget(panel::panel, panel::id::ButtonTrends);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(static_cast<QAbstractButton *>(button)->text(), "TRENDS");
@@ -133,42 +135,109 @@ TEST_F(TrendsTest, ARecordingOpensWithEveryRowAndSaysWhatWasLeftOut) {
     EXPECT_EQ(std::filesystem::last_write_time(path), written);
 }
 
-// The whole program: --trends opens the window with the files.
-TEST(TrendsCommandLine, TrendsOpensTheWindowWithTheFiles) {
-    testenv::ResetAllState();
-    trends::ResetTrendsWindowState();
+// The whole program with a recording and a sensor on port 1.
+class TrendsCommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testenv::ResetAllState();
+        rte::SetPopupHandler(&popups);
+        port.OpenSimPort();
+        port.StartSim();
+        testenv::WriteFile(file, RecText(30, [](int) { return Plausible(1000, 2000, 600); }));
+    }
+    void TearDown() override {
+        port.CloseSimPort();
+        rte::SetPopupHandler(nullptr);
+        testenv::ResetAllState();
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "varnik-scope");
+        std::vector<char *> argv;
+        for (std::string &arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        return app::WinMain(static_cast<int>(args.size()), argv.data());
+    }
+    static bool Shown(int panel) { return rte::PanelWidget(panel)->isVisible(); }
+    static std::string Text(int panel, int control) {
+        std::string text;
+        rte::GetCtrlVal(panel, control, &text);
+        return text;
+    }
     testenv::PopupRecorder popups;
-    rte::SetPopupHandler(&popups);
-    const testenv::ScopedEnv com1("VARNIK_COM1", "/nonexistent/varnik-port");
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("rec.csv").toStdString();
-    const std::string later = dir.filePath("later.csv").toStdString();
-    testenv::WriteFile(file, RecText(30, [](int) { return Plausible(1000, 2000, 600); }));
+    testenv::SimPort port;
+    const std::string file = port.dir.filePath("rec.csv").toStdString();
+};
+
+// With a port named, the panel connects as always and the window opens beside
+// it, with several files as one recording.
+TEST_F(TrendsCommandLine, TrendsOpensTheWindowWithTheFiles) {
+    const std::string later = port.dir.filePath("later.csv").toStdString();
     std::string text = link::MeasurementHeader;
     link::AppendMeasurementRow(&text, Plausible(1000, 2000, 600), At(3600000));
     testenv::WriteFile(later, text);
     std::string source;
     QTimer::singleShot(0, [&] {
-        rte::GetCtrlVal(trends::trends_panel, tid::TrendsSource, &source);
+        source = Text(trends::trends_panel, tid::TrendsSource);
         rte::PanelWidget(panel::panel)->close();
     });
-    std::string program = "varnik-scope", option = "--trends";
-    char *argv[] = {program.data(), option.data(), const_cast<char *>(later.c_str()),
-                    const_cast<char *>(file.c_str()), nullptr};
-    EXPECT_EQ(app::WinMain(4, argv), 0);
+    EXPECT_EQ(Run({"--port", "1", "--trends", later, file}), 0);
     EXPECT_EQ(source, "2 files, rec.csv to later.csv: 31 readings");
-    rte::SetPopupHandler(nullptr);
-    trends::ResetTrendsWindowState();
+    EXPECT_EQ(port.Orders(), (std::vector<int>{7, 3}));
+}
+
+// Without --port the recording opens alone: no port, no TIMEOUT. Closing
+// the window then ends the program.
+TEST_F(TrendsCommandLine, ARecordingAloneNeedsNoSensor) {
+    std::string source;
+    bool panelShown = true;
+    QTimer::singleShot(0, [&] {
+        source = Text(trends::trends_panel, tid::TrendsSource);
+        panelShown = Shown(panel::panel);
+        rte::PanelWidget(trends::trends_panel)->close();
+    });
+    EXPECT_EQ(Run({"--trends", file}), 0);
+    EXPECT_EQ(source, file + ": 30 readings");
+    EXPECT_FALSE(panelShown);
+    EXPECT_TRUE(port.Orders().empty()) << "no port was opened";
+    EXPECT_TRUE(popups.messages.empty());
+}
+
+// PANEL shows the main panel, which says it is not connected until a PORT is
+// chosen; the trends window then closes as any other.
+TEST_F(TrendsCommandLine, PanelShowsTheMainPanelUnconnectedUntilAPortIsChosen) {
+    std::string status, connected;
+    bool trendsHidden = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *button = rte::CtrlWidget(trends::trends_panel, tid::TrendsMain);
+        QTest::mouseClick(button, Qt::RightButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        status = Text(panel::panel, panel::id::DispStatus);
+        testenv::SimPort::Commit(panel::id::EditConnect);
+        connected = Text(panel::panel, panel::id::DispStatus);
+        rte::PanelWidget(trends::trends_panel)->close();
+        trendsHidden = !Shown(trends::trends_panel);
+        rte::PanelWidget(panel::panel)->close();
+    });
+    EXPECT_EQ(Run({"--trends", file}), 0);
+    EXPECT_EQ(popups.count(panel::HelpTitle, trends::InfoTrendsMain), 1);
+    EXPECT_EQ(status, panel::StatusNotConnected);
+    EXPECT_EQ(connected.rfind("VIRTUAL", 0), 0u) << connected;
+    EXPECT_EQ(port.Orders(), (std::vector<int>{7, 3}));
+    EXPECT_TRUE(trendsHidden);
 }
 
 // Wrong command lines are told in one line; the program starts as always.
-TEST(TrendsCommandLine, AWrongCommandLineIsToldInOneLine) {
+TEST(CommandLine, AWrongCommandLineIsToldInOneLine) {
     const struct {
         QStringList args;
         std::string line;
     } cases[] = {
         {{"--bogus"},
-         "varnik-scope: unknown option --bogus (usage: varnik-scope [--trends FILE.csv ...])\n"},
+         "varnik-scope: unknown option --bogus (usage: varnik-scope [--port P] [--trends "
+         "FILE.csv ...])\n"},
+        {{"--port", "17"},
+         "varnik-scope: --port wants a number from 1 to 16 or a device path, not \"17\"\n"},
         {{"--trends"}, "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n"},
         {{"--trends", "/nonexistent/day.csv"},
          "varnik-scope: --trends /nonexistent/day.csv: no such file\n"},
