@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace varnik::trends {
 
@@ -65,6 +66,10 @@ std::string Fixed(double v, int decimals) {
 
 std::string Percent(int64_t part, int64_t whole) {
     return Fixed(whole > 0 ? 100.0 * double(part) / double(whole) : 0.0, 1) + " %";
+}
+
+std::string FileName(const std::string &path) {
+    return std::filesystem::path(path).filename().string();
 }
 
 std::string IsoTime(int64_t chartTime) {

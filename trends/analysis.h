@@ -43,6 +43,8 @@ std::string Counted(int64_t n, const std::string &thing);
 std::string Fixed(double v, int decimals);
 // "12.5 %" of a part of a whole.
 std::string Percent(int64_t part, int64_t whole);
+// "day.csv" for "/data/day.csv".
+std::string FileName(const std::string &path);
 // "2024-03-05 14:07:09" for a chart time.
 std::string DateTime(int64_t chartTime);
 // "2024-03-05T14:07:09.125", as a REC row writes it.

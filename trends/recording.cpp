@@ -1,6 +1,7 @@
 #include "trends/recording.h"
 
 #include "link/event_log_reader.h"
+#include "trends/analysis.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,10 +35,6 @@ std::vector<std::string> InTimeOrder(std::vector<std::string> paths) {
     for (auto &[time, path] : keyed)
         ordered.push_back(std::move(path));
     return ordered;
-}
-
-std::string FileName(const std::string &path) {
-    return std::filesystem::path(path).filename().string();
 }
 
 // Why no file of several gave a row: each file's reason.

@@ -13,7 +13,7 @@
 
 namespace varnik::trends {
 
-// The chart's lanes, top to bottom; the first seven are the channels.
+// The lanes of a set's rows; the first seven are the channels.
 enum Lane : int {
     LaneX,
     LaneY,

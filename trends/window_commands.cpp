@@ -23,10 +23,6 @@ using namespace rte;
 
 namespace {
 
-std::string FileName(const std::string &path) {
-    return std::filesystem::path(path).filename().string();
-}
-
 // What reading the files left out, after the count of rows; the name of the
 // file in front where there are several.
 std::string Note(const RecordingReport &report) {

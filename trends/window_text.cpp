@@ -24,10 +24,6 @@ std::string Columns(const std::string &name, std::initializer_list<std::string> 
     return std::string(text) + "\n";
 }
 
-std::string FileName(const std::string &path) {
-    return std::filesystem::path(path).filename().string();
-}
-
 // "day.csv", or "7 files, day-1.csv to day-7.csv".
 std::string Files(const std::vector<std::string> &paths) {
     if (paths.size() == 1) return paths[0];
