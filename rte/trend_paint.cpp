@@ -7,8 +7,8 @@
 #include "rte/scaling.h"
 
 #include <QWidget>
-#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace varnik::rte::detail {
 
@@ -89,7 +89,7 @@ void PaintValueAxis(QPainter &p, const QWidget &widget, const LaneMap &map, cons
     const int count = std::max(qRound(map.area.height() / (28 * scale)), 2);
     const QPen grid(GridColor, LineWidth(widget));
     const QPen text(widget.palette().windowText().color(), LineWidth(widget));
-    int lastBaseline = INT_MIN;
+    std::optional<int> lastBaseline;
     ForEachTick(map.values, count, [&](double v, const QString &label) {
         const int py = qRound(map.Y(v));
         if (py < map.area.top() || py > map.area.bottom()) return;
@@ -99,7 +99,7 @@ void PaintValueAxis(QPainter &p, const QWidget &widget, const LaneMap &map, cons
         p.drawLine(map.area.left() - tick, py, map.area.left() - 1, py);
         const int baseline =
             std::clamp(py + fm.ascent() / 2 - 1, map.area.top() + fm.ascent(), map.area.bottom());
-        if (std::abs(baseline - lastBaseline) < fm.height()) return;
+        if (lastBaseline && std::abs(baseline - *lastBaseline) < fm.height()) return;
         p.drawText(map.area.left() - tick - gap - fm.horizontalAdvance(label + unit), baseline,
                    label + unit);
         lastBaseline = baseline;
