@@ -11,7 +11,7 @@ namespace varnik::app {
 
 namespace {
 
-const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv]";
+const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ...]";
 
 const char Help[] =
     "\n"
@@ -24,7 +24,9 @@ const char Help[] =
     "Options:\n"
     "  --port P           connect at start to port P, a number 1 to 16 (default 1)\n"
     "                     or a device path, which then stands for port 1\n"
-    "  --trends FILE.csv  open the trends window with a recording of REC; without\n"
+    "  --trends FILE.csv ...\n"
+    "                     open the trends window with a recording of REC: several\n"
+    "                     files (or a folder) of one sensor open as one; without\n"
     "                     --port only that window opens, and no port\n"
     "  -h, --help         print this text\n"
     "  --version          print the version\n";
@@ -45,15 +47,14 @@ bool Named(std::string_view arg, std::string_view option) {
     return arg == option || (arg.starts_with(option) && arg[option.size()] == '=');
 }
 
-std::optional<std::string> TrendsFile(const std::string &file) {
+void AddTrendsFile(const std::string &file, std::vector<std::string> *files) {
     std::error_code error;
     if (file.empty())
         Tell("--trends needs a file: varnik-scope --trends FILE.csv");
     else if (!std::filesystem::exists(file, error))
         Tell("--trends " + file + ": no such file");
     else
-        return file;
-    return std::nullopt;
+        files->push_back(file);
 }
 
 std::optional<std::string> Port(const std::string &port) {
@@ -80,9 +81,11 @@ StartOptions ReadStartOptions(int argc, char **argv) {
     StartOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (Named(arg, "--trends"))
-            options.trendsFile = TrendsFile(Value("--trends", argc, argv, &i));
-        else if (Named(arg, "--port"))
+        if (Named(arg, "--trends")) {
+            AddTrendsFile(Value("--trends", argc, argv, &i), &options.trendsFiles);
+            while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
+                AddTrendsFile(argv[++i], &options.trendsFiles);
+        } else if (Named(arg, "--port"))
             options.port = Port(Value("--port", argc, argv, &i));
         else
             Tell("unknown option " + std::string(arg) + " (usage: " + Synopsis + ")");

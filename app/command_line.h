@@ -3,19 +3,21 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnik::app {
 
 struct StartOptions {
-    std::optional<std::string> trendsFile; // --trends FILE.csv: a recording to open
-    std::optional<std::string> port;       // --port P: a port number 1 to 16 or a device path
+    std::vector<std::string> trendsFiles; // --trends FILE.csv ...: a recording to open
+    std::optional<std::string> port;      // --port P: a port number 1 to 16 or a device path
 };
 
 // --help and --version, answered on standard output before any window; true
 // when one was.
 bool AnsweredAtOnce(int argc, char **argv);
 
-// The options, once the layer has taken its own. What is wrong (an unknown
+// The options, once the layer has taken its own. --trends takes the
+// arguments after it up to the next option. What is wrong (an unknown
 // option, --trends without a file or with one that does not exist, --port
 // without a port) is told in one line on standard error and left aside.
 StartOptions ReadStartOptions(int argc, char **argv);

@@ -83,6 +83,13 @@ const rte::CallbackEntry routing[] = {
     CONTROL(trends, CBF_TrendChart),
     CONTROL(trends, CBF_TrendsSource),
     CONTROL(trends, CBF_TrendsStats),
+    CONTROL(trends, CBF_TrendsOverlay),
+    CONTROL(trends, CBF_TrendsAlign),
+    CONTROL(trends, CBF_TrendsSubgroup),
+    CONTROL(trends, CBF_TrendsRule),
+    CONTROL(trends, CBF_TrendsEwma),
+    CONTROL(trends, CBF_TrendsLanes),
+    CONTROL(trends, CBF_TrendsFlags),
     // The check window.
     CONTROL(check, CBF_ButtonCheck),
     rte::CallbackEntry{"CBF_CheckPanel", nullptr, &check::CBF_CheckPanel},

@@ -19,7 +19,9 @@
 #include "rte/utility.h"
 #include "teach/cell_notes.h"
 #include "teach/table_undo.h"
+#include "teach/teach_in.h"
 #include "teach/teach_table.h"
+#include "trends/events.h"
 #include "trends/live_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
@@ -30,6 +32,7 @@
 #include "view/transfer_line.h"
 
 #include <string>
+#include <vector>
 
 namespace varnik::app {
 
@@ -64,16 +67,16 @@ void Connect(const StartOptions &options) {
     if (options.port) ChoosePort(*options.port);
     link::InitRS232(link::com);
     DisplayPanel(panel::panel);
-    if (options.trendsFile) trends::OpenTrendsWith(*options.trendsFile);
+    if (!options.trendsFiles.empty()) trends::OpenRecordings(options.trendsFiles);
 }
 
 // A recording needs no sensor: the trends window opens alone and no port is
 // opened until the operator shows the panel and chooses one.
-void OpenRecordingAlone(const std::string &file) {
+void OpenRecordingAlone(const std::vector<std::string> &files) {
     view::GreyLiveDisplays(true); // no sensor has measured anything
     SetCtrlVal(panel::panel, id::DispStatus, panel::StatusNotConnected);
     SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, panel::TipNotConnected);
-    trends::OpenTrendsWith(file);
+    trends::OpenRecordings(files);
     if (trends::trends_panel <= 0) DisplayPanel(panel::panel); // a window to work in
 }
 
@@ -93,9 +96,10 @@ int WinMain(int argc, char **argv) {
     GetProjectDir(&panel::proj_dir);
     InitVars();
     trends::KeepLiveHistory();
+    teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
-    if (options.trendsFile && !options.port)
-        OpenRecordingAlone(*options.trendsFile);
+    if (!options.trendsFiles.empty() && !options.port)
+        OpenRecordingAlone(options.trendsFiles);
     else
         Connect(options);
     RunUserInterface();

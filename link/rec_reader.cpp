@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace varnik::link {
@@ -14,28 +15,34 @@ namespace varnik::link {
 namespace {
 
 constexpr std::string_view Header = "time,R,G,B,X,Y,INT,CNo";
+constexpr std::string_view SemicolonHeader = "time;R;G;B;X;Y;INT;CNo";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t ChunkBytes = 1 << 20;
 
-// A whole number of exactly `digits` digits at text[at].
-bool Digits(std::string_view text, size_t at, size_t digits, int *value) {
-    const char *first = text.data() + at;
-    const auto [end, error] = std::from_chars(first, first + digits, *value);
-    return error == std::errc() && end == first + digits && *value >= 0;
-}
+} // namespace
 
-// "yyyy-mm-ddThh:mm:ss.mmm", 23 characters.
-bool ParseTime(std::string_view text, LocalTime *time) {
+// 23 characters, each digit where the pattern has one; read digit by digit,
+// as a week's six million rows pass through here.
+bool ParseRecTime(std::string_view text, LocalTime *time, RecForm form) {
     using namespace std::chrono;
     constexpr std::string_view Pattern = "0000-00-00T00:00:00.000";
+    constexpr size_t T = 10, Point = 19;
     if (text.size() != Pattern.size()) return false;
-    for (size_t i = 0; i < Pattern.size(); ++i)
-        if (Pattern[i] != '0' && text[i] != Pattern[i]) return false;
-    int y, mo, d, h, mi, s, ms;
-    if (!Digits(text, 0, 4, &y) || !Digits(text, 5, 2, &mo) || !Digits(text, 8, 2, &d) ||
-        !Digits(text, 11, 2, &h) || !Digits(text, 14, 2, &mi) || !Digits(text, 17, 2, &s) ||
-        !Digits(text, 20, 3, &ms))
-        return false;
+    int fields[7] = {}; // year, month, day, hour, minute, second, millisecond
+    int field = 0;
+    for (size_t i = 0; i < Pattern.size(); ++i) {
+        if (Pattern[i] == '0') {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned('0');
+            if (digit > 9) return false;
+            fields[field] = fields[field] * 10 + static_cast<int>(digit);
+            continue;
+        }
+        ++field;
+        if (text[i] == Pattern[i]) continue;
+        const bool spreadsheet = (i == T && text[i] == ' ') || (i == Point && text[i] == ',');
+        if (form == RecForm::Comma || !spreadsheet) return false;
+    }
+    const auto [y, mo, d, h, mi, s, ms] = fields;
     const year_month_day date{year{y}, month(static_cast<unsigned>(mo)),
                               day(static_cast<unsigned>(d))};
     if (!date.ok() || h > 23 || mi > 59 || s > 59) return false;
@@ -43,8 +50,27 @@ bool ParseTime(std::string_view text, LocalTime *time) {
     return true;
 }
 
+namespace {
+
 std::string_view WithoutReturn(std::string_view line) {
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+// A field of the semicolon form without the double quotes around it.
+std::string_view Unquoted(std::string_view field) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        return field.substr(1, field.size() - 2);
+    return field;
+}
+
+// The form that a header line announces, none for any other line.
+std::optional<RecForm> HeaderForm(std::string_view line) {
+    if (line == Header) return RecForm::Comma;
+    std::string bare; // a spreadsheet may quote the names
+    for (char c : line)
+        if (c != '"') bare += c;
+    if (bare == SemicolonHeader) return RecForm::Semicolon;
+    return std::nullopt;
 }
 
 struct CloseFile {
@@ -61,12 +87,13 @@ class LineReader {
         ++number_;
         if (number_ == 1) {
             if (line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
-            isRec_ = WithoutReturn(line) == Header;
+            form_ = HeaderForm(WithoutReturn(line));
+            report_.form = form_.value_or(RecForm::Comma);
             return;
         }
-        if (!isRec_) return;
+        if (!form_) return;
         RecRow row;
-        if (ParseRecRow(line, &row)) {
+        if (ParseRecRow(line, &row, *form_)) {
             ++report_.rows;
             take_(row);
         } else if (++report_.skipped == 1) {
@@ -74,13 +101,13 @@ class LineReader {
         }
     }
     long long Lines() const { return number_; }
-    bool IsRec() const { return isRec_; }
+    bool IsRec() const { return form_.has_value(); }
 
   private:
     const std::function<void(const RecRow &)> &take_;
     RecReport &report_;
     long long number_ = 0;
-    bool isRec_ = false;
+    std::optional<RecForm> form_;
 };
 
 // The reason for a refusal, or empty when the file was read.
@@ -94,20 +121,26 @@ std::string Verdict(const RecReport &report, const LineReader &lines) {
 
 } // namespace
 
-bool ParseRecRow(std::string_view line, RecRow *row) {
+// The values are read where they stand, each up to the separator after it.
+bool ParseRecRow(std::string_view line, RecRow *row, RecForm form) {
+    const char separator = form == RecForm::Comma ? ',' : ';';
+    const bool quotes = form == RecForm::Semicolon;
     line = WithoutReturn(line);
-    const size_t comma = line.find(',');
-    if (comma == std::string_view::npos || !ParseTime(line.substr(0, comma), &row->time))
+    const size_t time = line.find(separator);
+    if (time == std::string_view::npos ||
+        !ParseRecTime(quotes ? Unquoted(line.substr(0, time)) : line.substr(0, time), &row->time,
+                      form))
         return false;
-    const char *p = line.data() + comma;
-    const char *end = line.data() + line.size();
+    const char *p = line.data() + time, *end = line.data() + line.size();
     for (uint16_t &value : row->values) {
-        if (p == end || *p != ',') return false;
+        if (p == end || *p++ != separator) return false;
+        const bool quoted = quotes && p != end && *p == '"';
         unsigned v = 0;
-        const auto [next, error] = std::from_chars(p + 1, end, v);
-        if (error != std::errc() || next == p + 1 || v > 0xFFFF) return false;
+        const auto [next, error] = std::from_chars(p + quoted, end, v);
+        if (error != std::errc() || next == p + quoted || v > 0xFFFF) return false;
+        if (quoted && (next == end || *next != '"')) return false;
         value = static_cast<uint16_t>(v);
-        p = next;
+        p = next + quoted;
     }
     return p == end;
 }
@@ -154,6 +187,26 @@ RecReport ReadRecFile(const std::string &path, const std::function<void(const Re
         report.cutLast = held > 0;
     report.refused = Verdict(report, lines);
     return report;
+}
+
+std::optional<LocalTime> FirstRecTime(const std::string &path) {
+    constexpr size_t Head = 1 << 16;
+    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::string text(Head, '\0');
+    text.resize(std::fread(text.data(), 1, Head, file.get()));
+    std::optional<LocalTime> first;
+    RecReport report;
+    const std::function<void(const RecRow &)> take = [&](const RecRow &row) {
+        first = first.value_or(row.time);
+    };
+    LineReader lines(take, &report);
+    std::string_view rest = text;
+    for (size_t end; !first && (end = rest.find('\n')) != std::string_view::npos;) {
+        lines.Line(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    return first;
 }
 
 std::string SkippedText(const RecReport &report) {

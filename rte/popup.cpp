@@ -2,6 +2,7 @@
 #include "rte/popup.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +77,30 @@ class DialogHandler : public PopupHandler {
         *path = dialog.selectedFiles().first().toStdString();
         return 1;
     }
+
+    // The dialog's own buttons open the files chosen; one more opens the
+    // folder shown.
+    int filesSelect(const FileSelectRequest &r, std::vector<std::string> *paths) override {
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
+                           QString::fromStdString(r.defaultDir));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilter(QString::fromStdString(r.typeList));
+        QString folder;
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+            QPushButton *whole = buttons->addButton("Whole folder", QDialogButtonBox::ActionRole);
+            QObject::connect(whole, &QPushButton::clicked, &dialog, [&] {
+                folder = dialog.directory().absolutePath();
+                dialog.QDialog::done(QDialog::Accepted); // not the files chosen
+            });
+        }
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        paths->clear();
+        if (!folder.isEmpty()) paths->push_back(folder.toStdString());
+        for (const QString &file : folder.isEmpty() ? dialog.selectedFiles() : QStringList())
+            paths->push_back(file.toStdString());
+        return paths->empty() ? 0 : 1;
+    }
 };
 
 DialogHandler dialogs;
@@ -107,6 +132,12 @@ int FileSelectPopup(const char *defaultDir, const char *defaultFile, const char 
                         buttonLabel,      restrictDir != 0, restrictExt != 0, allowCancel != 0,
                         allowMakeDir != 0};
     return handler->fileSelect(r, path);
+}
+
+int MultiFileSelectPopup(const char *defaultDir, const char *typeList, const char *title,
+                         std::vector<std::string> *paths) {
+    FileSelectRequest r{defaultDir, "", typeList, title, FileButtonOpenMany};
+    return handler->filesSelect(r, paths);
 }
 
 } // namespace varnik::rte

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace varnik::rte {
 
@@ -14,6 +15,8 @@ namespace varnik::rte {
 inline constexpr int FileButtonOk = 0;
 inline constexpr int FileButtonSave = 1;
 inline constexpr int FileButtonOpen = 2;
+// Open for several existing files at once, or a whole folder.
+inline constexpr int FileButtonOpenMany = 3;
 
 struct FileSelectRequest {
     std::string defaultDir;
@@ -33,6 +36,14 @@ class PopupHandler {
     virtual void message(const std::string &title, const std::string &text) = 0;
     // 1 or more with *path set when a file was chosen, less than 1 on cancel.
     virtual int fileSelect(const FileSelectRequest &request, std::string *path) = 0;
+    // Several files, or a folder alone: 1 or more with *paths set, less than
+    // 1 on cancel. A handler that picks one file at a time gives that one.
+    virtual int filesSelect(const FileSelectRequest &request, std::vector<std::string> *paths) {
+        std::string path;
+        const int chosen = fileSelect(request, &path);
+        if (chosen >= 1) *paths = {path};
+        return chosen;
+    }
     // 1 when the operator chose `accept`, 0 for `reject` or when the popup
     // was closed; a handler that asks nobody rejects.
     virtual int confirm(const std::string &, const std::string &, const std::string &,
@@ -56,5 +67,8 @@ int ConfirmPopup(const char *title, const char *message, const char *accept, con
 int FileSelectPopup(const char *defaultDir, const char *defaultFile, const char *typeList,
                     const char *title, int buttonLabel, int restrictDir, int restrictExt,
                     int allowCancel, int allowMakeDir, std::string *path);
+// Existing files of the types, several at once, or a whole folder.
+int MultiFileSelectPopup(const char *defaultDir, const char *typeList, const char *title,
+                         std::vector<std::string> *paths);
 
 } // namespace varnik::rte

@@ -6,8 +6,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
+#include <climits>
 #include <cmath>
+#include <numeric>
 
 namespace varnik::rte {
 
@@ -15,21 +18,18 @@ namespace {
 
 constexpr double ZoomPerNotch = 0.8; // the span shrinks to this share per wheel notch
 constexpr int LaneGap = 8;           // pixels at full size between two lanes
+constexpr int MarkerReach = 4;       // pixels at full size from a marker that still name it
 
 } // namespace
 
 TrendChart::TrendChart(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::OpenHandCursor);
+    setMouseTracking(true); // the markers name themselves under the pointer
 }
 
 void TrendChart::SetData(std::shared_ptr<const TrendData> data) {
     data_ = std::move(data);
-    lanes_.resize(data_ ? static_cast<size_t>(data_->Lanes()) : 0);
-    for (Lane &lane : lanes_) {
-        lane.guides = {NAN, NAN, NAN};
-        lane.marks.clear();
-    }
     ShowAll();
 }
 
@@ -47,29 +47,22 @@ int64_t TrendChart::NewestTime() const {
     return data_ && data_->Size() > 0 ? data_->Time(data_->End() - 1) : 0;
 }
 
-void TrendChart::SetLane(int lane, const QString &name, int color) {
-    lanes_[lane].name = name;
-    lanes_[lane].color = color;
+void TrendChart::SetLanes(std::vector<TrendLane> lanes) {
+    lanes_ = std::move(lanes);
     Invalidate();
 }
 
-void TrendChart::SetLaneVisible(int lane, bool visible) {
-    lanes_[lane].visible = visible;
+void TrendChart::SetMarkers(std::vector<TrendMarker> markers) {
+    markers_ = std::move(markers);
     Invalidate();
 }
 
-bool TrendChart::LaneVisible(int lane) const {
-    return lanes_[lane].visible;
-}
-
-void TrendChart::SetGuides(int lane, Guides guides) {
-    lanes_[lane].guides = guides;
-    Invalidate();
-}
-
-void TrendChart::SetMarks(int lane, std::vector<int64_t> rows) {
-    lanes_[lane].marks = std::move(rows);
-    Invalidate();
+QString TrendChart::MarkerAt(double x) const {
+    const double reach = MarkerReach * std::max(1.0, detail::PanelScale(*this));
+    QString text;
+    for (const TrendMarker &m : markers_)
+        if (std::abs(XAt(m.time) - x) <= reach) text += (text.isEmpty() ? "" : "\n") + m.text;
+    return text;
 }
 
 // The times of the first and the last row, widened around their middle to
@@ -112,34 +105,36 @@ void TrendChart::OperatorView(Span span) {
     if (span_ != before) detail::RaiseWidgetEvent(this, EventValueChanged);
 }
 
-std::vector<int> TrendChart::ShownLanes() const {
-    std::vector<int> shown;
-    for (int lane = 0; lane < static_cast<int>(lanes_.size()); ++lane)
-        if (lanes_[lane].visible) shown.push_back(lane);
-    return shown;
-}
-
+// Below the strip where the markers stand.
 QRect TrendChart::PlotArea() const {
-    return detail::PlotArea(*this);
+    return detail::PlotArea(*this).adjusted(0, detail::MarkerStrip(*this), 0, 0);
 }
 
-// The shown lanes share the plot area's height, in the order of their numbers.
+// The lanes share the plot area's height by their weights, in their order.
 QRect TrendChart::LaneArea(int lane) const {
-    const std::vector<int> shown = ShownLanes();
-    const auto at = std::find(shown.begin(), shown.end(), lane);
-    if (at == shown.end()) return {};
+    if (lane < 0 || lane >= static_cast<int>(lanes_.size())) return {};
     const QRect area = PlotArea();
-    const int n = static_cast<int>(shown.size()), index = static_cast<int>(at - shown.begin());
     const int gap = qRound(LaneGap * detail::PanelScale(*this));
-    const double height = (area.height() - gap * (n - 1)) / double(n);
-    const int top = area.top() + qRound(index * (height + gap));
-    const int bottom = area.top() + qRound(index * (height + gap) + height);
+    const double total =
+        std::accumulate(lanes_.begin(), lanes_.end(), 0.0,
+                        [](double sum, const TrendLane &l) { return sum + l.weight; });
+    const double perWeight = (area.height() - gap * (double(lanes_.size()) - 1)) / total;
+    double above = 0;
+    for (int i = 0; i < lane; ++i)
+        above += lanes_[i].weight * perWeight + gap;
+    const int top = area.top() + qRound(above);
+    const int bottom = area.top() + qRound(above + lanes_[lane].weight * perWeight);
     return QRect(area.left(), top, area.width(), bottom - top);
 }
 
 double TrendChart::TimeAt(double x) const {
     const QRect area = PlotArea();
     return span_.from + (x - area.left()) * double(span_.to - span_.from) / area.width();
+}
+
+double TrendChart::XAt(int64_t time) const {
+    const QRect area = PlotArea();
+    return area.left() + double(time - span_.from) * area.width() / double(span_.to - span_.from);
 }
 
 void TrendChart::Invalidate() {
@@ -159,20 +154,44 @@ void TrendChart::Render() {
     p.setFont(font()); // a painter on a pixmap starts with the application's font
     p.fillRect(rect(), palette().window());
     std::vector<QRect> areas;
-    for (int lane : ShownLanes())
+    for (int lane = 0; lane < static_cast<int>(lanes_.size()); ++lane)
         areas.push_back(LaneArea(lane));
     for (const QRect &area : areas)
         p.fillRect(area, Qt::white);
     detail::PaintTimeAxis(p, *this, areas, span_);
     cacheValid_ = true;
     if (!data_ || areas.empty()) return;
-    const int columns = std::max(1, qRound(PlotArea().width() * ratio));
-    const std::vector<int64_t> bounds = detail::ColumnRows(*data_, span_, columns);
-    for (int lane : ShownLanes()) {
-        const Lane &l = lanes_[lane];
-        detail::PaintLane(p, *this, *data_, lane,
-                          {l.name, l.color, l.guides, &l.marks, LaneArea(lane)}, span_, bounds);
+    detail::ColumnCache columns(span_, std::max(1, qRound(PlotArea().width() * ratio)));
+    for (size_t lane = 0; lane < lanes_.size(); ++lane)
+        detail::PaintLane(p, *this, lanes_[lane], areas[lane], span_, columns);
+    detail::PaintMarkers(p, *this, markers_, areas, span_);
+}
+
+// Title lines too long for the width wrap at their blanks.
+QImage TrendChart::Image(const QStringList &title) {
+    const QFontMetrics fm = fontMetrics();
+    const int pad = qRound(6 * detail::PanelScale(*this));
+    const QRect room(pad, 0, width() - 2 * pad, INT_MAX / 2);
+    std::vector<QRect> lines;
+    int top = pad;
+    for (const QString &line : title) {
+        lines.push_back(fm.boundingRect(room, Qt::TextWordWrap, line).translated(0, top));
+        top = lines.back().bottom() + 1;
     }
+    top += pad;
+    const qreal ratio = devicePixelRatioF();
+    QImage image(QSize(width(), height() + top) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, width(), height() + top), palette().window());
+    p.setPen(palette().windowText().color());
+    p.setFont(font());
+    for (int line = 0; line < title.size(); ++line)
+        p.drawText(lines[line], Qt::TextWordWrap, title[line]);
+    if (!cacheValid_ || cache_.devicePixelRatio() != ratio || cache_.size() != size() * ratio)
+        Render();
+    p.drawPixmap(0, top, cache_);
+    return image;
 }
 
 void TrendChart::paintEvent(QPaintEvent *) {
@@ -209,7 +228,14 @@ void TrendChart::mousePressEvent(QMouseEvent *event) {
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent *event) {
-    if (dragX_ < 0 || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    if (dragX_ < 0 || !(event->buttons() & Qt::LeftButton)) {
+        const QString marker = MarkerAt(event->position().x());
+        if (marker.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPosition().toPoint(), marker, this);
+        return QWidget::mouseMoveEvent(event);
+    }
     const double perPixel = double(dragSpan_.to - dragSpan_.from) / std::max(PlotArea().width(), 1);
     const auto shift =
         static_cast<int64_t>(std::llround((dragX_ - event->position().x()) * perPixel));

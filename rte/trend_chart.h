@@ -3,13 +3,12 @@
 // value of the rows that fall into it, so that a single spike among a day's
 // rows stays visible. The operator zooms the time axis with the wheel around
 // the pointer, pans by dragging and shows every row with a double click; each
-// of these raises the control's value-changed event. A lane may have guide
-// lines (a lower and an upper limit, beyond which values are marked, and a
-// centre line) and marked rows.
+// of these raises the control's value-changed event. Markers of events stand
+// above the lanes; resting the pointer on one names it.
 #pragma once
 
 #include "rte/plot_frame.h"
-#include "rte/trend_data.h"
+#include "rte/trend_lane.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -24,31 +23,29 @@ class TrendChart : public QWidget {
   public:
     // The shortest span the operator can zoom to, in milliseconds.
     static constexpr int64_t MinimumSpan = 2000;
-    // Rows further apart in time are not joined by a line.
+    // Rows further apart are not joined by a line.
     static constexpr int64_t GapSpan = 5000;
 
     struct Span {
         int64_t from = 0, to = 0; // times of the left and the right edge
         bool operator==(const Span &) const = default;
     };
-    struct Guides {
-        double low, centre, high; // NaN where there is none
-    };
 
     explicit TrendChart(QWidget *parent = nullptr);
 
-    // New rows: every row is shown, guides and marks are removed.
+    // The rows whose times the axis spans; every row is shown. The lanes
+    // stay as they are.
     void SetData(std::shared_ptr<const TrendData> data);
     const TrendData *Data() const { return data_.get(); }
     // Rows were appended or dropped. A view of every row, or one that ends at
     // the newest row, moves on with the new rows; any other stays.
     void DataChanged();
 
-    void SetLane(int lane, const QString &name, int color);
-    void SetLaneVisible(int lane, bool visible);
-    bool LaneVisible(int lane) const;
-    void SetGuides(int lane, Guides guides);
-    void SetMarks(int lane, std::vector<int64_t> rows); // rows in ascending order
+    void SetLanes(std::vector<TrendLane> lanes);
+    const std::vector<TrendLane> &Lanes() const { return lanes_; }
+    void SetMarkers(std::vector<TrendMarker> markers);
+    // The text of the marker at x, widget pixels; empty where there is none.
+    QString MarkerAt(double x) const;
 
     Span View() const { return span_; }
     void SetView(Span span); // kept within the rows' times
@@ -57,6 +54,10 @@ class TrendChart : public QWidget {
     // Where lane `lane` is drawn, and the area of all lanes, in widget pixels.
     QRect LaneArea(int lane) const;
     QRect PlotArea() const;
+
+    // What the chart shows with lines of title text above it (wrapped where
+    // they are wider), at its size on the screen.
+    QImage Image(const QStringList &title);
 
   protected:
     void paintEvent(QPaintEvent *) override;
@@ -69,14 +70,6 @@ class TrendChart : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
   private:
-    struct Lane {
-        QString name;
-        int color = 0;
-        bool visible = true;
-        Guides guides;
-        std::vector<int64_t> marks;
-    };
-
     Span Extent() const; // the rows' times, at least MinimumSpan wide
     int64_t NewestTime() const;
     Span Fitted(Span span) const;
@@ -84,10 +77,11 @@ class TrendChart : public QWidget {
     void Invalidate();
     void Render();
     double TimeAt(double x) const;
-    std::vector<int> ShownLanes() const;
+    double XAt(int64_t time) const;
 
     std::shared_ptr<const TrendData> data_;
-    std::vector<Lane> lanes_;
+    std::vector<TrendLane> lanes_;
+    std::vector<TrendMarker> markers_;
     Span span_;
     bool showsAll_ = true;
     int64_t lastTime_ = 0; // of the newest row when the view last followed the rows

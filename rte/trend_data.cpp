@@ -15,6 +15,37 @@ void Add(TrendData::Summary &s, float min, float max, double sum, double squares
     s.squares += squares;
 }
 
+// The lowest, highest, sum and sum of squares of n values from v on.
+template <class T>
+void Accumulate(const T *v, int64_t n, float *low, float *high, double *sum, double *squares) {
+    float lo = *low, hi = *high;
+    double s = 0, q = 0;
+    for (const T *stop = v + n; v < stop; ++v) {
+        const double x = *v;
+        lo = std::min(lo, float(*v));
+        hi = std::max(hi, float(*v));
+        s += x;
+        q += x * x;
+    }
+    *low = lo;
+    *high = hi;
+    *sum += s;
+    *squares += q;
+}
+
+// The lowest and highest of n values from v on, folded into low and high;
+// compared in their own type, which the compiler does many at a time.
+template <class T> void Fold(const T *v, int64_t n, float *low, float *high) {
+    if (n <= 0) return;
+    T lo = v[0], hi = v[0];
+    for (int64_t i = 1; i < n; ++i) {
+        lo = v[i] < lo ? v[i] : lo;
+        hi = v[i] > hi ? v[i] : hi;
+    }
+    *low = std::min(*low, float(lo));
+    *high = std::max(*high, float(hi));
+}
+
 } // namespace
 
 double TrendData::Summary::Mean() const {
@@ -27,44 +58,70 @@ double TrendData::Summary::Deviation() const {
     return std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1)));
 }
 
-TrendData::TrendData(int lanes)
-    : lanes_(lanes), values_(static_cast<size_t>(lanes)),
-      blocks_(static_cast<size_t>(lanes), std::vector<std::vector<Block>>(Levels)) {}
+TrendData::TrendData(int lanes, Storage storage)
+    : TrendData(std::vector<Storage>(static_cast<size_t>(lanes), storage)) {}
+
+TrendData::TrendData(const std::vector<Storage> &lanes) {
+    for (Storage storage : lanes)
+        lanes_.push_back({storage, true, {}, {}, std::vector<std::vector<Block>>(Levels)});
+}
 
 int64_t TrendData::Unit(int level) {
-    static constexpr int64_t Sizes[Levels + 1] = {1, Fan, Fan * Fan, Fan * Fan * Fan};
+    static constexpr int64_t Sizes[Levels + 1] = {1, 1024, 32768};
     return Sizes[level];
+}
+
+void TrendData::Push(Values &v, float value) {
+    if (v.storage == Storage::Real) return v.real.push_back(value);
+    v.whole.push_back(static_cast<uint16_t>(std::clamp(value, 0.f, 65535.f)));
 }
 
 void TrendData::Append(int64_t time, const float *values) {
     times_.push_back(times_.empty() ? time : std::max(time, times_.back()));
-    for (int lane = 0; lane < lanes_; ++lane) {
-        values_[lane].push_back(values[lane]);
-        CloseBlocks(lane, End());
+    const int64_t end = End();
+    const bool closes = end % Unit(1) == 0;
+    for (int lane = 0; lane < Lanes(); ++lane) {
+        if (!lanes_[lane].held) continue;
+        Push(lanes_[lane], values[lane]);
+        if (closes) CloseBlocks(lane, end);
     }
 }
 
-// Adds the blocks that the row before `end` completes.
+// Adds the blocks that the row before `end` completes: the smallest from
+// its rows, each larger one from the blocks below it.
 void TrendData::CloseBlocks(int lane, int64_t end) {
-    for (int level = 1; level <= Levels && end % Unit(level) == 0; ++level) {
-        const int64_t unit = end / Unit(level) - 1;
-        Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0,
-                0};
-        for (int64_t part = unit * Fan; part < (unit + 1) * Fan; ++part) {
-            const Block p = UnitBlock(lane, level - 1, part);
-            b = {std::min(b.min, p.min), std::max(b.max, p.max), b.sum + p.sum,
-                 b.squares + p.squares};
-        }
-        blocks_[lane][level - 1].push_back(b);
+    for (int level = 1; level <= Levels && end % Unit(level) == 0; ++level)
+        lanes_[lane].blocks[level - 1].push_back(level == 1 ? RowsBlock(lane, end - Unit(1), end)
+                                                            : PartsBlock(lane, level, end));
+}
+
+TrendData::Block TrendData::PartsBlock(int lane, int level, int64_t end) const {
+    const int64_t parts = Unit(level) / Unit(level - 1), last = end / Unit(level - 1);
+    Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 0};
+    for (int64_t part = last - parts; part < last; ++part) {
+        const Block p = UnitBlock(lane, level - 1, part);
+        b = {std::min(b.min, p.min), std::max(b.max, p.max), b.sum + p.sum, b.squares + p.squares};
     }
+    return b;
+}
+
+TrendData::Block TrendData::RowsBlock(int lane, int64_t from, int64_t to) const {
+    Block b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0, 0};
+    const Values &v = lanes_[lane];
+    const size_t at = static_cast<size_t>(from - base_);
+    if (v.storage == Storage::Whole)
+        Accumulate(v.whole.data() + at, to - from, &b.min, &b.max, &b.sum, &b.squares);
+    else
+        Accumulate(v.real.data() + at, to - from, &b.min, &b.max, &b.sum, &b.squares);
+    return b;
 }
 
 TrendData::Block TrendData::UnitBlock(int lane, int level, int64_t unit) const {
     if (level == 0) {
-        const double v = values_[lane][unit - base_];
+        const double v = Value(lane, unit);
         return {static_cast<float>(v), static_cast<float>(v), v, v * v};
     }
-    return blocks_[lane][level - 1][unit - base_ / Unit(level)];
+    return lanes_[lane].blocks[level - 1][unit - base_ / Unit(level)];
 }
 
 void TrendData::DropBefore(int64_t row) {
@@ -89,10 +146,14 @@ void TrendData::Compact() {
     const int64_t gone = (first_ - base_) / top * top;
     if (gone < 2 * top) return;
     times_.erase(times_.begin(), times_.begin() + gone);
-    for (int lane = 0; lane < lanes_; ++lane) {
-        values_[lane].erase(values_[lane].begin(), values_[lane].begin() + gone);
+    for (Values &v : lanes_) {
+        if (!v.held) continue;
+        if (v.storage == Storage::Whole)
+            v.whole.erase(v.whole.begin(), v.whole.begin() + gone);
+        else
+            v.real.erase(v.real.begin(), v.real.begin() + gone);
         for (int level = 1; level <= Levels; ++level) {
-            auto &blocks = blocks_[lane][level - 1];
+            auto &blocks = v.blocks[level - 1];
             blocks.erase(blocks.begin(), blocks.begin() + gone / Unit(level));
         }
     }
@@ -100,20 +161,13 @@ void TrendData::Compact() {
 }
 
 void TrendData::Reserve(int64_t rows) {
-    times_.reserve(static_cast<size_t>(rows));
-    for (int lane = 0; lane < lanes_; ++lane) {
-        values_[lane].reserve(static_cast<size_t>(rows));
+    const auto n = static_cast<size_t>(rows);
+    times_.reserve(n);
+    for (Values &v : lanes_) {
+        if (!v.held) continue;
+        (v.storage == Storage::Whole ? v.whole.reserve(n) : v.real.reserve(n));
         for (int level = 1; level <= Levels; ++level)
-            blocks_[lane][level - 1].reserve(static_cast<size_t>(rows / Unit(level) + 1));
-    }
-}
-
-void TrendData::Fit() {
-    times_.shrink_to_fit();
-    for (int lane = 0; lane < lanes_; ++lane) {
-        values_[lane].shrink_to_fit();
-        for (auto &blocks : blocks_[lane])
-            blocks.shrink_to_fit();
+            v.blocks[level - 1].reserve(static_cast<size_t>(rows / Unit(level) + 1));
     }
 }
 
@@ -142,6 +196,10 @@ template <class Each> void TrendData::ForEachRun(int64_t from, int64_t to, Each 
 TrendData::Summary TrendData::Summarize(int lane, int64_t from, int64_t to) const {
     Summary s;
     ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
+        if (level == 0) {
+            const Block b = RowsBlock(lane, first, end);
+            return Add(s, b.min, b.max, b.sum, b.squares, end - first);
+        }
         for (int64_t unit = first; unit < end; ++unit) {
             const Block b = UnitBlock(lane, level, unit);
             Add(s, b.min, b.max, b.sum, b.squares, Unit(level));
@@ -154,16 +212,17 @@ TrendData::Summary TrendData::Summarize(int lane, int64_t from, int64_t to) cons
 // from their level: a chart asks this for every pixel column.
 std::pair<float, float> TrendData::Range(int lane, int64_t from, int64_t to) const {
     float low = std::numeric_limits<float>::infinity(), high = -low;
+    const Values &v = lanes_[lane];
     ForEachRun(from, to, [&](int level, int64_t first, int64_t end) {
         if (level == 0) {
-            const float *v = values_[lane].data() + (first - base_);
-            for (const float *stop = v + (end - first); v < stop; ++v) {
-                low = std::min(low, *v);
-                high = std::max(high, *v);
-            }
+            const size_t at = static_cast<size_t>(first - base_);
+            if (v.storage == Storage::Whole)
+                Fold(v.whole.data() + at, end - first, &low, &high);
+            else
+                Fold(v.real.data() + at, end - first, &low, &high);
             return;
         }
-        const Block *b = blocks_[lane][level - 1].data() + (first - base_ / Unit(level));
+        const Block *b = v.blocks[level - 1].data() + (first - base_ / Unit(level));
         for (int64_t unit = first; unit < end; ++unit, ++b) {
             low = std::min(low, b->min);
             high = std::max(high, b->max);
@@ -176,8 +235,9 @@ int64_t TrendData::CountUnit(int lane, int level, int64_t unit, double low, doub
     const Block b = UnitBlock(lane, level, unit);
     if (b.min >= low && b.max <= high) return 0;
     if (b.min > high || b.max < low) return Unit(level);
+    const int64_t parts = Unit(level) / Unit(level - 1);
     int64_t n = 0;
-    for (int64_t part = unit * Fan; part < (unit + 1) * Fan; ++part)
+    for (int64_t part = unit * parts; part < (unit + 1) * parts; ++part)
         n += CountUnit(lane, level - 1, part, low, high);
     return n;
 }
@@ -191,13 +251,18 @@ int64_t TrendData::CountOutside(int lane, int64_t from, int64_t to, double low, 
     return n;
 }
 
+// The new values are made beside the old ones, which `value` may still read.
 void TrendData::SetLane(int lane, const std::function<float(int64_t row)> &value) {
+    Values v{lanes_[lane].storage, true, {}, {}, std::vector<std::vector<Block>>(Levels)};
     for (int64_t row = base_; row < End(); ++row)
-        values_[lane][row - base_] = value(row);
-    for (auto &blocks : blocks_[lane])
-        blocks.clear();
+        Push(v, value(row));
+    lanes_[lane] = std::move(v);
     for (int64_t end = base_ + 1; end <= End(); ++end)
         CloseBlocks(lane, end);
+}
+
+void TrendData::ClearLane(int lane) {
+    lanes_[lane] = {lanes_[lane].storage, false, {}, {}, std::vector<std::vector<Block>>(Levels)};
 }
 
 } // namespace varnik::rte

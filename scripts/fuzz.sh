@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_parafile fuzz_reply)
+targets=(fuzz_parafile fuzz_reply fuzz_recordings)
 build_dir=${BUILD_DIR:-build-asan}
 
 SANITIZE=1 BUILD_DIR=$build_dir TARGETS="${targets[*]}" bash scripts/build.sh

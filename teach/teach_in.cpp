@@ -26,6 +26,8 @@ namespace id = panel::id;
 
 namespace {
 
+void (*teachInObserver)(int row) = nullptr;
+
 // The contrast window is 300 wide around the raw value and stays inside 0..4095.
 constexpr int ContrastLowest = ContrastHalfWindow;
 constexpr int ContrastHighest = 4095 - ContrastHalfWindow;
@@ -74,6 +76,11 @@ void NoteTaught(int row, const std::string &warning) {
     std::string note = "TEACH row " + std::to_string(row) + " done " + ClockTime();
     if (!warning.empty()) note += view::LinePartsSeparator + warning;
     view::ShowTransferNote(note);
+    if (teachInObserver) teachInObserver(row);
+}
+
+void ObserveTeachIn(void (*taught)(int row)) {
+    teachInObserver = taught;
 }
 
 void AdvanceRow(int row) {

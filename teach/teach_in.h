@@ -18,8 +18,12 @@ void TeachDataTo();
 void ResetTable();
 
 // After a teach-in of `row`: the transfer line names it (with `warning`
-// after it, if any), and with INC on EditNo moves to the next row.
+// after it, if any), the observer of teach-ins hears of it, and with INC on
+// EditNo moves to the next row.
 void NoteTaught(int row, const std::string &warning = {});
+// Lets `taught` hear of every teach-in once its row is written; one
+// observer, set at start-up.
+void ObserveTeachIn(void (*taught)(int row));
 void AdvanceRow(int row);
 
 int CBF_ButtonTeachDataTo(int panel, int control, int event, void *callbackData, int eventData1,

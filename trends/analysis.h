@@ -1,12 +1,11 @@
-// What the trends window works out for the rows in view: statistics of each
-// channel, the shares of the colour numbers, the readings outside a taught
-// row, and the baseline with its control limits and runs.
+// What the trends window works out for the rows in view: the shares of the
+// colour numbers, and how the readings lie against a taught row's
+// tolerances; and how it writes numbers and times.
 #pragma once
 
 #include "trends/trend_set.h"
 
-#include <array>
-#include <optional>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,39 +16,38 @@ struct Rows {
     int64_t Count() const { return to - from; }
 };
 
-// Readings in a row on one side of the baseline mean that are marked.
-inline constexpr int RunLength = 8;
-// Control limits lie this many standard deviations from the baseline mean.
-inline constexpr double LimitDeviations = 3.0;
+// The colour number a reading of no taught colour has.
+inline constexpr int NoColour = 255;
 
-struct Baseline {
-    std::array<double, ChannelLanes> mean{}, deviation{};
-    int64_t end = 0; // the row after the baseline's rows
-    double Low(int lane) const { return mean[lane] - LimitDeviations * deviation[lane]; }
-    double High(int lane) const { return mean[lane] + LimitDeviations * deviation[lane]; }
-};
-
-// The mean and standard deviation of every channel over the rows.
-Baseline TakeBaseline(const rte::TrendData &data, Rows rows);
-
-// The rows of the first run of RunLength readings in a row on one side of
-// the lane's baseline mean (a reading on the mean ends a run), from the end
-// of the baseline on; empty when there is none.
-std::vector<int64_t> FirstRun(const rte::TrendData &data, int lane, const Baseline &baseline);
-
-// The shares of each colour number among the rows, in ascending order of the
-// number: {number, rows}.
+// The colour numbers among the rows, the most frequent first (a Pareto
+// list): {number, rows}.
 std::vector<std::pair<int, int64_t>> ColourShares(const rte::TrendData &data, Rows rows);
 
-// The statistics panel's text, in columns for a fixed-pitch font: the span in view, minimum,
-// maximum, mean and standard deviation of each channel, the colour numbers'
-// shares, the readings outside the taught row and, with a baseline, its
-// limits and the readings beyond them.
-std::string StatisticsText(const TrendSet &set, Rows rows, const std::optional<Baseline> &baseline);
+// The readings of a taught row's lane (DIST or INT-DEV, in % of the
+// tolerance) against the tolerance, 100 %.
+struct Capability {
+    double mean = 0, sd = 0;
+    double cpk = NAN; // NaN without a spread
+    int64_t outside = 0;
+};
+// DIST, one-sided: Cpk = (100 - mean) / (3 sd); outside beyond 100 %.
+Capability CircleCapability(const rte::TrendData &data, Rows rows);
+// INT-DEV, both sides: Cpk = (100 - |mean|) / (3 sd); outside beyond +/-100 %.
+Capability BandCapability(const rte::TrendData &data, Rows rows);
 
 // "864,000".
 std::string Grouped(int64_t n);
+// "1 subgroup", "1,440 subgroups".
+std::string Counted(int64_t n, const std::string &thing);
+// "1327.4" for Fixed(1327.42, 1); "-" for NaN.
+std::string Fixed(double v, int decimals);
+// "12.5 %" of a part of a whole.
+std::string Percent(int64_t part, int64_t whole);
+// "day.csv" for "/data/day.csv".
+std::string FileName(const std::string &path);
 // "2024-03-05 14:07:09" for a chart time.
 std::string DateTime(int64_t chartTime);
+// "2024-03-05T14:07:09.125", as a REC row writes it.
+std::string IsoTime(int64_t chartTime);
 
 } // namespace varnik::trends

@@ -4,6 +4,7 @@
 #include "link/image.h"
 #include "rte/state_reset.h"
 #include "trends/analysis.h"
+#include "trends/events.h"
 
 #include <chrono>
 #include <memory>
@@ -62,6 +63,7 @@ TrendSet &LiveHistory() {
 
 void KeepLiveHistory() {
     link::ObserveLink(FollowPolling);
+    KeepLiveEvents();
 }
 
 void AddLiveRow() {

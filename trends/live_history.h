@@ -18,7 +18,8 @@ inline constexpr int64_t LiveRows = 24 * 60 * 60 * 10;
 
 TrendSet &LiveHistory();
 
-// Lets the history follow polling; called once at start-up.
+// Lets the history follow polling, its readings and when GO starts and
+// ends; called once at start-up.
 void KeepLiveHistory();
 
 // Appends the measurement just shown (dataR ... dataCOL), at the clock's time.

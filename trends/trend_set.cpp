@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 
 namespace varnik::trends {
 
@@ -13,17 +12,10 @@ constexpr const char *Names[LaneCount] = {"X",    "Y",    "INT",  "RED",    "GRE
 // REC columns: R, G, B, X, Y, INT, CNo.
 constexpr int Columns[ChannelLanes] = {3, 4, 5, 0, 1, 2, 6};
 
-// Bytes of the shortest REC row: a guess of the rows a file holds from its size.
-constexpr int64_t ShortestRow = 38;
-
 } // namespace
 
 const char *LaneName(int lane) {
     return Names[lane];
-}
-
-int RecColumn(int lane) {
-    return Columns[lane];
 }
 
 int64_t ChartTime(link::LocalTime time) {
@@ -34,7 +26,16 @@ link::LocalTime RowTime(int64_t chartTime) {
     return link::LocalTime{std::chrono::milliseconds{chartTime}};
 }
 
-TrendSet::TrendSet() : data_(std::make_shared<rte::TrendData>(LaneCount)) {}
+// The channels are the sensor's whole numbers; the distances are made only
+// against a taught row.
+TrendSet::TrendSet() {
+    using Storage = rte::TrendData::Storage;
+    std::vector<Storage> lanes(ChannelLanes, Storage::Whole);
+    lanes.resize(LaneCount, Storage::Real);
+    data_ = std::make_shared<rte::TrendData>(lanes);
+    for (int lane : {LaneDistance, LaneIntOffset})
+        data_->ClearLane(lane);
+}
 
 // A tolerance of 0 counts as 1, so that a share stays a finite number.
 void TrendSet::Derive(const link::RowValues &values, float *lanes) const {
@@ -67,24 +68,17 @@ link::RecRow TrendSet::Row(int64_t row) const {
 void TrendSet::SetReference(const std::optional<TaughtRow> &reference) {
     if (reference == reference_) return;
     reference_ = reference;
-    for (int lane : {LaneDistance, LaneIntOffset})
+    for (int lane : {LaneDistance, LaneIntOffset}) {
+        if (!reference) {
+            data_->ClearLane(lane);
+            continue;
+        }
         data_->SetLane(lane, [&](int64_t row) {
             float derived[2];
             Derive(Row(row).values, derived);
             return derived[lane - LaneDistance];
         });
-}
-
-// Room for the rows is made once from the file's size, and what is left over
-// given back, so that a day's recording takes no more memory than it needs.
-link::RecReport LoadRecording(const std::string &path, TrendSet *set) {
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(path, error);
-    if (!error) set->Data()->Reserve(static_cast<int64_t>(bytes) / ShortestRow + 1);
-    const link::RecReport report =
-        link::ReadRecFile(path, [set](const link::RecRow &row) { set->Append(row); });
-    set->Data()->Fit();
-    return report;
+    }
 }
 
 } // namespace varnik::trends

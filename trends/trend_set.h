@@ -13,7 +13,7 @@
 
 namespace varnik::trends {
 
-// The chart's lanes, top to bottom; the first seven are the channels.
+// The lanes of a set's rows; the first seven are the channels.
 enum Lane : int {
     LaneX,
     LaneY,
@@ -30,8 +30,6 @@ inline constexpr int ChannelLanes = LaneCNo + 1;
 
 // The lane's name on the chart and in the statistics.
 const char *LaneName(int lane);
-// The column of a REC row that a channel lane shows.
-int RecColumn(int lane);
 
 // A row of the teach table as the operator sees it.
 struct TaughtRow {
@@ -48,8 +46,8 @@ class TrendSet {
     void Append(const link::RecRow &row);
     link::RecRow Row(int64_t row) const;
 
-    // The taught row that the last two lanes measure against; none leaves
-    // them at 0.
+    // The taught row that the last two lanes measure against; without one
+    // they hold no values.
     const std::optional<TaughtRow> &Reference() const { return reference_; }
     void SetReference(const std::optional<TaughtRow> &reference);
 
@@ -63,9 +61,5 @@ class TrendSet {
 // The row's time as the chart counts it, and back.
 int64_t ChartTime(link::LocalTime time);
 link::LocalTime RowTime(int64_t chartTime);
-
-// Reads a REC file into a new set; the report tells what was read or why the
-// file was refused.
-link::RecReport LoadRecording(const std::string &path, TrendSet *set);
 
 } // namespace varnik::trends

@@ -11,12 +11,9 @@
 #include "rte/state_reset.h"
 #include "rte/trend.h"
 #include "rte/utility.h"
-#include "trends/analysis.h"
 #include "trends/ids.h"
 #include "trends/live_history.h"
 #include "trends/window_state.h"
-
-#include <cmath>
 
 namespace varnik::trends {
 
@@ -28,14 +25,9 @@ WindowState state;
 namespace {
 
 constexpr double RefreshInterval = 0.5; // seconds between two refreshes while GO runs
-constexpr int LaneColors[LaneCount] = {0x8000C0, 0xC08000, 0x404040, 0xFF0000, 0x00A000,
-                                       0x0000FF, 0x008080, 0x800000, 0x505050};
+constexpr int64_t Day = 24 * 60 * 60 * 1000;
 
 double refreshed = 0; // Timer reading of the last refresh
-
-bool IsLive() {
-    return state.shown == &LiveHistory();
-}
 
 // The row picked in the window, as the teach table shows it now.
 std::optional<TaughtRow> PickedRow() {
@@ -49,34 +41,15 @@ std::optional<TaughtRow> PickedRow() {
     return TaughtRow{row, cell[0], cell[1], cell[2], cell[3], cell[4]};
 }
 
-void ShowGuides() {
-    for (int lane = 0; lane < ChannelLanes; ++lane) {
-        const std::optional<Baseline> &b = state.baseline;
-        SetTrendGuides(trends_panel, id::TrendChart, lane, b ? b->Low(lane) : NAN,
-                       b ? b->mean[lane] : NAN, b ? b->High(lane) : NAN);
-        SetTrendMarks(trends_panel, id::TrendChart, lane,
-                      b ? FirstRun(*state.shown->Data(), lane, *b) : std::vector<int64_t>{});
-    }
-    SetTrendGuides(trends_panel, id::TrendChart, LaneDistance, NAN, NAN, 100);
-    SetTrendGuides(trends_panel, id::TrendChart, LaneIntOffset, -100, 0, 100);
-}
-
-std::string SourceText() {
-    const rte::TrendData &data = *state.shown->Data();
-    if (!IsLive())
-        return state.recordingPath + ": " + Grouped(data.Size()) + " readings" +
-               state.recordingNote;
-    if (data.Size() == 0) return "LIVE: no readings yet. Press GO in the main window.";
-    return "LIVE: " + Grouped(data.Size()) + " readings shown by GO since " +
-           DateTime(data.Time(data.First())) + " (the last 24 hours are kept)" + LiveSeamText();
-}
-
-void SetUpLanes() {
-    for (int lane = 0; lane < LaneCount; ++lane)
-        SetTrendLane(trends_panel, id::TrendChart, lane, LaneName(lane), LaneColors[lane]);
+int64_t DayOf(int64_t time) {
+    return (time >= 0 ? time : time - Day + 1) / Day;
 }
 
 } // namespace
+
+bool IsLive() {
+    return state.shown == &LiveHistory();
+}
 
 Rows InView() {
     int64_t from = 0, to = 0;
@@ -85,30 +58,55 @@ Rows InView() {
     return {data.RowAt(from), data.RowAt(to + 1)};
 }
 
+// At their starts, or whole days apart so that the times of day meet.
+int64_t OverlayShift() {
+    const rte::TrendData &shown = *state.shown->Data();
+    if (!state.overlay.set || shown.Size() == 0) return 0;
+    const rte::TrendData &overlay = *state.overlay.set->Data();
+    const int64_t a = shown.Time(shown.First()), b = overlay.Time(overlay.First());
+    return state.align == Align::Starts ? a - b : (DayOf(a) - DayOf(b)) * Day;
+}
+
+Rows OverlayInView() {
+    if (!state.overlay.set) return {};
+    int64_t from = 0, to = 0;
+    GetTrendView(trends_panel, id::TrendChart, &from, &to);
+    const int64_t shift = OverlayShift();
+    const rte::TrendData &data = *state.overlay.set->Data();
+    return {data.RowAt(from - shift), data.RowAt(to - shift + 1)};
+}
+
 void ShowStatistics() {
-    SetCtrlVal(trends_panel, id::TrendsStats,
-               StatisticsText(*state.shown, InView(), state.baseline).c_str());
+    SetCtrlVal(trends_panel, id::TrendsStats, StatisticsText().c_str());
+}
+
+void ShowCharts() {
+    state.charts = MakeControlCharts(*state.shown->Data(), state.settings);
+    ChartSettings overlay; // its subgroups alone, to lay over the means shown
+    overlay.size = state.settings.size;
+    state.overlayCharts = state.overlay.set ? MakeControlCharts(*state.overlay.set->Data(), overlay)
+                                            : ControlCharts{};
+    SetTrendLanes(trends_panel, id::TrendChart, ChartLanes());
+    SetTrendMarkers(trends_panel, id::TrendChart, ChartMarkers());
+    ListFlags();
+    ShowStatistics();
 }
 
 void Refresh() {
-    const std::optional<TaughtRow> row = PickedRow();
-    state.shown->SetReference(row);
-    for (int lane : {LaneDistance, LaneIntOffset})
-        SetTrendLaneVisible(trends_panel, id::TrendChart, lane, row.has_value());
+    state.shown->SetReference(PickedRow());
     TrendDataChanged(trends_panel, id::TrendChart);
-    ShowGuides();
+    ShowCharts();
     SetCtrlVal(trends_panel, id::TrendsSource, SourceText().c_str());
-    ShowStatistics();
     refreshed = Timer();
 }
 
 void Show(TrendSet *set) {
     state.shown = set;
-    state.baseline.reset();
+    state.charts = {}; // nothing of the rows shown before is taken again
+    state.settings.baseline.reset();
     SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
     SetCtrlVal(trends_panel, id::TrendsLive, IsLive());
     SetTrendData(trends_panel, id::TrendChart, set->Data());
-    SetUpLanes();
     Refresh();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace varnik::trends {
 
@@ -16,6 +17,10 @@ int OpenTrends();
 // Opens the window with the recording at path; false, after telling the
 // operator why, when the file is refused.
 bool OpenTrendsWith(const std::string &path);
+// Opens the window with the recording in these files: several REC files of
+// one sensor read as one in the order of their times, or a folder for its
+// REC files. False, after telling the operator why, when they are refused.
+bool OpenRecordings(const std::vector<std::string> &paths);
 
 int CBF_ButtonTrends(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
@@ -41,6 +46,23 @@ int CBF_TrendChart(int panel, int control, int event, void *callbackData, int ev
 int CBF_TrendsSource(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
 int CBF_TrendsStats(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+int CBF_TrendsOverlay(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
+int CBF_TrendsAlign(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+// SUBGROUP and its n.
+int CBF_TrendsSubgroup(int panel, int control, int event, void *callbackData, int eventData1,
+                       int eventData2);
+// Each rule's check box.
+int CBF_TrendsRule(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+// EWMA and its lambda.
+int CBF_TrendsEwma(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int CBF_TrendsLanes(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+int CBF_TrendsFlags(int panel, int control, int event, void *callbackData, int eventData1,
                     int eventData2);
 
 void ResetTrendsWindowState();

@@ -1,6 +1,5 @@
-// The trends window's controls: the source of its rows, the view, the
-// baseline, the taught row and the exports.
-#include "link/recording.h"
+// The trends window's controls: the source of its rows, the main panel, the
+// view, the baseline and the taught row.
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -9,12 +8,14 @@
 #include "rte/popup.h"
 #include "rte/trend.h"
 #include "rte/utility.h"
-#include "trends/export.h"
 #include "trends/help_texts.h"
 #include "trends/ids.h"
 #include "trends/live_history.h"
+#include "trends/recording.h"
 #include "trends/window.h"
 #include "trends/window_state.h"
+
+#include <filesystem>
 
 namespace varnik::trends {
 
@@ -22,22 +23,29 @@ using namespace rte;
 
 namespace {
 
-void Warn(const char *what, const std::string &path, const std::string &why) {
-    const std::string text =
-        std::string(" ATTENTION! \n \n ") + what + " \n " + path + " \n " + why;
-    MessagePopup(panel::WarningTitle, text.c_str());
-}
-
-// What reading the recording left out, after its count of rows.
-std::string Note(const link::RecReport &report) {
+// What reading the files left out, after the count of rows; the name of the
+// file in front where there are several.
+std::string Note(const RecordingReport &report) {
     std::string note;
-    if (report.skipped > 0) note += ", " + SkippedText(report);
-    if (report.cutLast) note += ", the last line was cut off and is left out";
+    for (const OpenedFile &f : report.files) {
+        const std::string name = report.files.size() > 1 ? FileName(f.path) + ": " : "";
+        if (!f.report.refused.empty()) note += ", " + name + "not read, " + f.report.refused;
+        if (f.report.skipped > 0) note += ", " + name + SkippedText(f.report);
+        if (f.report.cutLast) note += ", " + name + "the last line was cut off and is left out";
+    }
     return note;
 }
 
-// The file chosen in a dialog that opens where that kind of file was last
-// chosen; empty on cancel.
+// A folder stands for its REC files.
+std::vector<std::string> Expanded(const std::vector<std::string> &paths, std::string *why) {
+    std::error_code error;
+    if (paths.size() == 1 && std::filesystem::is_directory(paths[0], error))
+        return FolderRecordings(paths[0], why);
+    return paths;
+}
+
+} // namespace
+
 std::string AskForFile(const char *setting, const std::string &name, const char *types,
                        const char *title, int button) {
     std::string path;
@@ -48,52 +56,70 @@ std::string AskForFile(const char *setting, const std::string &name, const char 
     return path;
 }
 
-std::string AskForExport(const char *name, const char *types, const char *title) {
-    return AskForFile("folders/exports", ClockTime(name), types, title, FileButtonSave);
+std::vector<std::string> AskForRecording(const char *title) {
+    constexpr char Setting[] = "folders/recordings";
+    std::vector<std::string> paths;
+    if (MultiFileSelectPopup(DialogFolder(Setting, panel::proj_dir).c_str(), "*.csv", title,
+                             &paths) < 1)
+        return {};
+    KeepDialogFolder(Setting, paths.front());
+    return paths;
 }
 
-// Why nothing may be written to the file: the recording shown and the file
-// that REC writes are left alone.
-std::string Untouchable(const std::string &path) {
-    if (state.recording && SameFile(path, state.recordingPath))
-        return "is the recording opened here: choose another file";
-    if (link::rec_fd >= 0 && SameFile(path, link::rec_name))
-        return "is the file that REC is writing: choose another file";
-    return {};
+void Warn(const char *what, const std::string &path, const std::string &why) {
+    const std::string text =
+        std::string(" ATTENTION! \n \n ") + what + " \n " + path + " \n " + why;
+    MessagePopup(panel::WarningTitle, text.c_str());
 }
 
-} // namespace
-
-bool OpenTrendsWith(const std::string &path) {
-    if (OpenTrends() < 0) return false;
+bool OpenRecording(const std::vector<std::string> &chosen, Opened *opened) {
+    std::string why;
+    const std::vector<std::string> paths = Expanded(chosen, &why);
     auto set = std::make_unique<TrendSet>();
-    const link::RecReport report = LoadRecording(path, set.get());
-    if (!report.refused.empty()) {
-        Warn("RECORDING NOT OPENED", path, report.refused);
+    RecordingReport report;
+    if (why.empty()) report = LoadRecordings(paths, set.get());
+    if (why.empty()) why = report.refused;
+    if (!why.empty()) {
+        Warn("RECORDING NOT OPENED", chosen.size() == 1 ? chosen[0] : chosen.front() + " ...", why);
         return false;
     }
-    state.recordingPath = path;
-    state.recordingNote = Note(report);
-    Show(set.get());
-    state.recording = std::move(set);
+    const rte::TrendData &data = *set->Data();
+    opened->paths.clear();
+    for (const OpenedFile &f : report.files)
+        if (f.report.refused.empty()) opened->paths.push_back(f.path);
+    opened->note = Note(report);
+    opened->events =
+        LoggedEvents(opened->paths, data.Time(data.First()), data.Time(data.End() - 1));
+    opened->set = std::move(set);
     return true;
+}
+
+bool OpenRecordings(const std::vector<std::string> &paths) {
+    if (OpenTrends() < 0) return false;
+    Opened opened;
+    if (!OpenRecording(paths, &opened)) return false;
+    state.recording = std::move(opened);
+    Show(state.recording.set.get());
+    return true;
+}
+
+bool OpenTrendsWith(const std::string &path) {
+    return OpenRecordings({path});
 }
 
 int CBF_TrendsLive(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsLive);
     if (event != EventCommit) return 0;
     Show(&LiveHistory());
-    state.recording.reset(); // its memory is not kept for nothing
-    state.recordingPath.clear();
+    state.recording = {}; // its memory is not kept for nothing
     return 0;
 }
 
 int CBF_TrendsOpen(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsOpen);
     if (event != EventCommit) return 0;
-    const std::string path =
-        AskForFile("folders/recordings", "*.csv", "*.csv", "open recording", FileButtonOpen);
-    if (!path.empty()) OpenTrendsWith(path);
+    if (const std::vector<std::string> paths = AskForRecording("open recording"); !paths.empty())
+        OpenRecordings(paths);
     return 0;
 }
 
@@ -111,50 +137,34 @@ int CBF_TrendsAll(int, int, int event, void *, int, int) {
     return 0;
 }
 
-// On: the rows in view become the baseline; off: there is none.
+// On: the span in view becomes the baseline; off: there is none.
 int CBF_TrendsBaseline(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsBaseline);
     if (event != EventCommit) return 0;
     int on = 0;
     GetCtrlVal(trends_panel, id::TrendsBaseline, &on);
-    state.baseline.reset();
-    const Rows rows = InView();
-    if (on && rows.Count() < 2) {
-        SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
-        MessagePopup(panel::HelpTitle, " A baseline needs at least 2 values in view.");
-    } else if (on) {
-        state.baseline = TakeBaseline(*state.shown->Data(), rows);
+    state.settings.baseline.reset();
+    if (on) {
+        int64_t from = 0, to = 0;
+        GetTrendView(trends_panel, id::TrendChart, &from, &to);
+        state.settings.baseline = {from, to};
     }
-    Refresh();
+    ShowCharts();
+    if (on && !state.charts.HasBaseline()) {
+        state.settings.baseline.reset();
+        SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
+        ShowCharts();
+        MessagePopup(panel::HelpTitle, state.charts.subgroups
+                                           ? " A baseline needs at least 2 subgroups of 2 or more "
+                                             "values in view."
+                                           : " A baseline needs at least 2 values in view.");
+    }
     return 0;
 }
 
 int CBF_TrendsRow(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsRow);
     if (event == EventCommit) Refresh();
-    return 0;
-}
-
-int CBF_TrendsExportPng(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, InfoTrendsPng);
-    if (event != EventCommit) return 0;
-    const std::string path = AskForExport("trends-%Y-%m-%d-%H%M%S.png", "*.png", "export image");
-    if (path.empty()) return 0;
-    if (const std::string why = Untouchable(path); !why.empty())
-        Warn("IMAGE NOT SAVED", path, why);
-    else if (SaveCtrlImage(trends_panel, id::TrendChart, path.c_str()) != 0)
-        Warn("IMAGE NOT SAVED", path, "cannot write the file");
-    return 0;
-}
-
-int CBF_TrendsExportCsv(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, InfoTrendsCsv);
-    if (event != EventCommit) return 0;
-    const std::string path = AskForExport("trends-%Y-%m-%d-%H%M%S.csv", "*.csv", "export values");
-    if (path.empty()) return 0;
-    std::string why = Untouchable(path);
-    if (why.empty()) why = ExportRows(*state.shown, InView(), path);
-    if (!why.empty()) Warn("VALUES NOT SAVED", path, why);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "tests/support/sim_fixture.h"
+#include "trends/events.h"
 #include "trends/ids.h"
 #include "trends/live_history.h"
 #include "trends/window.h"
@@ -54,6 +55,13 @@ class NewConnectionTest : public testenv::WithSim<> {
         return text;
     }
     static const check::LiveCounts &Counts() { return check::SensorCounts(); }
+    // Whether the time axis of TRENDS marks this event.
+    static bool Marked(trends::EventKind kind, const std::string &text) {
+        const auto &events = trends::LiveEvents();
+        return std::any_of(events.begin(), events.end(), [&](const trends::TrendEvent &e) {
+            return e.kind == kind && e.text == text;
+        });
+    }
 };
 
 TEST_F(NewConnectionTest, APortChangeStartsAfresh) {
@@ -82,6 +90,7 @@ TEST_F(NewConnectionTest, APortChangeStartsAfresh) {
     EXPECT_FALSE(trends::LiveHistory().Data()->StartsRun(seam + 1));
     EXPECT_NE(TrendsSource().find("; since the new connection at "), std::string::npos);
     EXPECT_NE(TrendsSource().find(": SECOND SENSOR"), std::string::npos) << TrendsSource();
+    EXPECT_TRUE(Marked(trends::EventKind::Connection, "port " + linkPath));
 }
 
 // The same sensor found again: the counts and the history start afresh as
@@ -112,6 +121,8 @@ TEST_F(NewConnectionTest, AReconnectStartsAfreshAndRecGoesOn) {
         runs += data.StartsRun(row);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(popups.messages.empty());
+    EXPECT_TRUE(Marked(trends::EventKind::Trouble, "sensor lost"));
+    EXPECT_TRUE(Marked(trends::EventKind::Reconnect, "reconnected"));
 }
 
 } // namespace

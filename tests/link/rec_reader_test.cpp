@@ -68,6 +68,38 @@ TEST(RecRow, WrittenRowsReadBackExactly) {
     }
 }
 
+// What a spreadsheet in many European locales writes after opening and
+// saving a REC file: `;` between the fields, a decimal comma, maybe a blank
+// for the T and quotes.
+TEST(RecRow, TheSemicolonFormOfASpreadsheet) {
+    const RecRow expected{At(2024, 3, 5, 14, 7, 9, 125), {1200, 2100, 600, 1327, 2322, 1300, 3}};
+    for (const char *line : {
+             "2024-03-05T14:07:09,125;1200;2100;600;1327;2322;1300;3",
+             "2024-03-05 14:07:09,125;1200;2100;600;1327;2322;1300;3",
+             "2024-03-05T14:07:09.125;1200;2100;600;1327;2322;1300;3\r",
+             "\"2024-03-05 14:07:09,125\";1200;2100;600;1327;2322;1300;\"3\"",
+         }) {
+        RecRow row;
+        ASSERT_TRUE(ParseRecRow(line, &row, RecForm::Semicolon)) << line;
+        EXPECT_EQ(row.time, expected.time);
+        EXPECT_EQ(row.values, expected.values);
+    }
+    for (const char *bad : {
+             "2024-03-05T14:07:09,125;1200;2100;600;1327;2322;1300",     // a value short
+             "2024-03-05T14:07:09,125;1200;2100;600;1327;2322;1300;3;",  // one too many
+             "2024-03-05T14:07:09,125;1200,5;2100;600;1327;2322;1300;3", // a fraction
+             "2024-03-05T14:07:09,12;1200;2100;600;1327;2322;1300;3",    // two digits
+             "05.03.2024 14:07:09,125;1200;2100;600;1327;2322;1300;3",   // another date
+             "2024-03-05T14:07:09,125,1200,2100,600,1327,2322,1300,3",   // commas
+         }) {
+        RecRow row;
+        EXPECT_FALSE(ParseRecRow(bad, &row, RecForm::Semicolon)) << bad;
+    }
+    RecRow row;
+    EXPECT_FALSE(ParseRecRow("2024-03-05T14:07:09,125,1200,2100,600,1327,2322,1300,3", &row))
+        << "REC's own form keeps its point";
+}
+
 // The live row's time is the wall clock's, as REC has always written it.
 TEST(RecRow, LocalTimeIsTheWallClock) {
     const auto now = system_clock::now();
@@ -107,6 +139,27 @@ TEST_F(RecFileTest, ReadsEveryRowInOrder) {
     // The same saved with CR LF and a byte order mark, as some editors do.
     std::string crlf = "\xEF\xBB\xBFtime,R,G,B,X,Y,INT,CNo\r\n" + Row1 + "\r\n" + Row2 + "\r\n";
     EXPECT_EQ(Read(crlf).rows, 2);
+}
+
+TEST_F(RecFileTest, TheHeaderTellsTheForm) {
+    const RecReport report = Read("\"time\";\"R\";\"G\";\"B\";\"X\";\"Y\";\"INT\";\"CNo\"\r\n"
+                                  "2024-03-05 14:07:09,125;1200;2100;600;1327;2322;1300;3\r\n" +
+                                  Row1 + "\r\n");
+    EXPECT_EQ(report.refused, "");
+    EXPECT_EQ(report.form, RecForm::Semicolon);
+    EXPECT_EQ(report.rows, 1);
+    EXPECT_EQ(SkippedText(report), "1 line skipped, at line 3") << "the forms do not mix";
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].values[3], 1327);
+    EXPECT_EQ(Read(Header + Row1 + "\n").form, RecForm::Comma);
+}
+
+TEST_F(RecFileTest, TheFirstRowsTimeOrdersFiles) {
+    const std::string path = dir.filePath("rec.csv").toStdString();
+    testenv::WriteFile(path, Header + "garbage\n" + Row2 + "\n" + Row1 + "\n");
+    EXPECT_EQ(FirstRecTime(path), At(2024, 3, 5, 14, 7, 9, 227));
+    testenv::WriteFile(path, "90\n" + Row1 + "\n");
+    EXPECT_EQ(FirstRecTime(path), std::nullopt);
 }
 
 TEST_F(RecFileTest, ACutLastLineIsLeftOutAndBadLinesAreCounted) {

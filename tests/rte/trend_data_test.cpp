@@ -58,7 +58,7 @@ TEST(TrendData, SummariesOfAnySpanAgreeWithTheRows) {
     SCOPED_TRACE("VARNIK_TEST_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     std::normal_distribution<float> noise(1000, 60);
-    TrendData d(2);
+    TrendData d({TrendData::Storage::Whole, TrendData::Storage::Real});
     for (int64_t i = 0; i < 200000; ++i) {
         const float v[2] = {std::round(noise(rng)), float(i % 4096)};
         d.Append(1000 * i, v);
@@ -78,6 +78,25 @@ TEST(TrendData, SummariesOfAnySpanAgreeWithTheRows) {
     d.SetLane(1, [&](int64_t row) { return float(d.Value(0, row) - 1000); });
     EXPECT_EQ(d.Value(1, 150000), d.Value(0, 150000) - 1000);
     ExpectSummariesAgree(d, rng);
+
+    // A lane that holds nothing for a while, then values again.
+    d.ClearLane(1);
+    EXPECT_FALSE(d.Holds(1));
+    const float v[2] = {1000, 0};
+    d.Append(1000 * 210000, v);
+    d.SetLane(1, [&](int64_t row) { return d.Value(0, row) / 2; });
+    EXPECT_TRUE(d.Holds(1));
+    ExpectSummariesAgree(d, rng);
+}
+
+TEST(TrendData, WholeLanesKeepTheSensorsNumbers) {
+    TrendData d(1, TrendData::Storage::Whole);
+    for (float v : {0.f, 65535.f, 70000.f, -3.f, 1327.f})
+        d.Append(0, &v);
+    EXPECT_EQ(d.Value(0, 1), 65535);
+    EXPECT_EQ(d.Value(0, 2), 65535) << "clamped";
+    EXPECT_EQ(d.Value(0, 3), 0);
+    EXPECT_EQ(d.Value(0, 4), 1327);
 }
 
 TEST(TrendData, TimesNeverGoBackAndRowsAreFoundByTime) {

@@ -18,6 +18,7 @@ class ChartTest : public TrendsTest {
     // A recording of `rows` rows, 100 ms apart, opened in the window.
     void Open(int rows, const std::function<link::RowValues(int)> &row) {
         ASSERT_TRUE(trends::OpenTrendsWith(Write("rec.csv", RecText(rows, row))));
+        Choose(tid::TrendsSubgroup, 0); // every reading
         testenv::Settle();
     }
     static rte::TrendChart::Span View() { return Chart()->View(); }
@@ -84,7 +85,7 @@ TEST_F(ChartTest, ASingleSpikeAmongManyRowsStaysVisible) {
     });
     const QImage image = Chart()->grab().toImage();
     const double ratio = image.devicePixelRatio();
-    const QRect lane = Chart()->LaneArea(trends::LaneX);
+    const QRect lane = Chart()->LaneArea(0); // X
     const QRect top(QPointF(lane.topLeft() * ratio).toPoint() + QPoint(2, 2),
                     QSize(qRound(lane.width() * ratio) - 4, qRound(lane.height() * ratio / 5)));
     int columns = 0; // of device pixels

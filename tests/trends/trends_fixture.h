@@ -4,6 +4,7 @@
 
 #include "link/measurement_row.h"
 #include "rte/panel.h"
+#include "rte/registry.h"
 #include "rte/trend.h"
 #include "rte/trend_chart.h"
 #include "tests/support/sim_fixture.h"
@@ -73,6 +74,18 @@ class TrendsTest : public testenv::PanelTest {
     }
     static void Click(int control) {
         QTest::mouseClick(rte::CtrlWidget(trends::trends_panel, control), Qt::LeftButton);
+    }
+    // Sets a control as the operator would and commits it.
+    static void Choose(int control, int value) {
+        rte::SetCtrlVal(trends::trends_panel, control, value);
+        rte::detail::RaiseCtrlEvent(trends::trends_panel, control, rte::EventCommit);
+    }
+    // The names of the chart's lanes, top to bottom.
+    static std::vector<std::string> LaneNames() {
+        std::vector<std::string> names;
+        for (const rte::TrendLane &lane : Chart()->Lanes())
+            names.push_back(lane.name.toStdString());
+        return names;
     }
     QTemporaryDir dir;
 };

@@ -111,7 +111,7 @@ TEST_F(TrendsTest, ARecordingOpensWithEveryRowAndSaysWhatWasLeftOut) {
     trends::OpenTrends();
     Click(tid::TrendsOpen);
     ASSERT_EQ(popups.fileRequests.size(), 1u);
-    EXPECT_EQ(popups.fileRequests[0].buttonLabel, rte::FileButtonOpen);
+    EXPECT_EQ(popups.fileRequests[0].buttonLabel, rte::FileButtonOpenMany);
     EXPECT_EQ(Text(tid::TrendsSource), path +
                                            ": 1,207 readings, 3 lines skipped, the first at "
                                            "line 1204, the last line was cut off and is left out");
@@ -169,15 +169,20 @@ class TrendsCommandLine : public ::testing::Test {
     const std::string file = port.dir.filePath("rec.csv").toStdString();
 };
 
-// With a port named, the panel connects as always and the window opens beside it.
-TEST_F(TrendsCommandLine, TrendsOpensTheWindowWithTheFile) {
+// With a port named, the panel connects as always and the window opens beside
+// it, with several files as one recording.
+TEST_F(TrendsCommandLine, TrendsOpensTheWindowWithTheFiles) {
+    const std::string later = port.dir.filePath("later.csv").toStdString();
+    std::string text = link::MeasurementHeader;
+    link::AppendMeasurementRow(&text, Plausible(1000, 2000, 600), At(3600000));
+    testenv::WriteFile(later, text);
     std::string source;
     QTimer::singleShot(0, [&] {
         source = Text(trends::trends_panel, tid::TrendsSource);
         rte::PanelWidget(panel::panel)->close();
     });
-    EXPECT_EQ(Run({"--port", "1", "--trends", file}), 0);
-    EXPECT_EQ(source, file + ": 30 readings");
+    EXPECT_EQ(Run({"--port", "1", "--trends", later, file}), 0);
+    EXPECT_EQ(source, "2 files, rec.csv to later.csv: 31 readings");
     EXPECT_EQ(port.Orders(), (std::vector<int>{7, 3}));
 }
 
@@ -230,7 +235,7 @@ TEST(CommandLine, AWrongCommandLineIsToldInOneLine) {
     } cases[] = {
         {{"--bogus"},
          "varnik-scope: unknown option --bogus (usage: varnik-scope [--port P] [--trends "
-         "FILE.csv])\n"},
+         "FILE.csv ...])\n"},
         {{"--port", "17"},
          "varnik-scope: --port wants a number from 1 to 16 or a device path, not \"17\"\n"},
         {{"--trends"}, "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n"},

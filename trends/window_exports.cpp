@@ -1,0 +1,68 @@
+// The trends window's exports: the charts as an image with a title that says
+// what they show, and the rows or subgroups in view as CSV.
+#include "link/recording.h"
+#include "panel/help.h"
+#include "rte/panel.h"
+#include "rte/popup.h"
+#include "rte/trend.h"
+#include "rte/utility.h"
+#include "trends/export.h"
+#include "trends/help_texts.h"
+#include "trends/ids.h"
+#include "trends/window.h"
+#include "trends/window_state.h"
+
+namespace varnik::trends {
+
+using namespace rte;
+
+namespace {
+
+std::string AskForExport(const char *name, const char *types, const char *title) {
+    return AskForFile("folders/exports", ClockTime(name), types, title, FileButtonSave);
+}
+
+// Why nothing may be written to the file: the recordings shown and the file
+// that REC writes are left alone.
+std::string Untouchable(const std::string &path) {
+    for (const Opened *opened : {&state.recording, &state.overlay})
+        for (const std::string &file : opened->paths)
+            if (SameFile(path, file)) return "is a recording opened here: choose another file";
+    if (link::rec_fd >= 0 && SameFile(path, link::rec_name))
+        return "is the file that REC is writing: choose another file";
+    return {};
+}
+
+} // namespace
+
+int CBF_TrendsExportPng(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsPng);
+    if (event != EventCommit) return 0;
+    const std::string path = AskForExport("trends-%Y-%m-%d-%H%M%S.png", "*.png", "export image");
+    if (path.empty()) return 0;
+    if (const std::string why = Untouchable(path); !why.empty())
+        Warn("IMAGE NOT SAVED", path, why);
+    else if (SaveTrendImage(trends_panel, id::TrendChart, ImageTitle(), path.c_str()) != 0)
+        Warn("IMAGE NOT SAVED", path, "cannot write the file");
+    return 0;
+}
+
+// Raw readings as a REC file; subgroups as their table.
+int CBF_TrendsExportCsv(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsCsv);
+    if (event != EventCommit) return 0;
+    const bool subgroups = state.charts.subgroups != nullptr;
+    const std::string path =
+        AskForExport(subgroups ? "subgroups-%Y-%m-%d-%H%M%S.csv" : "trends-%Y-%m-%d-%H%M%S.csv",
+                     "*.csv", subgroups ? "export subgroups" : "export values");
+    if (path.empty()) return 0;
+    std::string why = Untouchable(path);
+    if (why.empty() && subgroups)
+        why = ExportSubgroups(state.charts, *state.shown->Data(), InView(), path);
+    else if (why.empty())
+        why = ExportRows(*state.shown, InView(), path);
+    if (!why.empty()) Warn("VALUES NOT SAVED", path, why);
+    return 0;
+}
+
+} // namespace varnik::trends
