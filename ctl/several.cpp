@@ -4,6 +4,7 @@
 
 #include "link/file_name_part.h"
 #include "link/image.h"
+#include "link/waits.h"
 #include "rte/serial.h"
 
 #include <QThread>
@@ -96,7 +97,8 @@ void Print(const PortRun &run) {
     for (size_t begin = 0, end; begin < r.lines.size(); begin = end + 1) {
         end = r.lines.find('\n', begin);
         const std::string line = r.lines.substr(begin, end - begin);
-        if (line != r.result) std::fprintf(stderr, "varnik-ctl: %s: %s\n", name.c_str(), line.c_str());
+        if (line != r.result)
+            std::fprintf(stderr, "varnik-ctl: %s: %s\n", name.c_str(), line.c_str());
     }
 }
 
@@ -104,11 +106,12 @@ void Print(const PortRun &run) {
 
 int ServeSeveral(const Options &o, int (*command)(const Options &)) {
     std::error_code ec;
-    if (o.command == "get" && !fs::is_directory(o.output, ec) && !fs::create_directories(o.output, ec))
+    if (o.command == "get" && !fs::is_directory(o.output, ec) &&
+        !fs::create_directories(o.output, ec))
         return Fail(ExitFile, o.output + ": cannot make the folder: " + ec.message());
     std::vector<PortRun> runs;
     for (const std::string &port : o.all ? EveryPort() : o.ports)
-        runs.push_back({.port = port});
+        runs.push_back({.port = port, .report = {}});
     std::vector<std::unique_ptr<QThread>> threads;
     for (PortRun &run : runs) {
         threads.emplace_back(QThread::create([&o, command, &run] { Serve(o, command, &run); }));
@@ -125,7 +128,8 @@ int ServeSeveral(const Options &o, int (*command)(const Options &)) {
     }
     std::fflush(stdout);
     if (served == 0)
-        return Fail(ExitNoReply, "no sensor answers on the ports 1 to 16 or under /dev/serial/by-id");
+        return Fail(ExitNoReply,
+                    "no sensor answers on the ports 1 to 16 or under /dev/serial/by-id");
     return worst;
 }
 

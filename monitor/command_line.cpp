@@ -66,8 +66,8 @@ bool TakeValue(std::string_view option, int argc, char **argv, int *i, std::stri
 }
 
 bool Named(std::string_view arg, std::string_view option) {
-    return arg == option || (arg.starts_with(option) && arg.size() > option.size() &&
-                             arg[option.size()] == '=');
+    return arg == option ||
+           (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
 }
 
 // One option at argv[*i]; empty, or what is wrong.
@@ -76,7 +76,8 @@ std::string ParseOption(int argc, char **argv, int *i, Settings *s) {
     for (const char *option : {"--port", "--config", "--data-dir", "--keep-days"}) {
         if (!Named(arg, option)) continue;
         std::string value, error;
-        if (!TakeValue(option, argc, argv, i, &value)) return std::string(option) + " needs a value";
+        if (!TakeValue(option, argc, argv, i, &value))
+            return std::string(option) + " needs a value";
         SensorConfig sensor;
         if (Named(arg, "--port") && !ParsePortOption(value, &sensor, &error)) return error;
         if (Named(arg, "--config") && !ReadSensorConfig(value, &sensor, &error)) return error;

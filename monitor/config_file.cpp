@@ -23,8 +23,8 @@ bool SetName(const std::string &value, SensorConfig *sensor, std::string *why) {
 bool SetDevice(const std::string &value, SensorConfig *sensor, std::string *why) {
     sensor->device = value;
     if (value.starts_with('/')) return true;
-    *why = "device wants the device's full path, such as /dev/serial/by-id/..., not \"" + value +
-           "\"";
+    *why =
+        "device wants the device's full path, such as /dev/serial/by-id/..., not \"" + value + "\"";
     return false;
 }
 
@@ -83,7 +83,8 @@ bool ReadSensorConfig(const std::string &path, SensorConfig *sensor, std::string
         *error = path + ": cannot be read";
         return false;
     }
-    *sensor = {.origin = path};
+    *sensor = SensorConfig{};
+    sensor->origin = path;
     std::set<std::string> seen;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr seconds FlushInterval{1}; // a row waits at most so long to be written
+constexpr seconds FlushInterval{1};  // a row waits at most so long to be written
 constexpr seconds RetryInterval{10}; // while writing fails, so long between two tries
 
 // Whether `interval` has passed since `last`; a clock set back counts as passed.
@@ -142,7 +142,7 @@ class DailyRec : public Sink {
     long long held_ = 0;   // rows in rows_
     WallTime lastWrite_{}; // of the last write, or of the last rows dropped
     bool failing_ = false;
-    int fault_ = 0;        // the errno writing failed with first
+    int fault_ = 0; // the errno writing failed with first
     WallTime failedAt_{};
     WallTime lastTry_{};
     long long dropped_ = 0;

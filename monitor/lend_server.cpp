@@ -53,9 +53,8 @@ LendServer::~LendServer() {
 }
 
 bool LendServer::Listen(const std::string &path, std::string *why) {
-    const bool shared = std::any_of(sensors_.begin(), sensors_.end(), [](const Lendable &s) {
-        return !s.sensor->lendGroup.empty();
-    });
+    const bool shared = std::any_of(sensors_.begin(), sensors_.end(),
+                                    [](const Lendable &s) { return !s.sensor->lendGroup.empty(); });
     const fs::path dir = fs::path(path).parent_path();
     if (::mkdir(dir.c_str(), shared ? 0755 : 0700) != 0 && errno != EEXIST) {
         *why = dir.string() + ": " + std::strerror(errno);
@@ -107,16 +106,18 @@ void LendServer::Accept() {
     if (fd < 0) return; // the peer gave up before it was taken
     Peer peer;
     const bool known = ReadPeer(fd, &peer);
-    const bool mayAny = known && std::any_of(sensors_.begin(), sensors_.end(), [&](const Lendable &s) {
-                            return MayBorrow(peer, ::getuid(), GroupId(s.sensor->lendGroup));
-                        });
+    const bool mayAny =
+        known && std::any_of(sensors_.begin(), sensors_.end(), [&](const Lendable &s) {
+            return MayBorrow(peer, ::getuid(), GroupId(s.sensor->lendGroup));
+        });
     if (!mayAny || clients_.size() >= MaxClients) {
-        Log(PriorityWarning, "lending socket: refused " + (known ? PeerText(peer) : "an unknown peer") +
+        Log(PriorityWarning, "lending socket: refused " +
+                                 (known ? PeerText(peer) : "an unknown peer") +
                                  (mayAny ? ": too many connections" : ": may borrow no sensor"));
         ::close(fd);
         return;
     }
-    clients_.push_back({.fd = fd, .peer = peer});
+    clients_.push_back(Client{.fd = fd, .peer = peer, .input = {}});
 }
 
 // What came from the client; false when it is gone or sent more than a

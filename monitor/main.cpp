@@ -11,7 +11,7 @@
 using namespace varnik::monitor;
 
 int main(int argc, char **argv) {
-    HoldSignals(); // before any thread, Qt's too
+    HoldSignals();                            // before any thread, Qt's too
     QCoreApplication application(argc, argv); // the serial port wants one
     Settings settings;
     std::string error;

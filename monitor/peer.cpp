@@ -52,7 +52,10 @@ bool ReadPeer(int fd, Peer *peer) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
-    *peer = {.pid = credentials.pid, .uid = credentials.uid, .gid = credentials.gid};
+    *peer = Peer{};
+    peer->pid = credentials.pid;
+    peer->uid = credentials.uid;
+    peer->gid = credentials.gid;
     if (!SocketGroups(fd, &peer->groups)) peer->groups = UserGroups(peer->uid, peer->gid);
     return true;
 }

@@ -13,7 +13,7 @@ using namespace std::chrono;
 
 std::string DailyFilePath(const std::string &dir, const std::string &name, local_days day) {
     const year_month_day date{day};
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "-%04d-%02u-%02u.csv", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return (fs::path(dir) / (name + text)).string();
@@ -49,8 +49,8 @@ std::vector<std::string> RemoveOldDailyFiles(const std::string &dir, const std::
             removed.push_back(file);
         else
             Log(PriorityWarning, it->path().string() + " is older than " +
-                                     std::to_string(keepDays) + " days but cannot be removed: " +
-                                     removing.message());
+                                     std::to_string(keepDays) +
+                                     " days but cannot be removed: " + removing.message());
     }
     std::sort(removed.begin(), removed.end());
     return removed;

@@ -24,7 +24,8 @@ std::string NameFromDevice(const std::string &device) {
 }
 
 bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string *error) {
-    *sensor = {.origin = "--port " + text};
+    *sensor = SensorConfig{};
+    sensor->origin = "--port " + text;
     const auto eq = text.find('=');
     std::string device = eq == std::string::npos ? text : text.substr(eq + 1);
     if (const int port = rte::PortNumber(device); port > 0) {
@@ -38,8 +39,8 @@ bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string 
     if (eq != std::string::npos) sensor->name = text.substr(0, eq);
     sensor->device = device;
     if (device.find('/') == std::string::npos) {
-        *error = "--port " + text +
-                 ": wants [NAME=]DEVICE, the device's path, or a port number 1 to 16";
+        *error =
+            "--port " + text + ": wants [NAME=]DEVICE, the device's path, or a port number 1 to 16";
         return false;
     }
     if (!ValidSensorName(sensor->name)) {

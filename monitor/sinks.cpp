@@ -8,8 +8,8 @@
 
 namespace varnik::monitor {
 
-std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor,
-                                             const std::string &dataDir, const Tell &tell) {
+std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const std::string &dataDir,
+                                             const Tell &tell) {
     const std::filesystem::path dir(dataDir);
     std::vector<std::unique_ptr<Sink>> sinks;
     sinks.push_back(MakeEventLogSink((dir / (sensor.name + "-events.csv")).string()));

@@ -42,7 +42,8 @@ int TakeSignal(int fd) {
 
 void Drain(int fd) {
     uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(fd, &count, sizeof count); // nonblocking: may be empty
+    [[maybe_unused]] const ssize_t n =
+        ::read(fd, &count, sizeof count); // nonblocking: may be empty
 }
 
 // The lending socket; without one the window cannot borrow, and is told so.
@@ -55,22 +56,22 @@ void ListenForWindow(LendServer *server) {
         Log(PriorityWarning, "the window cannot borrow a sensor: " + why);
 }
 
-// Waits for signals, the window's requests and the sensors' threads until
+// Waits for signalFd, the window's requests and the sensors' threads until
 // SIGTERM or SIGINT.
 void Serve(std::list<Watched> &watched, int wake) {
     const sigset_t held = HeldSignals();
-    const int signals = ::signalfd(-1, &held, SFD_CLOEXEC);
+    const int signalFd = ::signalfd(-1, &held, SFD_CLOEXEC);
     std::vector<LendServer::Lendable> lendable;
     for (Watched &w : watched)
         lendable.push_back({&w.sensor, &w.control});
     LendServer server(std::move(lendable));
     ListenForWindow(&server);
     for (;;) {
-        std::vector<pollfd> fds = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
+        std::vector<pollfd> fds = {{signalFd, POLLIN, 0}, {wake, POLLIN, 0}};
         server.AddPollFds(&fds);
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
         if (fds[0].revents != 0) {
-            const int signal = TakeSignal(signals);
+            const int signal = TakeSignal(signalFd);
             if (signal != SIGHUP) {
                 Log(PriorityInfo, std::string("stopping: ") + strsignal(signal));
                 break;
@@ -85,7 +86,7 @@ void Serve(std::list<Watched> &watched, int wake) {
         }
         server.Serve(fds);
     }
-    ::close(signals);
+    ::close(signalFd);
 }
 
 } // namespace

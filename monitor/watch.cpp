@@ -51,8 +51,10 @@ class Watch {
     Watch(const SensorConfig &sensor, const std::string &dataDir, WatchControl &control)
         : sensor_(sensor), control_(control),
           memory_((std::filesystem::path(dataDir) / (sensor.name + "-parameters.dat")).string()) {
-        sinks_ = MakeSinks(sensor, dataDir, [this](const std::string &event,
-                                                   const std::string &detail) { Tell(event, detail); });
+        sinks_ =
+            MakeSinks(sensor, dataDir, [this](const std::string &event, const std::string &detail) {
+                Tell(event, detail);
+            });
     }
     void Run();
 
@@ -79,11 +81,11 @@ class Watch {
     WatchControl &control_;
     std::vector<std::unique_ptr<Sink>> sinks_;
     ParameterMemory memory_;
-    std::string ident_;     // the identification last told
-    std::string why_;       // why the last connection got no sensor
-    bool ramRead_ = false;  // the connection read the RAM set into pp
-    bool readDue_ = false;  // the RAM set is read between the next two cycles
-    bool quietLoss_ = false; // a loss already told by the event of its connection
+    std::string ident_;                   // the identification last told
+    std::string why_;                     // why the last connection got no sensor
+    bool ramRead_ = false;                // the connection read the RAM set into pp
+    bool readDue_ = false;                // the RAM set is read between the next two cycles
+    bool quietLoss_ = false;              // a loss already told by the event of its connection
     std::optional<WallTime> lastReading_; // of this connection
     std::deque<std::pair<std::string, std::string>> told_; // events waiting for the sinks
     bool telling_ = false;
@@ -119,7 +121,7 @@ void Watch::Hear(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
     case LinkEvent::Measured: {
-        const link::RowValues values{link::dataR, link::dataG, link::dataB, link::dataX,
+        const link::RowValues values{link::dataR, link::dataG,   link::dataB,  link::dataX,
                                      link::dataY, link::dataINT, link::dataCOL};
         lastReading_ = note.when;
         for (auto &sink : sinks_)

@@ -2,8 +2,8 @@
 // offers to borrow the sensor, connects once the monitor let go, and the
 // monitor takes the sensor back when the window chooses another port.
 #include "link/transactions.h"
-#include "panel/help_texts.h"
 #include "panel/globals.h"
+#include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "tests/support/monitor_process.h"
@@ -22,7 +22,10 @@ class BorrowTest : public testenv::WithSim<> {
     void SetUp() override {
         WithSim::SetUp();
         runtime.emplace("XDG_RUNTIME_DIR", monitor.runtimeDir);
-        StartSim({.linkPath = linkPath, .lineRate = true});
+        sim::PtyServer::Options options;
+        options.linkPath = linkPath;
+        options.lineRate = true;
+        StartSim(options);
         monitor.Start({"--port", QString::fromStdString("line1=" + linkPath)});
         ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("line1").size() >= 2; }, 10))
             << monitor.Stderr();
@@ -46,9 +49,8 @@ TEST_F(BorrowTest, TheWindowBorrowsTheSensorAndTheMonitorTakesItBack) {
     ChoosePort(1);
     ASSERT_EQ(popups.questions.size(), 1u);
     const std::string question = popups.questions[0].text;
-    EXPECT_EQ(question.rfind("COM1 (" + linkPath + ") is in use by varnik-monitor, sensor line1.",
-                             0),
-              0u)
+    EXPECT_EQ(
+        question.rfind("COM1 (" + linkPath + ") is in use by varnik-monitor, sensor line1.", 0), 0u)
         << question;
     EXPECT_NE(question.find(panel::InfoBorrowSensor), std::string::npos);
     EXPECT_EQ(popups.questions[0].accept, "Borrow");
@@ -62,8 +64,9 @@ TEST_F(BorrowTest, TheWindowBorrowsTheSensorAndTheMonitorTakesItBack) {
     ChoosePort(2);
     ASSERT_TRUE(WaitUntil([&] { return monitor.EventWords("line1").back() == "parameters"; }, 10))
         << "taken back and read";
-    EXPECT_EQ(monitor.EventWords("line1"),
-              (std::vector<std::string>{"started", "parameters", "lent", "returned", "parameters"}));
+    EXPECT_EQ(
+        monitor.EventWords("line1"),
+        (std::vector<std::string>{"started", "parameters", "lent", "returned", "parameters"}));
 }
 
 TEST_F(BorrowTest, DecliningLeavesTheSensorWithTheMonitor) {

@@ -33,9 +33,10 @@ WallTime At(int y, unsigned m, unsigned d, int h, int min, double s) {
 class DailyFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        sink = MakeDailyRecSink(Dir(), "line1", 3, [this](const std::string &e, const std::string &d) {
-            told.push_back(e + ": " + d);
-        });
+        sink =
+            MakeDailyRecSink(Dir(), "line1", 3, [this](const std::string &e, const std::string &d) {
+                told.push_back(e + ": " + d);
+            });
     }
     std::string Dir() const { return dir.path().toStdString(); }
     std::string File(const char *name) const { return Dir() + "/" + name; }
@@ -60,8 +61,9 @@ class DailyFiles : public ::testing::Test {
 
 TEST_F(DailyFiles, RowsGoIntoTheFileOfTheirDayAtLeastOnceASecond) {
     // A file of the day before this run, ended by a power cut inside a row.
-    testenv::WriteFile(File("line1-2024-03-05.csv"),
-                       "time,R,G,B,X,Y,INT,CNo\n2024-03-05T23:58:00.000,1,2,3,4,5,6,7\n2024-03-05T23:5");
+    testenv::WriteFile(
+        File("line1-2024-03-05.csv"),
+        "time,R,G,B,X,Y,INT,CNo\n2024-03-05T23:58:00.000,1,2,3,4,5,6,7\n2024-03-05T23:5");
     const WallTime t = At(2024, 3, 5, 23, 59, 59.0);
     Read(t); // the first row is written at once
     Read(t + milliseconds(400));

@@ -24,12 +24,9 @@ TEST(Lending, OnlyTheMonitorsUserRootAndTheLendGroupMayBorrow) {
         std::optional<gid_t> group;
         bool may;
     } cases[] = {
-        {{.uid = 110}, std::nullopt, true},
-        {{.uid = 0}, std::nullopt, true},
-        {{.uid = 1000, .gid = 20}, std::nullopt, false},
-        {{.uid = 1000, .gid = 20}, 20, true},
-        {{.uid = 1000, .gid = 1000, .groups = {24, 20}}, 20, true},
-        {{.uid = 1000, .gid = 1000, .groups = {24}}, 20, false},
+        {{0, 110, 0, {}}, std::nullopt, true},    {{0, 0, 0, {}}, std::nullopt, true},
+        {{0, 1000, 20, {}}, std::nullopt, false}, {{0, 1000, 20, {}}, 20, true},
+        {{0, 1000, 1000, {24, 20}}, 20, true},    {{0, 1000, 1000, {24}}, 20, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.peer.uid);
@@ -70,8 +67,8 @@ TEST(Lending, TheMonitorLetsGoOfThePortAndTakesItBack) {
         << "taken back, and polled again";
     EXPECT_EQ(monitor.Stop(SIGTERM), 0);
     const std::vector<std::string> words = monitor.EventWords("line1");
-    const std::vector<std::string> expected = {"started", "parameters", "lent", "returned",
-                                               "parameters", "stopped"};
+    const std::vector<std::string> expected = {"started",  "parameters", "lent",
+                                               "returned", "parameters", "stopped"};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(monitor.Detail("line1", "lent"), "lent to the window");
     EXPECT_NE(monitor.Detail("line1", "returned").find(", VIRTUAL RGB COLOUR SENSOR  SIM 1.0"),

@@ -43,7 +43,9 @@ class MonitorRun : public ::testing::Test {
         const std::vector<link::RecRow> rows = monitor.Rows(sensor);
         for (size_t i = 0; i < rows.size(); ++i) {
             ASSERT_TRUE(link::DataPlausible(rows[i].values.data())) << sensor << " row " << i;
-            if (i > 0) ASSERT_GT(rows[i].time, rows[i - 1].time) << sensor << " row " << i;
+            if (i > 0) {
+                ASSERT_GT(rows[i].time, rows[i - 1].time) << sensor << " row " << i;
+            }
         }
     }
 
@@ -79,8 +81,7 @@ TEST_F(MonitorRun, EachSensorRidesOutItsLossesAndTheOtherKeepsItsRate) {
 
     EXPECT_EQ(monitor.EventWords("a"),
               (std::vector<std::string>{"started", "parameters", "stopped"}));
-    EXPECT_EQ(monitor.Detail("a", "started"),
-              Link("a") + ", VIRTUAL RGB COLOUR SENSOR  SIM 1.0");
+    EXPECT_EQ(monitor.Detail("a", "started"), Link("a") + ", VIRTUAL RGB COLOUR SENSOR  SIM 1.0");
     EXPECT_EQ(monitor.Detail("a", "parameters"), "first read");
     EXPECT_EQ(monitor.EventWords("b"),
               (std::vector<std::string>{"started", "reconnected", "parameters", "lost",
@@ -122,9 +123,8 @@ TEST_F(MonitorRun, AnotherSensorIsWatchedOnAndWhatChangedIsTold) {
     EXPECT_EQ(testenv::ReadFile(files[0]).rfind(link::MeasurementHeader, 0), 0u);
 
     const std::vector<std::string> words = monitor.EventWords("a");
-    const std::vector<std::string> expected = {"started", "parameters",    "lost",
-                                               "reconnected", "ident-changed", "parameters",
-                                               "stopped"};
+    const std::vector<std::string> expected = {
+        "started", "parameters", "lost", "reconnected", "ident-changed", "parameters", "stopped"};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(monitor.Detail("a", "ident-changed"),
               "VIRTUAL RGB COLOUR SENSOR  SIM 1.0 \u2192 ANOTHER SENSOR");
@@ -148,8 +148,7 @@ TEST_F(MonitorRun, AWrongConfigurationEndsItWith64) {
                           {"--config", QString::fromStdString(conf)});
     ASSERT_TRUE(monitor.process.waitForFinished(5000));
     EXPECT_EQ(monitor.process.exitCode(), monitor::ExitUsage);
-    EXPECT_EQ(testenv::Lines(monitor.Stderr()).at(0),
-              "<3>" + conf + ":2: unknown key \"baud\"");
+    EXPECT_EQ(testenv::Lines(monitor.Stderr()).at(0), "<3>" + conf + ":2: unknown key \"baud\"");
 }
 
 } // namespace
