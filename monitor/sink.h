@@ -8,7 +8,23 @@
 // and drops what it cannot keep, counting it, rather than slow the sensor.
 // A sink never throws and never ends the program: what it cannot do it tells
 // as an event (Tell) or on standard error.
+//
+// How a program adds a sink of its own to every sensor: it registers a maker
+// with AddSinkMaker after reading its settings and before Supervise starts
+// the sensors' threads, as varnik-monitor's main would for a publisher:
+//
+//     AddSinkMaker([options](const SensorConfig &sensor, const Tell &tell) {
+//         return std::make_unique<Publisher>(options, sensor.name, tell);
+//     });
+//
+// Each sensor's thread then calls the maker once, in that thread, after the
+// event log, the daily REC files and the journal were made; the sink hears
+// the sensor from its "started" event to its Stopped(), and is destroyed in
+// that thread when watching ends. A maker may return nullptr to add nothing
+// for a sensor.
 #pragma once
+
+#include "monitor/settings.h"
 
 #include "link/image_diff.h"
 #include "link/measurement_row.h"
@@ -16,6 +32,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,5 +74,13 @@ class Sink {
     // Watching ends: whatever is held back goes out now.
     virtual void Stopped() {}
 };
+
+// Makes a program's own sink for one sensor; `tell` raises an event of it.
+using SinkMaker =
+    std::function<std::unique_ptr<Sink>(const SensorConfig &sensor, const Tell &tell)>;
+
+// Adds a sink to every sensor watched from now on. Not thread-safe: call it
+// in the main thread before Supervise, never while sensors are watched.
+void AddSinkMaker(SinkMaker maker);
 
 } // namespace varnik::monitor

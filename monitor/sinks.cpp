@@ -8,6 +8,19 @@
 
 namespace varnik::monitor {
 
+namespace {
+
+std::vector<SinkMaker> &SinkMakers() {
+    static std::vector<SinkMaker> makers; // filled before any sensor's thread starts
+    return makers;
+}
+
+} // namespace
+
+void AddSinkMaker(SinkMaker maker) {
+    SinkMakers().push_back(std::move(maker));
+}
+
 std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const std::string &dataDir,
                                              const Tell &tell) {
     const std::filesystem::path dir(dataDir);
@@ -15,6 +28,8 @@ std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const s
     sinks.push_back(MakeEventLogSink((dir / (sensor.name + "-events.csv")).string()));
     sinks.push_back(MakeDailyRecSink(dataDir, sensor.name, sensor.keepDays, tell));
     sinks.push_back(MakeJournalSink(sensor.name));
+    for (const SinkMaker &maker : SinkMakers())
+        if (std::unique_ptr<Sink> sink = maker(sensor, tell)) sinks.push_back(std::move(sink));
     return sinks;
 }
 
