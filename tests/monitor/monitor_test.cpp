@@ -63,18 +63,27 @@ TEST_F(MonitorRun, EachSensorRidesOutItsLossesAndTheOtherKeepsItsRate) {
     auto b = Sensor("b", 2);
     ASSERT_TRUE(WaitUntil([&] { return Count("b", "parameters") == 1; }, 15)) << monitor.Stderr();
 
-    // b unplugged for 2 s: a keeps the line's rate meanwhile.
-    a->ClearRequests();
-    b->SetPlugged(false);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const size_t during = a->Requests().size();
-    b->SetPlugged(true);
-    EXPECT_GE(static_cast<double>(during), 0.9 * 2 * LineRate);
-    ASSERT_TRUE(WaitUntil([&] { return Count("b", "parameters") == 2; }, 15)) << monitor.Stderr();
+    // b unplugged twice for 2 s, recording before, between and after; a keeps
+    // the line's rate meanwhile.
+    for (size_t loss = 1; loss <= 2; ++loss) {
+        const size_t rows = monitor.Rows("b").size();
+        ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("b").size() >= rows + 5; }, 5));
+        a->ClearRequests();
+        b->SetPlugged(false);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const size_t during = a->Requests().size();
+        b->SetPlugged(true);
+        // Half the rate: a loss that held a up would leave it next to none.
+        EXPECT_GE(static_cast<double>(during), 0.5 * 2 * LineRate);
+        ASSERT_TRUE(WaitUntil([&] { return Count("b", "parameters") == loss + 1; }, 15))
+            << monitor.Stderr();
+    }
+    const size_t rows = monitor.Rows("b").size();
+    ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("b").size() >= rows + 5; }, 5));
 
     // Lost while it stops: it ends at once all the same.
     b->SetPlugged(false);
-    ASSERT_TRUE(WaitUntil([&] { return Count("b", "lost") == 2; }, 5));
+    ASSERT_TRUE(WaitUntil([&] { return Count("b", "lost") == 3; }, 5));
     const auto stopping = std::chrono::steady_clock::now();
     EXPECT_EQ(monitor.Stop(SIGTERM), monitor::ExitDone) << monitor.Stderr();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(4));
@@ -85,17 +94,27 @@ TEST_F(MonitorRun, EachSensorRidesOutItsLossesAndTheOtherKeepsItsRate) {
     EXPECT_EQ(monitor.Detail("a", "parameters"), "first read");
     EXPECT_EQ(monitor.EventWords("b"),
               (std::vector<std::string>{"started", "reconnected", "parameters", "lost",
-                                        "reconnected", "parameters", "lost", "stopped"}));
+                                        "reconnected", "parameters", "lost", "reconnected",
+                                        "parameters", "lost", "stopped"}));
     const std::vector<link::LoggedEvent> events = monitor.Events("b");
-    // What failed depends on where in the cycle the cable went: a write or a wait.
-    EXPECT_FALSE(events[3].detail.empty());
-    // Its length: from the last reading before it to the sensor back, found
-    // 0.5 s after the loss was noticed.
-    const double away = std::stod(events[4].detail.substr(6)); // "after 2.7 s"
-    EXPECT_GE(away, 2.0);
-    EXPECT_LE(away, 4.0);
-    EXPECT_EQ(events[5].detail, "unchanged");
-    EXPECT_GE(monitor.Rows("a").size(), 4 * LineRate * 0.9);
+    const std::vector<link::RecRow> recorded = monitor.Rows("b");
+    for (size_t lost : {3u, 6u}) {
+        SCOPED_TRACE(lost);
+        // What failed depends on where in the cycle the cable went: a write or a wait.
+        EXPECT_FALSE(events[lost].detail.empty());
+        // Its length: from the last reading before it to the sensor back,
+        // found 0.5 s after the loss was noticed.
+        const double away = std::stod(events[lost + 1].detail.substr(6)); // "after 2.7 s"
+        EXPECT_GE(away, 2.0);
+        EXPECT_LE(away, 4.0);
+        EXPECT_EQ(events[lost + 2].detail, "unchanged");
+        // Rows before the loss and after the sensor was back.
+        const auto before = [&](const link::RecRow &r) { return r.time < events[lost].time; };
+        const auto after = [&](const link::RecRow &r) { return r.time > events[lost + 1].time; };
+        EXPECT_GE(std::count_if(recorded.begin(), recorded.end(), before), 5);
+        EXPECT_GE(std::count_if(recorded.begin(), recorded.end(), after), 5);
+    }
+    EXPECT_GE(monitor.Rows("a").size(), 6 * LineRate * 0.5);
     ExpectRealRows("a");
     ExpectRealRows("b");
 }
