@@ -35,7 +35,9 @@ class JournalSink : public Sink {
 
 void Log(Priority priority, const std::string &text) {
     static const bool journal = StderrIsJournal();
-    std::string line = journal ? "<" + std::to_string(priority) + ">" : "varnik-monitor: ";
+    // The priorities are single digits: "<4>".
+    std::string line = journal ? std::string{'<', static_cast<char>('0' + priority), '>'}
+                               : std::string("varnik-monitor: ");
     line += text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     line += '\n';
