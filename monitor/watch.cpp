@@ -193,6 +193,7 @@ std::string Watch::Connection(bool answered) const {
 // connection's event told already.
 void Watch::Begin(bool answered) {
     if (!answered) {
+        link::tstart = 0; // lost now, not at a cycle before the sensor was lent
         quietLoss_ = true;
         link::LoseSensor();
         quietLoss_ = false;
