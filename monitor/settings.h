@@ -8,8 +8,8 @@
 namespace varnik::monitor {
 
 // Exit codes.
-inline constexpr int ExitDone = 0;       // stopped by SIGTERM or SIGINT, or --help
-inline constexpr int ExitUsage = 64;     // the command line or a configuration file is wrong
+inline constexpr int ExitDone = 0;        // stopped by SIGTERM or SIGINT, or --help
+inline constexpr int ExitUsage = 64;      // the command line or a configuration file is wrong
 inline constexpr int ExitCantCreate = 73; // the data folder cannot be made or written
 
 inline constexpr int DefaultKeepDays = 90;
