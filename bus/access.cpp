@@ -100,7 +100,8 @@ std::string ConnectFailureText(const BusAccess &access, int code, const std::str
     if (!tlsError.empty())
         return "no TLS connection with " + broker + ": " + tlsError +
                " (check the CA file, the certificates and the broker's host name)";
-    return "cannot reach the broker " + broker + (message.empty() ? "" : ": " + message);
+    // The library's own words here ("Failure") tell the operator nothing.
+    return "cannot reach the broker " + broker + " (is it running, are host and port right?)";
 }
 
 } // namespace varnik::bus

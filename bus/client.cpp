@@ -100,10 +100,16 @@ void BusClient::Connect() {
     }
     try {
         const mqtt::token_ptr token = mqtt_.connect(options_);
-        // Waited for in slices, so that a stop need not wait for a
-        // broker that does not answer.
-        while (!token->wait_for(TickPeriod))
+        // Waited for in slices, so that a stop need not wait for a broker
+        // that does not answer; an attempt the library leaves unanswered
+        // is given up and made again.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectSeconds);
+        while (!token->wait_for(TickPeriod)) {
             if (stopping_) return;
+            if (std::chrono::steady_clock::now() >= until)
+                throw mqtt::exception(MQTTASYNC_FAILURE,
+                                      "no answer within " + std::to_string(ConnectSeconds) + " s");
+        }
         connected_ = true;
         retry_ = std::chrono::seconds(1);
         Tell(true, "connected to " + BrokerText(access_.url));

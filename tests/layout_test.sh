@@ -11,7 +11,8 @@
 #   trends/, check/, compare/ include no app/, no ctl/ and not each other;
 #             only app/, tests/ and bench/ include them
 #   app/      is included by app/, tests/ and bench/ only
-#   ctl/      includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
+#   ctl/      includes rte/, link/ and bus/ only; nothing but ctl/ and tests/ includes it
+#   bus/      the plant bus (MQTT), widget-free: includes rte/ and link/ only
 set -euo pipefail
 cd "$1"
 status=0
@@ -43,4 +44,5 @@ forbid compare 'app|ctl|sim|trends|check'
 forbid app ctl
 forbid bench ctl
 forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare'
+forbid bus 'app|panel|view|teach|command|sim|ctl|trends|check|compare|monitor'
 exit $status

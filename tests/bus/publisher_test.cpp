@@ -42,6 +42,13 @@ class PublisherTest : public ::testing::Test {
             QThread::msleep(100);
         }
     }
+    // Whether a report began so within `seconds`.
+    bool ReportedWithin(const std::string &start, double seconds) {
+        const auto until = steady_clock::now() + duration<double>(seconds);
+        while (!Reported(start) && steady_clock::now() < until)
+            QThread::msleep(20);
+        return Reported(start);
+    }
     bool Reported(const std::string &start) {
         std::lock_guard lock(mutex);
         return std::any_of(reports.begin(), reports.end(),
@@ -115,6 +122,7 @@ TEST_F(PublisherTest, ABrokerAway20SecondsLosesNothing) {
     Collector readings(broker.Access(), "varnik/v1/test/line1/readings", "outage-subscriber");
     ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.client.Connected(); }));
     auto publisher = Begin(TestPublisher(broker, spool));
+    ASSERT_TRUE(ReportedWithin("bus: connected", 10));
     Feed(*publisher, 2);
     broker.Stop();
     Feed(*publisher, 20, 20);
@@ -189,9 +197,7 @@ TEST_F(PublisherTest, AWrongPasswordIsRefusedWithAClearMessage) {
     options.access.user = "line1";
     options.access.passwordFile = broker.PasswordFile("wrong");
     auto publisher = Begin(options);
-    const auto until = steady_clock::now() + seconds(10);
-    while (!Reported("bus: the broker") && steady_clock::now() < until)
-        QThread::msleep(20);
+    ASSERT_TRUE(ReportedWithin("bus: the broker", 10));
     EXPECT_TRUE(Reported("bus: the broker mqtt://127.0.0.1:" + std::to_string(broker.port) +
                          " refused user \"line1\": wrong user name or password"))
         << (reports.empty() ? "" : reports.back());
