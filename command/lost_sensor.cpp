@@ -14,6 +14,7 @@
 #include "rte/utility.h"
 #include "view/transfer_line.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace varnik::command {
@@ -63,7 +64,11 @@ void LoadKeepGoing() {
 
 void ShowLostSensor(const link::LinkNote &note) {
     switch (note.event) {
-    case LinkEvent::SensorLost: lostAt = ClockTime(); break;
+    case LinkEvent::SensorLost:
+        lostAt = ClockTime(std::chrono::system_clock::to_time_t(
+            note.when - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(note.seconds))));
+        break;
     case LinkEvent::Reconnecting:
         view::ShowTransferNote("sensor lost " + lostAt + ": reconnecting (" +
                                std::to_string(note.count) + ")");

@@ -1,4 +1,5 @@
 // PORT: a new connection on the port the operator picks.
+#include "command/borrow.h"
 #include "command/buttons.h"
 #include "link/polling.h"
 #include "link/transactions.h"
@@ -29,7 +30,7 @@ int CBF_EditConnect(int, int, int event, void *, int, int) {
     CloseCom(com); // fails only when it was not open, which leaves nothing to close
     GetCtrlVal(panel::panel, id::EditConnect, &com);
     SetCtrlVal(panel::panel, id::DispStatus, "Init COM-Port ...");
-    link::InitRS232(com);
+    ConnectPort(com);
     return 0;
 }
 

@@ -31,9 +31,11 @@ enum class LinkEvent {
     CycleFailed,    // a cycle got no good reply and polling ends (poll is 0); szFailure says why
     PollingEnded,   // a polling loop ended, for whatever reason
     // The sensor lost while GO runs with `reconnect` on.
-    SensorLost,     // a cycle got no good reply: the port is closed, polling waits to reconnect
+    SensorLost,     // a cycle got no good reply: the port is closed, polling waits to reconnect;
+                    // `seconds` ago, when that cycle began, the sensor stopped answering
     Reconnecting,   // attempt `count` comes next
-    Reconnected,    // the same sensor answers again, `seconds` after it was lost; polling goes on
+    Reconnected,    // the same sensor answers again, `seconds` after it stopped answering;
+                    // polling goes on
     OtherSensor,    // another identification answered: text the one before, outcome the new one;
                     // polling ends
     ReconnectEnded, // polling ended while the sensor was lost, `seconds` after the loss

@@ -10,6 +10,7 @@
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"
+#include "link/waits.h"
 #include "rte/serial.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
@@ -80,11 +81,14 @@ bool SensorLost() {
 }
 
 void LoseSensor() {
-    lostAt = rte::Timer();
+    // The sensor stopped answering when the failed cycle began, not when its
+    // reply wait gave up.
+    const double now = rte::Timer();
+    lostAt = tstart > 0 && tstart <= now ? tstart : now;
     attempt = 0;
     FlushRecording(); // the rows before the loss reach the file now
     rte::CloseCom(com);
-    Notify(LinkEvent::SensorLost);
+    Notify({.event = LinkEvent::SensorLost, .seconds = now - lostAt});
     ScheduleAttempt();
 }
 

@@ -197,4 +197,11 @@ inline constexpr const char TipNotConnected[] =
 // Asked when the window is closed while the panel holds changes.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";
 
+// Asked when the port chosen is held by varnik-monitor: "COM1 (/dev/ttyUSB0)
+// is in use by varnik-monitor, sensor line1." and the offer.
+inline constexpr const char InfoInUseByMonitor[] = "in use by varnik-monitor, sensor ";
+inline constexpr const char InfoBorrowSensor[] =
+    "Borrow it? The monitor stops recording it until this window closes or another port "
+    "is chosen, then takes it back.";
+
 } // namespace varnik::panel

@@ -15,9 +15,12 @@ double Timer() {
 }
 
 std::string ClockTime(const char *format) {
-    const std::time_t now = std::time(nullptr);
+    return ClockTime(std::time(nullptr), format);
+}
+
+std::string ClockTime(std::time_t when, const char *format) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     char text[64];
     return std::strftime(text, sizeof text, format, &local) ? text : "";
 }

@@ -1,6 +1,7 @@
 // Time and places.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace varnik::rte {
@@ -11,6 +12,8 @@ double Timer();
 // The local time now, by default the time of day as "hh:mm:ss"; any format
 // of strftime.
 std::string ClockTime(const char *format = "%H:%M:%S");
+// The same for another moment than now.
+std::string ClockTime(std::time_t when, const char *format = "%H:%M:%S");
 
 // The directory that holds the program.
 int GetProjectDir(std::string *dir);

@@ -107,15 +107,20 @@ TEST_F(ReconnectTest, GoAndRecRideOutTwoLosses) {
     EXPECT_TRUE(popups.messages.empty()) << popups.messages.front().text;
     ASSERT_EQ(Count(LinkEvent::Reconnected), 2);
     const std::regex lost("sensor lost [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: reconnecting \\(\\d+\\)");
-    const std::regex back("reconnected [0-2][0-9]:[0-5][0-9]:[0-5][0-9] after \\d+\\.\\d s");
+    const std::regex back("reconnected [0-2][0-9]:[0-5][0-9]:[0-5][0-9] after (\\d+\\.\\d) s");
     for (const LossLine &l : lossLines) {
         SCOPED_TRACE(l.line);
         if (l.event == LinkEvent::Reconnecting) {
             EXPECT_TRUE(std::regex_match(l.line, lost));
             EXPECT_TRUE(l.greyed) << "the live values are not current";
         }
-        if (l.event == LinkEvent::Reconnected) {
-            EXPECT_TRUE(std::regex_match(l.line, back));
+        std::smatch after;
+        if (l.event == LinkEvent::Reconnected && std::regex_match(l.line, after, back)) {
+            // The sensor was away 3 s: counted from its last answer, not from
+            // the end of the reply wait that noticed it.
+            EXPECT_GE(std::stod(after[1]), 2.9);
+        } else if (l.event == LinkEvent::Reconnected) {
+            ADD_FAILURE() << "not a reconnect line";
         }
     }
     EXPECT_EQ(lossLines.front().line.substr(lossLines.front().line.size() - 16),
