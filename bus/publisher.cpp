@@ -67,6 +67,13 @@ bool Publisher::Start(const std::string &ident, const std::string &port, std::st
     return client_.Start(error);
 }
 
+void Publisher::Identified(const std::string &ident) {
+    std::lock_guard lock(mutex_);
+    if (ident == state_.ident || state_.since == Clock::time_point{}) return;
+    state_.ident = ident;
+    if (state_.online) Keep("state", 0, [this](uint64_t seq) { return StatePayload(seq, state_); });
+}
+
 void Publisher::Reading(const BusReading &reading) {
     std::lock_guard lock(mutex_);
     batch_.push_back(reading);

@@ -55,6 +55,8 @@ class Publisher : private mqtt::iaction_listener {
     // spool or the access options are refused.
     bool Start(const std::string &ident, const std::string &port, std::string *error);
     // Called in the sensor's thread; they return at once.
+    // The sensor told its identification: the state says so.
+    void Identified(const std::string &ident);
     void Reading(const BusReading &reading);
     void Parameters(Clock::time_point when, const std::string &ident,
                     const std::vector<uint16_t> &words, const std::vector<int> &changed);

@@ -38,6 +38,11 @@ bool SetLendGroup(const std::string &value, SensorConfig *sensor, std::string *)
     return true;
 }
 
+bool SetMqtt(const std::string &value, SensorConfig *sensor, std::string *) {
+    sensor->mqtt = value; // checked with the command line's bus settings
+    return true;
+}
+
 struct Key {
     const char *name;
     Setter set;
@@ -45,10 +50,8 @@ struct Key {
 
 // Every key a configuration file may hold; varnik-monitor(1) documents each.
 const Key Keys[] = {
-    {"device", SetDevice},
-    {"name", SetName},
-    {"keep-days", SetKeepDays},
-    {"lend-group", SetLendGroup},
+    {"device", SetDevice},        {"name", SetName}, {"keep-days", SetKeepDays},
+    {"lend-group", SetLendGroup}, {"mqtt", SetMqtt},
 };
 
 std::string Trimmed(const std::string &s) {

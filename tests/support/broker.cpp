@@ -130,7 +130,8 @@ varnik::bus::BusAccess Broker::Access(const std::string &topic) const {
 }
 
 std::string Broker::PasswordFile(const std::string &password, int mode) const {
-    const std::string path = Path("password-" + password + "-" + std::to_string(mode));
+    static int files = 0; // a file each, named without the password
+    const std::string path = Path("password-" + std::to_string(++files));
     Write(path, password + "\n");
     chmod(path.c_str(), mode);
     return path;
