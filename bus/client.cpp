@@ -6,6 +6,7 @@ namespace varnik::bus {
 namespace {
 
 constexpr auto TickPeriod = std::chrono::milliseconds(50);
+constexpr auto LongestTick = std::chrono::milliseconds(1000);
 constexpr auto LongestRetry = std::chrono::seconds(5);
 constexpr int KeepAliveSeconds = 10; // a dead client's will goes out within 15 s
 constexpr int ConnectSeconds = 5;
@@ -83,9 +84,10 @@ bool BusClient::Subscribe(const std::string &topic) {
 void BusClient::Run() {
     while (!stopping_) {
         if (!connected_ && std::chrono::steady_clock::now() >= nextAttempt_) Connect();
-        if (hooks_.tick) hooks_.tick();
+        auto wait = hooks_.tick ? std::min(hooks_.tick(), LongestTick) : LongestTick;
+        if (!connected_) wait = std::min(wait, TickPeriod); // the next attempt is looked for
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, TickPeriod, [this] { return woken_; });
+        wake_.wait_for(lock, wait, [this] { return woken_; });
         woken_ = false;
     }
 }

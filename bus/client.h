@@ -28,8 +28,9 @@ struct ClientHooks {
     std::function<void(bool connected, const std::string &text)> status;
     // A message came (subscribers only); in the MQTT library's thread.
     std::function<void(const std::string &topic, const std::string &payload)> message;
-    // Called in the client's thread every 50 ms and when woken.
-    std::function<void()> tick;
+    // Called in the client's thread when woken, and again after the time it
+    // returns (at most 1 s).
+    std::function<std::chrono::milliseconds()> tick;
 };
 
 class BusClient : private mqtt::callback {

@@ -50,7 +50,7 @@ Publisher::Publisher(PublisherOptions options, Report report)
                .connected = [this] { Connected(); },
                .status = [this](bool, const std::string &text) { report_("bus", text); },
                .message = nullptr,
-               .tick = [this] { Tick(); }}) {}
+               .tick = [this] { return Tick(); }}) {}
 
 Publisher::~Publisher() {
     Stop();
@@ -88,6 +88,7 @@ void Publisher::Parameters(Clock::time_point when, const std::string &ident,
         Keep("parameters", 0,
              [&](uint64_t seq) { return ParametersPayload(seq, when, ident, words, changed); });
     });
+    client_.Wake();
 }
 
 void Publisher::Event(Clock::time_point when, const std::string &event, const std::string &detail) {
@@ -95,6 +96,7 @@ void Publisher::Event(Clock::time_point when, const std::string &event, const st
     pending_.push_back([=, this] {
         Keep("events", 0, [&](uint64_t seq) { return EventPayload(seq, when, event, detail); });
     });
+    client_.Wake();
 }
 
 void Publisher::Stop(std::chrono::milliseconds drain) {
@@ -134,15 +136,23 @@ void Publisher::Collect(Clock::time_point now) {
     }
 }
 
-// Once stopped, only what waits is handed on.
-void Publisher::Tick() {
+// Once stopped, only what waits is handed on. The next tick is due at the
+// end of the batch, or at once for what Reading, Parameters and Event wake.
+std::chrono::milliseconds Publisher::Tick() {
+    auto next = std::chrono::milliseconds(1000);
     {
         std::lock_guard lock(mutex_);
-        if (state_.since != Clock::time_point{}) Collect(Clock::now());
+        const Clock::time_point now = Clock::now();
+        if (state_.since != Clock::time_point{}) {
+            Collect(now);
+            next =
+                std::chrono::ceil<std::chrono::milliseconds>(std::min(batchEnd_, statsEnd_) - now);
+        }
         TellDropped(false);
     }
     Say();
     Hand();
+    return next;
 }
 
 std::optional<mqtt::will_options> Publisher::Will() {

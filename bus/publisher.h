@@ -70,7 +70,7 @@ class Publisher : private mqtt::iaction_listener {
     size_t Waiting();
 
   private:
-    void Tick();
+    std::chrono::milliseconds Tick();
     void Collect(Clock::time_point now);
     void Connected();
     std::optional<mqtt::will_options> Will();

@@ -46,6 +46,15 @@ std::string CheckAccess(const SensorConfig &sensor) {
     return {};
 }
 
+std::string CheckPrefix(const SensorConfig &sensor) {
+    const std::string &prefix = sensor.bus.prefix;
+    if (prefix.find_first_of("+#") == std::string::npos && !prefix.starts_with('/') &&
+        !prefix.ends_with('/') && prefix.find("//") == std::string::npos)
+        return {};
+    return sensor.origin + ": the prefix \"" + prefix +
+           "\" is no topic prefix: levels split by single slashes, no + or #";
+}
+
 } // namespace
 
 std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus) {
@@ -67,15 +76,14 @@ std::string SetBusOption(const std::string &option, const std::string &value, Bu
 std::string ResolveBusSettings(Settings *settings) {
     if (settings->bus.prefix.empty())
         settings->bus.prefix = "varnik/v1/" + QSysInfo::machineHostName().toStdString();
-    const std::string &prefix = settings->bus.prefix;
-    if (prefix.find_first_of("+#") != std::string::npos || prefix.starts_with('/') ||
-        prefix.ends_with('/') || prefix.find("//") != std::string::npos)
-        return "--mqtt-prefix \"" + prefix +
-               "\" is no topic prefix: levels split by single slashes, no + or #";
+    if (settings->bus.bufferMb == 0) settings->bus.bufferMb = DefaultBusBufferMb;
     for (SensorConfig &sensor : settings->sensors) {
-        sensor.bus = settings->bus;
-        if (!sensor.mqtt.empty()) sensor.bus.url = sensor.mqtt;
+        for (const TextOption &text : TextOptions)
+            if ((sensor.bus.*text.field).empty())
+                sensor.bus.*text.field = settings->bus.*text.field;
+        if (sensor.bus.bufferMb == 0) sensor.bus.bufferMb = settings->bus.bufferMb;
         if (sensor.bus.url.empty()) continue;
+        if (std::string error = CheckPrefix(sensor); !error.empty()) return error;
         if (std::string error = CheckAccess(sensor); !error.empty()) return error;
     }
     return {};

@@ -24,9 +24,9 @@ struct BusSettings {
     std::string caFile;   // TLS: the CA certificates the broker's is checked with
     std::string certFile; // TLS: the client's certificate, and its key
     std::string keyFile;
-    std::string user;                  // empty: no user name
-    std::string passwordFile;          // the password's file, readable by its owner only
-    int bufferMb = DefaultBusBufferMb; // unsent messages on disk at most, per sensor
+    std::string user;         // empty: no user name
+    std::string passwordFile; // the password's file, readable by its owner only
+    int bufferMb = 0;         // unsent messages on disk at most, per sensor; 0: not given
 };
 
 struct SensorConfig {
@@ -35,8 +35,7 @@ struct SensorConfig {
     int keepDays = 0;      // days the daily files are kept; 0 until set
     std::string lendGroup; // its members may borrow the sensor too; empty: its user and root
     std::string origin;    // where it was given, for messages: "--port ..." or the file
-    std::string mqtt;      // its broker's URL when not the command line's
-    BusSettings bus;       // how it is published; set from the command line and `mqtt`
+    BusSettings bus;       // how it is published: its file's mqtt keys, else the options
 };
 
 struct Settings {
@@ -80,9 +79,9 @@ inline constexpr const char *BusOptionNames[] = {
 // Sets one of BusOptionNames to `value`; empty, or what is wrong with it.
 std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus);
 
-// Gives each sensor its bus settings: the command line's, with the URL its
-// file names. Empty, or what is wrong: a URL that is none, TLS files without
-// mqtts://, a password file others may read.
+// Gives each sensor its bus settings: what its file gives, the command
+// line's for the rest. Empty, or what is wrong: a URL that is none, TLS
+// files without mqtts://, a password file others may read.
 std::string ResolveBusSettings(Settings *settings);
 
 // Whether a name may stand in a file name: letters, digits, '.', '_' and

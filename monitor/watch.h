@@ -30,8 +30,8 @@ struct WatchControl {
 
 // The sinks of a sensor: the event log, the daily REC files and the
 // messages on standard error, each told `tell` to raise an event.
-std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor,
-                                             const std::string &dataDir, const Tell &tell);
+std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const std::string &dataDir,
+                                             const Tell &tell);
 
 // Watches the sensor until control.stop, in the calling thread, which must
 // be one of its own (the link is per thread): begins the thread's link,
