@@ -100,7 +100,8 @@ int main(int argc, char **argv) {
     }
 
     double rssAt10k = 0, rss = 0;
-    for (long long rows = RecordedRows(dir / "data"); rows < cycles; rows = RecordedRows(dir / "data")) {
+    for (long long rows = RecordedRows(dir / "data"); rows < cycles;
+         rows = RecordedRows(dir / "data")) {
         rss = bench::StatusMegabytes("VmRSS:", pid);
         if (rows >= 10000 && rssAt10k == 0) rssAt10k = rss;
         Sleep(5);

@@ -99,8 +99,8 @@ int main(int argc, char **argv) {
     const std::string link = (dir / "sensor").string(), data = (dir / "data").string();
     const Clock::time_point t0 = Clock::now();
     const pid_t sim = bench::Spawn({bench::ProgramDir() + "/varnik-sim", "--line-rate", "--link",
-                                    link, "--unplug-every", std::to_string(every),
-                                    "--replug-after", std::to_string(replug)},
+                                    link, "--unplug-every", std::to_string(every), "--replug-after",
+                                    std::to_string(replug)},
                                    "/dev/null", (dir / "sim.err").string());
     while (!fs::exists(link) && Since(t0) < 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,8 +115,8 @@ int main(int argc, char **argv) {
                 every, replug, minutes);
     double rssAtMinute1 = 0;
     for (int minute = 1; minute <= std::ceil(minutes); ++minute) {
-        std::this_thread::sleep_until(t0 + std::chrono::duration<double>(
-                                               std::min<double>(minute, minutes) * 60));
+        std::this_thread::sleep_until(
+            t0 + std::chrono::duration<double>(std::min<double>(minute, minutes) * 60));
         const double rss = bench::StatusMegabytes("VmRSS:", pid);
         if (minute == 1) rssAtMinute1 = rss;
         const auto events = Events(data);
@@ -129,8 +129,8 @@ int main(int argc, char **argv) {
     const double period = every + replug;
     const double phase = std::fmod(Since(t0), period);
     if (phase < every / 2 || phase > every - 1)
-        std::this_thread::sleep_for(std::chrono::duration<double>(
-            std::fmod(every / 2 - phase + period, period)));
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::fmod(every / 2 - phase + period, period)));
     const double rssEnd = bench::StatusMegabytes("VmRSS:", pid);
     kill(monitor, SIGTERM);
     int status = 0;
@@ -143,7 +143,8 @@ int main(int argc, char **argv) {
     long long skipped = 0;
     const std::vector<link::RecRow> rows = Rows(data, &skipped);
     const long long wrong = FalseRows(rows, events);
-    const bool found = Count(events, "lost") == unplugged && Count(events, "reconnected") == unplugged;
+    const bool found =
+        Count(events, "lost") == unplugged && Count(events, "reconnected") == unplugged;
     const double growth = rssEnd - rssAtMinute1;
     std::printf("summary: %lld losses, %lld lost and %lld reconnected events; %zu rows, %lld not"
                 " whole, %lld no real reading; resident %.2f -> %.2f MB (%+.2f); exit status %d\n",
@@ -152,7 +153,9 @@ int main(int argc, char **argv) {
     const bool passed = found && skipped == 0 && wrong == 0 && growth < MaxGrowthMB &&
                         WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::printf("%s\n", passed ? "passed" : "FAILED");
-    if (passed) fs::remove_all(dir);
-    else std::printf("kept for a look: %s\n", dir.c_str());
+    if (passed)
+        fs::remove_all(dir);
+    else
+        std::printf("kept for a look: %s\n", dir.c_str());
     return passed ? 0 : 1;
 }

@@ -27,8 +27,8 @@ bool Borrowed(int port, const std::string &device) {
         return false;
     std::string why;
     if (lending::Borrow(*holder, device, &loan, &why)) return true;
-    const std::string warning = "varnik-monitor did not lend the sensor " + holder->sensor +
-                                ": " + why;
+    const std::string warning =
+        "varnik-monitor did not lend the sensor " + holder->sensor + ": " + why;
     rte::MessagePopup(panel::WarningTitle, warning.c_str());
     return false;
 }

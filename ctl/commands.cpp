@@ -106,7 +106,8 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
     const std::vector<WordDiff> diffs = DiffImages(images[0], images[1]);
     if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
     if (!diffs.empty()) {
-        Result(std::to_string(diffs.size()) + (diffs.size() == 1 ? " word differs" : " words differ"));
+        Result(std::to_string(diffs.size()) +
+               (diffs.size() == 1 ? " word differs" : " words differ"));
         return ExitDiffers;
     }
     Note("identical");

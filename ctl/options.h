@@ -15,8 +15,8 @@ inline constexpr int ExitFile = 4;    // a file refused or not written
 inline constexpr int ExitUsage = 64;  // the command line does not follow the usage
 
 struct Options {
-    std::string command;    // ident, get, send, verify, diff, measure, help or version
-    std::string port = "1"; // the port served: a port number 1 to 16, or a device path
+    std::string command;            // ident, get, send, verify, diff, measure, help or version
+    std::string port = "1";         // the port served: a port number 1 to 16, or a device path
     std::vector<std::string> ports; // every --port given, in order
     bool all = false;               // --all: every sensor that answers
     bool eeprom = false;

@@ -480,14 +480,19 @@ TEST_F(CtlTest, HelpAndVersion) {
 }
 
 // Needs no display: neither the widgets nor the graphical layer are linked.
-TEST(CtlProgram, LinksNoWidgetsAndNoGui) {
-    QProcess ldd;
-    ldd.start("ldd", {Program()});
-    ASSERT_TRUE(ldd.waitForFinished(10000));
-    const QString libraries = ldd.readAllStandardOutput();
-    EXPECT_TRUE(libraries.contains("libQt6SerialPort")) << libraries.toStdString();
-    EXPECT_FALSE(libraries.contains("libQt6Widgets")) << libraries.toStdString();
-    EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+// varnik-ctl and varnik-monitor run where there is no display.
+TEST(CommandLinePrograms, LinkNoWidgetsAndNoGui) {
+    for (const QString &program :
+         {Program(), QCoreApplication::applicationDirPath() + "/varnik-monitor"}) {
+        SCOPED_TRACE(program.toStdString());
+        QProcess ldd;
+        ldd.start("ldd", {program});
+        ASSERT_TRUE(ldd.waitForFinished(10000));
+        const QString libraries = ldd.readAllStandardOutput();
+        EXPECT_TRUE(libraries.contains("libQt6SerialPort")) << libraries.toStdString();
+        EXPECT_FALSE(libraries.contains("libQt6Widgets")) << libraries.toStdString();
+        EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+    }
 }
 
 } // namespace

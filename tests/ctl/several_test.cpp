@@ -60,8 +60,8 @@ TEST_F(SeveralTest, SendToEachPrintsALineEachAndEndsWithTheWorstStatus) {
     const std::string file = Path("line.dat");
     testenv::WriteFile(file, FileText(Numbered(40)));
     more[1]->WithSensor([](sim::Sensor &s) { s.eepromFault = 9; });
-    const Outcome r = Ctl({"--port", "1", "--port", "2", "--port", "3", "--port", "/nonexistent/tty",
-                           "send", "--eeprom", QString::fromStdString(file)},
+    const Outcome r = Ctl({"--port", "1", "--port", "2", "--port", "3", "--port",
+                           "/nonexistent/tty", "send", "--eeprom", QString::fromStdString(file)},
                           env);
     EXPECT_EQ(r.code, 3) << "the port that cannot be opened is the worst";
     const std::vector<std::string> lines = Lines(r.out);

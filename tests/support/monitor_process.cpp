@@ -91,8 +91,8 @@ std::vector<varnik::link::RecRow> MonitorProcess::Rows(const std::string &sensor
     std::sort(files.begin(), files.end());
     std::vector<varnik::link::RecRow> rows;
     for (const std::string &file : files) {
-        const varnik::link::RecReport report =
-            varnik::link::ReadRecFile(file, [&](const varnik::link::RecRow &r) { rows.push_back(r); });
+        const varnik::link::RecReport report = varnik::link::ReadRecFile(
+            file, [&](const varnik::link::RecRow &r) { rows.push_back(r); });
         EXPECT_EQ(report.skipped, 0) << file;
         EXPECT_FALSE(report.cutLast && process.state() == QProcess::NotRunning) << file;
     }
