@@ -30,18 +30,16 @@ bus::PublisherOptions Options(const SensorConfig &sensor, const std::string &dat
 class BusSink : public Sink {
   public:
     BusSink(const SensorConfig &sensor, const std::string &dataDir, Tell tell)
-        : tell_(std::move(tell)),
+        : tell_(std::move(tell)), device_(sensor.device),
           publisher_(Options(sensor, dataDir),
                      [this](const std::string &event, const std::string &detail) {
                          std::lock_guard lock(mutex_);
                          reports_.emplace_back(event, detail);
-                     }) {
-        std::string error;
-        if (!publisher_.Start("", sensor.device, &error)) reports_.emplace_back("bus", error);
-    }
+                     }) {}
 
     void Identified(const std::string &ident) override {
         ident_ = ident;
+        Start();
         publisher_.Identified(ident);
         Relay();
     }
@@ -58,6 +56,7 @@ class BusSink : public Sink {
         Relay();
     }
     void Event(WallTime when, const std::string &event, const std::string &detail) override {
+        Start();
         publisher_.Event(when, event, detail);
         Relay();
     }
@@ -67,6 +66,15 @@ class BusSink : public Sink {
     }
 
   private:
+    // Publishing begins with the sensor's first news, so that the state
+    // and its last will carry the identification when there is one.
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        std::string error;
+        if (!publisher_.Start(ident_, device_, &error)) tell_("bus", error);
+    }
+
     // The publisher's reports become events of the sensor, in its thread.
     void Relay() {
         std::vector<std::pair<std::string, std::string>> reports;
@@ -79,7 +87,9 @@ class BusSink : public Sink {
     }
 
     Tell tell_;
+    const std::string device_;
     std::string ident_;
+    bool started_ = false;
     std::mutex mutex_; // of reports_
     std::vector<std::pair<std::string, std::string>> reports_;
     bus::Publisher publisher_; // last: its thread ends before the rest goes

@@ -58,6 +58,7 @@ TEST_F(MonitorBus, PublishesTheSensorAndGoesOfflineWhenKilled) {
 
     monitor.Signal(SIGKILL);
     ASSERT_TRUE(all.WaitFor([](auto &m) { return Last(m, "/state")["state"] == "offline"; }, 10));
+    EXPECT_EQ(all.On("/state").back().Json()["ident"], online["ident"]) << "the will names it";
     EXPECT_TRUE(NoHole(all.Seqs("/readings")));
 }
 

@@ -164,7 +164,7 @@ TEST_F(PublisherTest, AFullSpoolDropsTheOldestReadingsAndSaysHowMany) {
     PublisherOptions options = TestPublisher(broker, spool);
     options.bufferBytes = 2000;
     auto publisher = Begin(options);
-    Feed(*publisher, 3);
+    Feed(*publisher, 5);
     EXPECT_TRUE(Reported("dropped: spool of 0.00190735 MB full: the oldest readings go first"));
     ASSERT_TRUE(broker.Restart());
     auto told = [](const std::vector<Received> &m) {
@@ -182,7 +182,7 @@ TEST_F(PublisherTest, AFullSpoolDropsTheOldestReadingsAndSaysHowMany) {
     // that came follow the dropped ones without a hole.
     const int dropped = words[words.indexOf("readings") - 1].toInt();
     const int lastDropped = words.last().chopped(1).toInt();
-    ASSERT_TRUE(all.WaitFor([&](auto &m) { return ReadingsIn(m) + dropped == 30; }))
+    ASSERT_TRUE(all.WaitFor([&](auto &m) { return ReadingsIn(m) + dropped == 50; }))
         << ReadingsIn(all.On("")) << " came, " << dropped << " dropped";
     const auto seqs = all.Seqs("/readings");
     EXPECT_EQ(seqs.front(), lastDropped + 1u);
