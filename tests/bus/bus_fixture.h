@@ -41,7 +41,6 @@ class Collector {
     std::vector<Received> received_;
     std::mutex statusMutex_; // apart, so that WaitFor's test may ask Status()
     std::string status_;
-    bool subscribed_ = false;
 
   public:
     varnik::bus::BusClient client;
