@@ -33,6 +33,8 @@
 
 using namespace varnik;
 using Clock = bus::Clock;
+using bench::Format;
+using bench::Row;
 
 namespace {
 
@@ -45,16 +47,6 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void Row(const char *what, const std::string &measured, const char *goal, bool met) {
-    std::printf("%-46s %-34s %-24s %s\n", what, measured.c_str(), goal, met ? "met" : "MISSED");
-}
-
-std::string Format(const char *format, double a, double b = 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
 }
 
 // A private broker on a free port, its sessions kept on disk.
