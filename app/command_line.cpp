@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "bus/url.h"
 #include "rte/build_info.h"
 #include "rte/serial.h"
 
@@ -28,6 +29,9 @@ const char Help[] =
     "                     open the trends window with a recording of REC: several\n"
     "                     files (or a folder) of one sensor open as one; without\n"
     "                     --port only that window opens, and no port\n"
+    "  --trends mqtt://HOST[:PORT]/PREFIX/NAME\n"
+    "                     the same with the live readings of a sensor that\n"
+    "                     varnik-monitor publishes on the plant bus (mqtts:// for TLS)\n"
     "  -h, --help         print this text\n"
     "  --version          print the version\n";
 
@@ -47,11 +51,12 @@ bool Named(std::string_view arg, std::string_view option) {
     return arg == option || (arg.starts_with(option) && arg[option.size()] == '=');
 }
 
+// A file, a folder, or the URL of a sensor on the plant bus.
 void AddTrendsFile(const std::string &file, std::vector<std::string> *files) {
     std::error_code error;
     if (file.empty())
         Tell("--trends needs a file: varnik-scope --trends FILE.csv");
-    else if (!std::filesystem::exists(file, error))
+    else if (!bus::IsBusUrl(file) && !std::filesystem::exists(file, error))
         Tell("--trends " + file + ": no such file");
     else
         files->push_back(file);

@@ -39,6 +39,10 @@ bool ParseAuthority(std::string_view authority, BusUrl *url) {
 
 } // namespace
 
+bool IsBusUrl(std::string_view text) {
+    return text.starts_with("mqtt://") || text.starts_with("mqtts://");
+}
+
 bool ParseBusUrl(std::string_view text, BusUrl *url, std::string *error) {
     *url = {};
     std::string_view rest = text;

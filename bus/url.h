@@ -18,6 +18,10 @@ struct BusUrl {
     std::string topic; // what follows the host's slash, without slashes at either end
 };
 
+// Whether `text` is meant as such a URL rather than a file: "mqtt://..." or
+// "mqtts://...".
+bool IsBusUrl(std::string_view text);
+
 // False, with *error saying what is wrong, for anything but such a URL.
 bool ParseBusUrl(std::string_view text, BusUrl *url, std::string *error);
 

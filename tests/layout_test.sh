@@ -8,7 +8,8 @@
 #   view/, teach/  include rte/, panel/, link/ and each other
 #   command/  includes rte/, panel/, link/, view/ and teach/
 #   sim/      speaks the protocol without the panel: link/ only
-#   trends/, check/, compare/ include no app/, no ctl/ and not each other;
+#   trends/, check/, compare/ include no app/, no ctl/ and not each other
+#             (trends/ watches a sensor on the plant bus through bus/);
 #             only app/, tests/ and bench/ include them
 #   app/      is included by app/, tests/ and bench/ only
 #   ctl/      includes rte/, link/ and bus/ only; nothing but ctl/ and tests/ includes it

@@ -23,15 +23,6 @@ struct Seam {
 };
 Seam seam;
 
-// The oldest rows go once the history spans more than a day or holds more
-// rows than a day at the line's rate.
-void DropOld(rte::TrendData &data) {
-    const int64_t newest = data.Time(data.End() - 1);
-    int64_t first = data.RowAt(newest - LiveSpan);
-    first = std::max(first, data.End() - LiveRows);
-    if (first > data.First()) data.DropBefore(first);
-}
-
 void MarkSeam(std::chrono::system_clock::time_point when) {
     rte::TrendData &data = *LiveHistory().Data();
     data.Break();
@@ -55,6 +46,13 @@ void FollowPolling(const link::LinkNote &note) {
 }
 
 } // namespace
+
+void DropOld(rte::TrendData &data) {
+    const int64_t newest = data.Time(data.End() - 1);
+    int64_t first = data.RowAt(newest - LiveSpan);
+    first = std::max(first, data.End() - LiveRows);
+    if (first > data.First()) data.DropBefore(first);
+}
 
 TrendSet &LiveHistory() {
     if (!history) history = std::make_unique<TrendSet>();

@@ -18,6 +18,10 @@ inline constexpr int64_t LiveRows = 24 * 60 * 60 * 10;
 
 TrendSet &LiveHistory();
 
+// Lets the oldest rows go once `data` spans more than LiveSpan or holds more
+// than LiveRows: for every set that grows as readings come.
+void DropOld(rte::TrendData &data);
+
 // Lets the history follow polling, its readings and when GO starts and
 // ends; called once at start-up.
 void KeepLiveHistory();

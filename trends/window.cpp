@@ -51,6 +51,10 @@ bool IsLive() {
     return state.shown == &LiveHistory();
 }
 
+bool IsRemote() {
+    return state.remote && state.shown == &state.remote->Set();
+}
+
 Rows InView() {
     int64_t from = 0, to = 0;
     GetTrendView(trends_panel, id::TrendChart, &from, &to);
@@ -121,6 +125,10 @@ void FollowPolling(const link::LinkNote &note) {
 }
 
 } // namespace
+
+void TakeRemote() {
+    if (state.remote && state.remote->Take() && trends_panel > 0 && IsRemote()) Refresh();
+}
 
 int OpenTrends() {
     const bool first = trends_panel <= 0;

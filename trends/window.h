@@ -19,8 +19,13 @@ int OpenTrends();
 bool OpenTrendsWith(const std::string &path);
 // Opens the window with the recording in these files: several REC files of
 // one sensor read as one in the order of their times, or a folder for its
-// REC files. False, after telling the operator why, when they are refused.
+// REC files; or with a sensor on the plant bus when the one path is its URL.
+// False, after telling the operator why, when they are refused.
 bool OpenRecordings(const std::vector<std::string> &paths);
+// Opens the window with the sensor on the plant bus at `url`
+// (mqtt://host[:port]/PREFIX/NAME or mqtts://...), its readings drawn as
+// they come. False, after telling the operator why, when the URL is refused.
+bool OpenRemote(const std::string &url);
 
 int CBF_ButtonTrends(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);

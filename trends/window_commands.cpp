@@ -12,6 +12,7 @@
 #include "trends/ids.h"
 #include "trends/live_history.h"
 #include "trends/recording.h"
+#include "trends/remote_history.h"
 #include "trends/window.h"
 #include "trends/window_state.h"
 
@@ -95,11 +96,27 @@ bool OpenRecording(const std::vector<std::string> &chosen, Opened *opened) {
 }
 
 bool OpenRecordings(const std::vector<std::string> &paths) {
+    if (paths.size() == 1 && bus::IsBusUrl(paths[0])) return OpenRemote(paths[0]);
     if (OpenTrends() < 0) return false;
     Opened opened;
     if (!OpenRecording(paths, &opened)) return false;
     state.recording = std::move(opened);
     Show(state.recording.set.get());
+    state.remote.reset();
+    return true;
+}
+
+bool OpenRemote(const std::string &url) {
+    if (OpenTrends() < 0) return false;
+    std::string why;
+    std::unique_ptr<RemoteHistory> remote = RemoteHistory::Open(url, TakeRemote, &why);
+    if (!remote) {
+        Warn("SENSOR ON THE BUS NOT OPENED", url, why);
+        return false;
+    }
+    state.remote = std::move(remote);
+    Show(&state.remote->Set());
+    state.recording = {};
     return true;
 }
 
@@ -112,6 +129,7 @@ int CBF_TrendsLive(int, int, int event, void *, int, int) {
     if (event != EventCommit) return 0;
     Show(&LiveHistory());
     state.recording = {}; // its memory is not kept for nothing
+    state.remote.reset();
     return 0;
 }
 

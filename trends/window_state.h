@@ -5,6 +5,7 @@
 #include "trends/analysis.h"
 #include "trends/control_charts.h"
 #include "trends/events.h"
+#include "trends/remote_history.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,10 @@ enum class Align { Starts, TimeOfDay };
 enum class ShownLanes { All, XYInt, Rgb };
 
 struct WindowState {
-    TrendSet *shown = nullptr; // the live history or the recording
-    Opened recording;          // the recording opened last
-    Opened overlay;            // the second recording drawn lighter
+    TrendSet *shown = nullptr;             // the live history, the recording or the remote sensor
+    Opened recording;                      // the recording opened last
+    std::unique_ptr<RemoteHistory> remote; // the sensor on the bus watched last
+    Opened overlay;                        // the second recording drawn lighter
     Align align = Align::Starts;
     ShownLanes lanes = ShownLanes::All;
     ChartSettings settings;
@@ -51,6 +53,8 @@ void Warn(const char *what, const std::string &path, const std::string &why);
 bool OpenRecording(const std::vector<std::string> &paths, Opened *opened);
 
 bool IsLive();
+// Whether the window shows a sensor on the bus.
+bool IsRemote();
 // The rows in the chart's view, and the overlay's rows there.
 Rows InView();
 Rows OverlayInView();
@@ -64,6 +68,8 @@ void ShowCharts();
 void Refresh();
 // Shows another set of rows, all of them, without a baseline.
 void Show(TrendSet *set);
+// Takes what the sensor on the bus sent and shows it; in the GUI thread.
+void TakeRemote();
 
 // The chart's lanes and markers as the state asks for them.
 std::vector<rte::TrendLane> ChartLanes();

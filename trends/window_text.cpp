@@ -170,7 +170,9 @@ std::string StatisticsText() {
 std::string SourceText() {
     const rte::TrendData &data = *state.shown->Data();
     std::string text;
-    if (!IsLive())
+    if (IsRemote())
+        text = state.remote->SourceText();
+    else if (!IsLive())
         text = Files(state.recording.paths) + ": " + Grouped(data.Size()) + " readings" +
                state.recording.note;
     else if (data.Size() == 0)
@@ -186,8 +188,9 @@ std::vector<std::string> ImageTitle() {
     const Rows rows = InView();
     const rte::TrendData &data = *state.shown->Data();
     const std::string source =
-        IsLive() ? "LIVE: " + std::string(link::szIdent) + " on " + rte::ComPortDevice(link::com)
-                 : Files(state.recording.paths);
+        IsRemote() ? state.remote->SourceName()
+        : IsLive() ? "LIVE: " + std::string(link::szIdent) + " on " + rte::ComPortDevice(link::com)
+                   : Files(state.recording.paths);
     std::string span = rows.Count() > 0 ? DateTime(data.Time(rows.from)) + " to " +
                                               DateTime(data.Time(rows.to - 1))
                                         : "no readings";

@@ -1,0 +1,47 @@
+// A sensor on another machine, watched on the plant bus: its readings kept as
+// they come, as the live history keeps the local sensor's, with its state and
+// the broker's connection in words. A missed readings message is a seam the
+// chart does not join across.
+#pragma once
+
+#include "bus/watcher.h"
+#include "trends/trend_set.h"
+
+#include <memory>
+#include <string>
+
+namespace varnik::trends {
+
+struct RemoteInbox; // what the MQTT library's thread hands over
+
+class RemoteHistory {
+  public:
+    // Watches the sensor at `url` (mqtt://host[:port]/PREFIX/NAME);
+    // `arrived` runs in the GUI thread after something came, to Take() it.
+    RemoteHistory(bus::BusAccess access, void (*arrived)());
+    ~RemoteHistory();
+    // False, with *error, when the URL or the access is refused.
+    static std::unique_ptr<RemoteHistory> Open(const std::string &url, void (*arrived)(),
+                                               std::string *error);
+
+    TrendSet &Set() { return set_; }
+    // Moves what came in the MQTT library's thread into the set and the
+    // texts; GUI thread only. False when nothing came.
+    bool Take();
+    // The source line: "BUS mqtt://host:1883/varnik/v1/site/line1: sensor
+    // online: IDENT on /dev/ttyUSB0, connected to ...; 1,234 readings since ...".
+    std::string SourceText() const;
+    // The sensor in short, for an exported image: "BUS: IDENT on PORT at URL".
+    std::string SourceName() const;
+
+  private:
+    std::string url_;
+    TrendSet set_;
+    std::string sensor_ = "no state yet";
+    std::string connection_ = "connecting";
+    long long missed_ = 0; // readings messages that never came
+    std::shared_ptr<RemoteInbox> inbox_;
+    bus::Watcher watcher_;
+};
+
+} // namespace varnik::trends
