@@ -6,6 +6,7 @@
 #include "app/routing.h"
 #include "check/live_counts.h"
 #include "check/window.h"
+#include "command/borrow.h"
 #include "command/observers.h"
 #include "link/exchange.h"
 #include "link/polling.h"
@@ -65,7 +66,7 @@ void ChoosePort(const std::string &port) {
 // The sensor is read before the panel is shown, with the recording beside it.
 void Connect(const StartOptions &options) {
     if (options.port) ChoosePort(*options.port);
-    link::InitRS232(link::com);
+    command::ConnectPort(link::com);
     DisplayPanel(panel::panel);
     if (!options.trendsFiles.empty()) trends::OpenRecordings(options.trendsFiles);
 }
@@ -105,6 +106,7 @@ int WinMain(int argc, char **argv) {
     RunUserInterface();
     link::StopRecording();
     CloseCom(link::com); // at exit a port that never opened has nothing to close
+    command::ReturnBorrowed();
     DiscardPanel(panel::panel);
     CloseCVIRTE();
     return 0;

@@ -28,6 +28,7 @@
 #include "app/routing.h"
 #include "app/startup.h"
 #include "bench/bench_support.h"
+#include "bench/process_support.h"
 #include "command/buttons.h"
 #include "link/image.h"
 #include "link/polling.h"
@@ -51,10 +52,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,9 +61,10 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 using namespace varnik;
+using bench::ProgramDir;
+using bench::Spawn;
+using bench::StatusMegabytes;
 using namespace varnik::rte;
 namespace id = varnik::panel::id;
 
@@ -97,35 +97,6 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// A line of /proc/self/status such as "VmRSS:", in megabytes.
-double StatusMegabytes(const std::string &key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024;
-    return 0;
-}
-
-std::string ProgramDir() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-// Starts a program with its output into `out`; its process id.
-pid_t Spawn(const std::vector<std::string> &args, const std::string &out) {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
 }
 
 // varnik-sim on a pseudo-terminal that port 1 stands for, while this lives.

@@ -1,4 +1,5 @@
 // PORT: a new connection on the port the operator picks.
+#include "command/borrow.h"
 #include "command/buttons.h"
 #include "link/polling.h"
 #include "link/transactions.h"
@@ -44,12 +45,13 @@ int CBF_EditConnect(int, int, int event, void *, int, int) {
     // Values typed or taught but not sent are lost to the new sensor's GET
     // only on the operator's word; on the same port they may stay instead.
     if (chosen == com && view::PanelValuesChanged()) {
-        if (ConfirmPopup(panel::QuestionTitle, panel::InfoReconnectUnsent, KeepPanel, "Cancel") == 1)
+        if (ConfirmPopup(panel::QuestionTitle, panel::InfoReconnectUnsent, KeepPanel, "Cancel") ==
+            1)
             Connect(chosen, link::ReconnectKeepingImage);
         return 0;
     }
     if (view::ConfirmLosingChanges(panel::InfoChangePortUnsent, "Change port"))
-        Connect(chosen, [](int port) { link::InitRS232(port); });
+        Connect(chosen, ConnectPort);
     return 0;
 }
 

@@ -25,6 +25,8 @@ using namespace link;
 
 namespace {
 
+thread_local PortReport *report = nullptr;
+
 // Opens the port that the option names: a port number as the window maps it,
 // or a device path (then known inside as port 1).
 int OpenPort(const std::string &port) {
@@ -74,7 +76,7 @@ int CheckEeprom(uint16_t *stored, WriteOutcome *outcome) {
     WaitPacing();
     const std::vector<WordDiff> diffs = DiffImages(pp, stored);
     if (diffs.empty()) {
-        std::fputs("SEND to EEPROM verified\n", stderr);
+        Note("SEND to EEPROM verified");
         return ExitDone;
     }
     if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
@@ -116,14 +118,26 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
     if (opened) WaitPacing();
     const std::vector<WordDiff> diffs = DiffImages(images[0], images[1]);
     if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
-    if (!diffs.empty()) return ExitDiffers;
-    std::fputs("identical\n", stderr);
+    if (!diffs.empty()) {
+        Result(std::to_string(diffs.size()) +
+               (diffs.size() == 1 ? " word differs" : " words differ"));
+        return ExitDiffers;
+    }
+    Note("identical");
     return ExitDone;
 }
 
 } // namespace
 
+void ReportInto(PortReport *into) {
+    report = into;
+}
+
 int Output(const std::string &text) {
+    if (report) {
+        report->lines += text;
+        return ExitDone;
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return ExitDone;
     return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
@@ -134,8 +148,27 @@ int FailTimeout(const std::string &cost) {
 }
 
 int Fail(int code, const std::string &message) {
-    std::fprintf(stderr, "varnik-ctl: %s\n", message.c_str());
+    if (!report) {
+        std::fprintf(stderr, "varnik-ctl: %s\n", message.c_str());
+        return code;
+    }
+    report->lines += message + '\n';
+    if (code != ExitDone && report->result.empty())
+        report->result = message.substr(0, message.find('\n'));
     return code;
+}
+
+void Note(const std::string &line) {
+    if (!report) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    report->lines += line + '\n';
+    if (report->result.empty()) report->result = line;
+}
+
+void Result(const std::string &text) {
+    if (report) report->result = text;
 }
 
 void InitLink() {
@@ -143,11 +176,18 @@ void InitLink() {
     waitdel = 0; // nothing was sent before this program
 }
 
-int Ident(const Options &o) {
-    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+int Identify(const std::string &port, std::string *ident) {
+    if (const int code = OpenPort(port); code != ExitDone) return code;
     if (!Exchanged(Order::Ident, IdentReplyBytes)) return ExitNoReply;
     GetRxBufIdent();
-    return Output(IdentText(szIdent) + '\n');
+    *ident = IdentText(szIdent);
+    return ExitDone;
+}
+
+int Ident(const Options &o) {
+    std::string ident;
+    const int code = Identify(o.port, &ident);
+    return code == ExitDone ? Output(ident + '\n') : code;
 }
 
 int Get(const Options &o) {
@@ -157,6 +197,7 @@ int Get(const Options &o) {
     if (o.output.empty()) return Output(ParaFileText());
     std::string why;
     if (WriteParaFile(o.output, &why) != 0) return Fail(ExitFile, o.output + ": " + why);
+    Result("written to " + o.output);
     return ExitDone;
 }
 
@@ -177,6 +218,7 @@ int Send(const Options &o) {
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
+    if (!o.eeprom) Result("SEND to RAM done");
     uint16_t stored[ImageWords];
     WriteOutcome outcome;
     const int code = o.eeprom ? CheckEeprom(stored, &outcome) : ExitDone;

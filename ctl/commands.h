@@ -17,13 +17,41 @@ int Verify(const Options &o);
 int Diff(const Options &o);
 int Measure(const Options &o);
 
-// Prints "varnik-ctl: <message>" to standard error and returns the code.
+// What one command on one port came to, when several ports are served side
+// by side (several.cpp): the sensor's identification, what came of it in a
+// few words, and every line it would have printed.
+struct PortReport {
+    std::string ident;
+    std::string result;
+    std::string lines;
+};
+
+// From now on this thread's Output, Note and Fail go into the report
+// instead of the terminal; null gives them back to the terminal.
+void ReportInto(PortReport *report);
+
+// Prints "varnik-ctl: <message>" to standard error and returns the code; a
+// failure (code not ExitDone) is the report's result unless one was set.
 int Fail(int code, const std::string &message);
+// Prints a line to standard error, as it is; the report's result unless one
+// was set.
+void Note(const std::string &line);
+// What the command came to, for the report: "SEND to RAM done".
+void Result(const std::string &text);
 // "TIMEOUT" with what the failed exchange got, and what to check, after what
 // it cost: ExitNoReply.
 int FailTimeout(const std::string &cost = "");
 // Writes data to standard output; ExitFile when they cannot be written.
 int Output(const std::string &text);
+
+// Opens the port and reads the sensor's identification into *ident (one
+// line); the exit code, the failure told.
+int Identify(const std::string &port, std::string *ident);
+
+// The command on each port of the options side by side, a thread a port: a
+// line each on standard output, what each would print alone on standard
+// error; the highest exit code.
+int ServeSeveral(const Options &o, int (*command)(const Options &));
 
 // measure on the port opened: the header, then `count` rows (0: until
 // SIGINT) from the polling loop of the window. ExitDone, or why it ended early.

@@ -32,8 +32,10 @@ int main(int argc, char **argv) {
     static const std::map<std::string, int (*)(const Options &)> commands = {
         {"ident", Ident},   {"get", Get},   {"send", Send},
         {"verify", Verify}, {"diff", Diff}, {"measure", Measure}};
+    const auto command = commands.at(options.command);
+    if (Several(options)) return ServeSeveral(options, command);
     InitLink();
-    const int code = commands.at(options.command)(options);
+    const int code = command(options);
     varnik::rte::CloseCom(varnik::link::com);
     return code;
 }

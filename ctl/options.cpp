@@ -8,10 +8,10 @@
 namespace varnik::ctl {
 
 const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
-                     "       varnik-ctl [--port P] get [--eeprom] [-o FILE]\n"
-                     "       varnik-ctl [--port P] send [--eeprom] FILE\n"
-                     "       varnik-ctl [--port P] verify [--eeprom] FILE\n"
-                     "       varnik-ctl [--port P] diff A B\n"
+                     "       varnik-ctl [--port P ... | --all] get [--eeprom] [-o FILE | DIR]\n"
+                     "       varnik-ctl [--port P ... | --all] send [--eeprom] FILE\n"
+                     "       varnik-ctl [--port P ... | --all] verify [--eeprom] FILE\n"
+                     "       varnik-ctl [--port P ... | --all] diff A B\n"
                      "       varnik-ctl [--port P] measure [-n N]\n"
                      "       varnik-ctl -h | --help | --version\n";
 
@@ -54,14 +54,25 @@ const char Help[] =
     "               window to the device in VARNIK_COM<P>, else in the line\n"
     "               COM<P>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf\n"
     "               (default ~/.config/varnik-scope/ports.conf), else\n"
-    "               /dev/ttyS<P-1>; or the path of the device itself\n"
+    "               /dev/ttyS<P-1>; or the path of the device itself. Given more\n"
+    "               than once, get, send, verify and diff serve each port\n"
+    "  --all        get, send, verify and diff serve every sensor that answers:\n"
+    "               on the ports 1 to 16 whose devices exist, and under\n"
+    "               /dev/serial/by-id/\n"
     "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
-    "  -o FILE      get writes the parameter file FILE\n"
+    "  -o FILE      get writes the parameter file FILE; for several sensors\n"
+    "               the folder DIR, one file each, PORT-IDENTIFICATION.dat\n"
     "  -n N         measure prints N rows\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
     "Data go to standard output, messages to standard error.\n"
+    "\n"
+    "Several sensors are served side by side, each in a thread of its own. Each\n"
+    "gets one line on standard output, its port, its identification and what\n"
+    "came of it, parted by tabs (\"COM2<tab>VIRTUAL RGB ...<tab>SEND to EEPROM\n"
+    "verified\"); what it would print alone follows on standard error, each line\n"
+    "after its port. The exit status is the highest of theirs.\n"
     "\n"
     "Exit status:\n"
     "  0   done\n"
@@ -77,7 +88,9 @@ const char Help[] =
     "  varnik-ctl --port 2 get --eeprom -o sensor-0815.dat\n"
     "  varnik-ctl send --eeprom line-3.dat && echo \"sensor configured\"\n"
     "  varnik-ctl diff eeprom ram\n"
-    "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n";
+    "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n"
+    "  varnik-ctl --all get --eeprom -o backup-2024-03-05\n"
+    "  varnik-ctl --port 1 --port 2 --port 3 send --eeprom line-3.dat\n";
 
 namespace {
 
@@ -101,12 +114,22 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     const bool wantsFile = c == "send" || c == "verify";
     if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
-    if (rte::PortNumber(o.port) == 0 && o.port.find('/') == std::string::npos)
-        return "--port wants a number from 1 to 16 or a device path, not \"" + o.port + "\"";
+    for (const std::string &port : o.ports)
+        if (rte::PortNumber(port) == 0 && port.find('/') == std::string::npos)
+            return "--port wants a number from 1 to 16 or a device path, not \"" + port + "\"";
+    if (o.all && !o.ports.empty()) return "--all serves every port: give no --port with it";
+    if (Several(o) && (c == "ident" || c == "measure"))
+        return c + " serves one port: give --port once";
+    if (Several(o) && c == "get" && o.output.empty())
+        return "get from several sensors needs -o DIR, the folder of their files";
     return {};
 }
 
 } // namespace
+
+bool Several(const Options &o) {
+    return o.all || o.ports.size() > 1;
+}
 
 bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
     std::vector<std::string> operands;
@@ -117,14 +140,16 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             return true;
         }
         if (arg.rfind("--port=", 0) == 0) {
-            o->port = arg.substr(7);
+            o->ports.push_back(arg.substr(7));
+        } else if (arg == "--all") {
+            o->all = true;
         } else if (arg == "--port" || arg == "-o" || arg == "-n") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             if (value.empty()) {
                 *error = arg + " needs a value";
                 return false;
             }
-            if (arg == "--port") o->port = value;
+            if (arg == "--port") o->ports.push_back(value);
             if (arg == "-o") o->output = value;
             if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
                 *error = "-n wants a number of rows from 1 up, not \"" + value + "\"";
@@ -145,6 +170,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
         *error = "no command given";
         return false;
     }
+    if (!o->ports.empty()) o->port = o->ports.front();
     if (!operands.empty()) o->file = operands.front();
     if (operands.size() > 1) o->other = operands[1];
     *error = CheckCommand(*o, operands);

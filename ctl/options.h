@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace varnik::ctl {
 
@@ -14,10 +15,13 @@ inline constexpr int ExitFile = 4;    // a file refused or not written
 inline constexpr int ExitUsage = 64;  // the command line does not follow the usage
 
 struct Options {
-    std::string command;    // ident, get, send, verify, diff, measure, help or version
-    std::string port = "1"; // a port number 1 to 16, or a device path
+    std::string command;            // ident, get, send, verify, diff, measure, help or version
+    std::string port = "1";         // the port served: a port number 1 to 16, or a device path
+    std::vector<std::string> ports; // every --port given, in order
+    bool all = false;               // --all: every sensor that answers
     bool eeprom = false;
-    std::string output;  // get: the file to write, empty for standard output
+    std::string output;  // get: the file to write, empty for standard output; the folder
+                         // of one file a sensor when several are served
     std::string file;    // send, verify: the parameter file; diff: source A
     std::string other;   // diff: source B; a source is "ram", "eeprom" or a file
     long long count = 0; // measure: rows to print, 0 until interrupted
@@ -25,6 +29,10 @@ struct Options {
 
 extern const char Usage[];
 extern const char Help[];
+
+// Whether the command serves several sensors: --port given more than once,
+// or --all.
+bool Several(const Options &options);
 
 // False, with *error, when the command line does not follow the usage.
 bool ParseOptions(int argc, char **argv, Options *options, std::string *error);

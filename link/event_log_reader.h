@@ -2,7 +2,10 @@
 // "NAME-YYYY-MM-DD.csv" it keeps "NAME-events.csv", a header line
 // "time,event,detail", then one event a record, its time as a REC row writes
 // it, its detail quoted as in RFC 4180 when it holds a comma, a quote or a
-// line break. Plain standard C++, as the REC reader.
+// line break. The events: started, stopped, lost, reconnected,
+// ident-changed, parameters, disk-full, write-failed, removed, lent and
+// returned (varnik-monitor(1) says what each detail holds). Plain standard
+// C++, as the REC reader.
 #pragma once
 
 #include "link/measurement_row.h"

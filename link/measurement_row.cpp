@@ -18,18 +18,24 @@ LocalTime ToLocalTime(std::chrono::system_clock::time_point when) {
            duration_cast<milliseconds>(when - second);
 }
 
-void AppendMeasurementRow(std::string *csv, const RowValues &values, LocalTime when) {
+void AppendRowTime(std::string *csv, LocalTime when) {
     using namespace std::chrono;
     const local_days day = floor<days>(when);
     const year_month_day date{day};
     const hh_mm_ss time{when - day};
-    char row[96];
-    std::snprintf(row, sizeof row, "%04d-%02u-%02uT%02d:%02d:%02d.%03d,%u,%u,%u,%u,%u,%u,%u\n",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()),
-                  static_cast<int>(time.subseconds().count()), values[0], values[1], values[2],
+    char text[40];
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    csv->append(text);
+}
+
+void AppendMeasurementRow(std::string *csv, const RowValues &values, LocalTime when) {
+    AppendRowTime(csv, when);
+    char row[64];
+    std::snprintf(row, sizeof row, ",%u,%u,%u,%u,%u,%u,%u\n", values[0], values[1], values[2],
                   values[3], values[4], values[5], values[6]);
     csv->append(row);
 }

@@ -1,9 +1,10 @@
-# What `cmake --install` and the Debian package put where: the three programs,
+# What `cmake --install` and the Debian package put where: the four programs,
 # the panel files and the logo, the desktop entry, metainfo and icons, the
 # manual pages, the bash completion of varnik-ctl, and under
 # share/doc/varnik-scope the README, the example udev rule, the copyright and
-# the package's change log.
-install(TARGETS varnik-scope varnik-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# the package's change log; and varnik-monitor's service with its example
+# configuration.
+install(TARGETS varnik-scope varnik-ctl varnik-monitor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${panel_data} DESTINATION ${CMAKE_INSTALL_DATADIR}/varnik-scope)
 install(FILES data/${VARNIK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${VARNIK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -30,7 +31,7 @@ endfunction()
 configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
 configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
 add_compressed(${CMAKE_BINARY_DIR}/doc/changelog.Debian ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
-foreach(program varnik-scope varnik-ctl varnik-sim)
+foreach(program varnik-scope varnik-ctl varnik-sim varnik-monitor)
     add_compressed(${CMAKE_SOURCE_DIR}/docs/man/${program}.1 ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
     install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
@@ -51,3 +52,18 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${readme})")
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME varnik-scope)
+
+# varnik-monitor's service and the example configuration of an instance.
+# Installed under /usr (the package), they go where Debian keeps them,
+# /lib/systemd/system and /etc/varnik-monitor; under any other prefix,
+# beneath it.
+install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(root \"\")
+    else()
+        set(root \"\${CMAKE_INSTALL_PREFIX}\")
+    endif()
+    file(INSTALL ${CMAKE_SOURCE_DIR}/packaging/monitor/varnik-monitor@.service
+        DESTINATION \"\${root}/lib/systemd/system\" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(INSTALL ${CMAKE_SOURCE_DIR}/packaging/monitor/example.conf
+        DESTINATION \"\${root}/etc/varnik-monitor\" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)")

@@ -219,4 +219,11 @@ inline constexpr const char InfoReconnectUnsent[] =
     "Reconnect without reading the sensor's parameters, so that the unsent changes stay on the "
     "panel?";
 
+// Asked when the port chosen is held by varnik-monitor: "COM1 (/dev/ttyUSB0)
+// is in use by varnik-monitor, sensor line1." and the offer.
+inline constexpr const char InfoInUseByMonitor[] = "in use by varnik-monitor, sensor ";
+inline constexpr const char InfoBorrowSensor[] =
+    "Borrow it? The monitor stops recording it until this window closes or another port "
+    "is chosen, then takes it back.";
+
 } // namespace varnik::panel

@@ -3,7 +3,9 @@
 # benchmarks as one table, each with its goal: live polling against the
 # virtual sensor (1-5; the line rate and the extra cost per cycle also with
 # REC recording every measurement), then the colour teach and the graphs (6),
-# then the display work of one cycle, and TRENDS on a day's and a week's recording.
+# then the display work of one cycle, TRENDS on a day's and a week's recording,
+# and varnik-monitor with 16 sensors (MONITOR_SECONDS of rate and CPU, then
+# MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -29,3 +31,5 @@ echo "Display work of one polling cycle (part of figures 3 and 4):"
 echo
 echo "TRENDS on a 24-hour recording at the line rate (864,000 rows) and a week of 7 daily files (6,048,000 rows), made by the bench:"
 "$bin/bench_trends" 2>/dev/null
+echo
+"$bin/bench_monitor" "${MONITOR_SECONDS:-60}" "${MONITOR_CYCLES:-100000}"

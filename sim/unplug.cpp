@@ -32,9 +32,10 @@ bool LoseAndReturn(PtyServer &server, const Unplug &u, const sigset_t &stopSigna
 void RunUnplugPlan(PtyServer &server, const UnplugPlan &plan, const sigset_t &stopSignals) {
     for (const Unplug &u : plan.unplugs)
         if (!LoseAndReturn(server, u, stopSignals)) return;
-    while (plan.every > 0 &&
-           LoseAndReturn(server, {plan.every, plan.everyReplugAfter}, stopSignals)) {
-    }
+    // A signal that ends a loss on a schedule ends the program; it is not
+    // waited for a second time.
+    while (plan.every > 0)
+        if (!LoseAndReturn(server, {plan.every, plan.everyReplugAfter}, stopSignals)) return;
     int signal = 0;
     sigwait(&stopSignals, &signal);
 }

@@ -3,7 +3,8 @@
 # that a program's --help names has an entry in its manual page and is in its
 # SYNOPSIS, and every option entry of the page is in --help; for varnik-ctl
 # the same holds for its commands, and its bash completion offers each of
-# them. varnik-scope's page names every file installed beside its panel.
+# them, for varnik-monitor for its configuration keys. varnik-scope's page
+# names every file installed beside its panel.
 # Usage: docs_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 bin=$1
@@ -63,6 +64,17 @@ ctl_help=$("$bin/varnik-ctl" --help)
 check_page varnik-ctl "$ctl_help"
 check_page varnik-sim "$("$bin/varnik-sim" --help)"
 check_page varnik-scope "$(QT_QPA_PLATFORM=offscreen "$bin/varnik-scope" --help)"
+monitor_help=$("$bin/varnik-monitor" --help)
+check_page varnik-monitor "$monitor_help"
+
+# varnik-monitor's configuration keys: in --help and under CONFIGURATION.
+keys=$(awk '/^Configuration keys/ { on = 1; next } on && /^$/ { exit } on && /^  [a-z]/ { print $1 }' \
+    <<<"$monitor_help" | sort -u)
+page_keys=$(section "$src/docs/man/varnik-monitor.1" CONFIGURATION | sed -n 's/^\.It Cm \([a-z-]*\).*/\1/p' | sort -u)
+missing "$keys" "$page_keys" \
+    "docs/man/varnik-monitor.1 lacks the key %s: varnik-monitor --help lists it; add '.It Cm %s' under CONFIGURATION"
+missing "$page_keys" "$keys" \
+    "varnik-monitor --help lacks the key %s: docs/man/varnik-monitor.1 documents it; add it under Configuration keys:"
 
 # varnik-ctl's commands: in --help, in the page (.It Cm ...) and completed.
 commands=$(commands_in_help <<<"$ctl_help")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks an installed tree under PREFIX: it holds every file, varnik-ctl runs
-# without a display, the completion loads, and varnik-scope, started from
+# Checks an installed tree under PREFIX: it holds every file, varnik-ctl and
+# varnik-monitor run without a display (the monitor takes the example
+# configuration), the completion loads, and varnik-scope, started from
 # elsewhere as the desktop entry starts it, finds its panel files (the main
 # panel and the trends window's, opened with a recording) and keeps running.
 # Its README is for installed use, naming files where they lie once installed
@@ -23,15 +24,27 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+# Where an installed file lies: under /usr the service's files lie beside it.
+place() {
+    case $1 in
+    etc/* | lib/systemd/*) [[ $installed == /usr ]] && { echo "$prefix/../$1"; return; } ;;
+    esac
+    echo "$prefix/$1"
+}
+
 status=0
 while read -r f; do
-    [ -e "$prefix/$f" ] || { echo "not installed: $f"; status=1; }
+    [ -e "$(place "$f")" ] || { echo "not installed: $f"; status=1; }
 done < <(bash "$src/tests/installed_files.sh" "$src")
 [ $status -eq 0 ] || exit 1
 
 bash "$src/tests/installed_readme_check.sh" "$prefix/share/doc/varnik-scope/README.md" \
     "$installed/share/doc/varnik-scope"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/varnik-ctl" --version >/dev/null
+# The example configuration is one the monitor takes (--help ends it once
+# the files before it were read).
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/varnik-monitor" \
+    --config "$(place etc/varnik-monitor/example.conf)" --help >/dev/null
 bash -c 'source "$1" && complete -p varnik-ctl >/dev/null' _ \
     "$prefix/share/bash-completion/completions/varnik-ctl"
 
@@ -49,4 +62,4 @@ if ! kill -0 "$pid" 2>/dev/null; then
     exit 1
 fi
 if grep -i "panel file" "$work/stderr"; then exit 1; fi
-echo "installed tree complete; varnik-ctl runs, varnik-scope finds its panel files"
+echo "installed tree complete; varnik-ctl and varnik-monitor run, varnik-scope finds its panel files"

@@ -12,6 +12,9 @@
 #             only app/, tests/ and bench/ include them
 #   app/      is included by app/, tests/ and bench/ only
 #   ctl/      includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
+#   lending/  borrowing a sensor from the monitor: includes nothing of the program
+#   monitor/  includes link/, lending/ and rte/'s headers the link may include;
+#             nothing but monitor/, tests/ and bench/ includes it
 set -euo pipefail
 cd "$1"
 status=0
@@ -31,8 +34,8 @@ forbid() { # folder, pattern of forbidden include folders
 only() { # folder, pattern of the only headers it may include
     tell "$1" "anything but $2" "$(includes "$1" | grep -vE "#include \"($2)\"" || true)"
 }
-forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|check|compare'
-forbid panel 'app|link|view|teach|command|sim|ctl|trends|check|compare'
+forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|check|compare|lending'
+forbid panel 'app|link|view|teach|command|sim|ctl|trends|check|compare|lending'
 only link 'link/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility)\.h'
 for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|check|compare'; done
 forbid command 'app|ctl|sim|trends|check|compare'
@@ -42,5 +45,10 @@ forbid check 'app|ctl|sim|trends|compare'
 forbid compare 'app|ctl|sim|trends|check'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare'
+forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor|lending'
+only lending 'lending/[a-z_]+\.h'
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'
+for folder in rte panel link view teach command sim trends check compare app ctl lending; do
+    forbid "$folder" monitor
+done
 exit $status

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 # Errors fail; warnings and notes are shown.
 lintian --fail-on error --tag-display-limit 0 "$deb"
 
-listed=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's:^\./usr/::')
+listed=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -E 's:^\./(usr/)?::')
 status=0
 while read -r f; do
     grep -qxF "$f" <<<"$listed" || { echo "$deb lacks $f"; status=1; }

@@ -40,7 +40,10 @@ EventKind LoggedKind(const std::string &event) {
         {"ident-changed", EventKind::Connection},
         {"parameters", EventKind::Transfer},
         {"disk-full", EventKind::Trouble},
+        {"write-failed", EventKind::Trouble},
         {"removed", EventKind::Trouble},
+        {"lent", EventKind::Connection},
+        {"returned", EventKind::Connection},
     };
     for (const auto &[name, kind] : Kinds)
         if (event == name) return kind;

@@ -6,7 +6,7 @@
 #include "link/word_names.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
-#include "tests/support/sim_fixture.h"
+#include "tests/ctl/ctl_fixture.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -21,76 +21,9 @@ using testenv::Lines;
 
 namespace {
 
+using namespace testenv::ctl;
+
 const sim::Image zeros{};
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-    double ended = 0; // Timer reading when the program had ended
-};
-
-// A parameter file's text for the image.
-std::string FileText(const sim::Image &image) {
-    std::string text;
-    for (uint16_t w : image) {
-        char line[8];
-        std::snprintf(line, sizeof line, "%5u\n", w);
-        text += line;
-    }
-    return text;
-}
-
-sim::Image Numbered(int first) {
-    sim::Image image{};
-    for (int i = 0; i < sim::ImageWords; ++i)
-        image[i] = static_cast<uint16_t>(first + 7 * i);
-    return image;
-}
-
-uint16_t Word(const std::vector<uint8_t> &bytes, int i) {
-    return static_cast<uint16_t>(bytes.at(2 * i) << 8 | bytes.at(2 * i + 1));
-}
-
-QProcessEnvironment NoDisplay(const QStringList &extra) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    for (const QString &e : extra)
-        env.insert(e.section('=', 0, 0), e.section('=', 1));
-    return env;
-}
-
-QString Program() {
-    return QCoreApplication::applicationDirPath() + "/varnik-ctl";
-}
-
-class CtlTest : public testenv::WithSim<> {
-  protected:
-    // Runs varnik-ctl with these arguments; `extra` adds to its environment.
-    static Outcome Ctl(const QStringList &args, const QStringList &extra = {}) {
-        QProcess p;
-        p.setProcessEnvironment(NoDisplay(extra));
-        p.start(Program(), args);
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "varnik-ctl " << args.join(' ').toStdString() << " did not end";
-        }
-        Outcome r;
-        r.ended = rte::Timer();
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput().toStdString();
-        r.err = p.readAllStandardError().toStdString();
-        return r;
-    }
-    std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
-    void SetSim(const sim::Image &ram, const sim::Image &eeprom) {
-        sim->WithSensor([&](sim::Sensor &s) {
-            s.ram = ram;
-            s.eeprom = eeprom;
-        });
-    }
-};
 
 TEST_F(CtlTest, IdentPrintsTheIdentificationOnOneLine) {
     sim->WithSensor([](sim::Sensor &s) { s.ident = "RGB SENSOR\nV2 \xB5m"; });
@@ -529,6 +462,10 @@ TEST_F(CtlTest, CommandLinesOutsideTheUsageEndWith64) {
         {"measure", "-o", "x.csv"},
         {"get", "-n", "3"},
         {"get", "--force"},
+        {"--all", "--port", "1", "get", "-o", "out"},
+        {"--port", "1", "--port", "2", "get"},
+        {"--port", "1", "--port", "2", "measure"},
+        {"--all", "ident"},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -554,14 +491,19 @@ TEST_F(CtlTest, HelpAndVersion) {
 }
 
 // Needs no display: neither the widgets nor the graphical layer are linked.
-TEST(CtlProgram, LinksNoWidgetsAndNoGui) {
-    QProcess ldd;
-    ldd.start("ldd", {Program()});
-    ASSERT_TRUE(ldd.waitForFinished(10000));
-    const QString libraries = ldd.readAllStandardOutput();
-    EXPECT_TRUE(libraries.contains("libQt6SerialPort")) << libraries.toStdString();
-    EXPECT_FALSE(libraries.contains("libQt6Widgets")) << libraries.toStdString();
-    EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+// varnik-ctl and varnik-monitor run where there is no display.
+TEST(CommandLinePrograms, LinkNoWidgetsAndNoGui) {
+    for (const QString &program :
+         {Program(), QCoreApplication::applicationDirPath() + "/varnik-monitor"}) {
+        SCOPED_TRACE(program.toStdString());
+        QProcess ldd;
+        ldd.start("ldd", {program});
+        ASSERT_TRUE(ldd.waitForFinished(10000));
+        const QString libraries = ldd.readAllStandardOutput();
+        EXPECT_TRUE(libraries.contains("libQt6SerialPort")) << libraries.toStdString();
+        EXPECT_FALSE(libraries.contains("libQt6Widgets")) << libraries.toStdString();
+        EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+    }
 }
 
 } // namespace

@@ -244,6 +244,12 @@ TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
     }
 }
 
+// SIGTERM ends it at once, whether it is unplugged on a schedule or not.
+TEST_F(SimProgramTest, EndsOnTheFirstSignalWhileUnpluggedOnASchedule) {
+    StartSimProgram({"--unplug-every", "60", "--replug-after", "3"});
+    StopSimProgram();
+}
+
 TEST_F(SimProgramTest, RefusesUnknownOptions) {
     for (const QStringList &args :
          {QStringList{"--fault", "sometimes"}, QStringList{"--seed", "x"}, QStringList{"--link"},

@@ -1,0 +1,35 @@
+// varnik-monitor: every sensor of a line watched unattended, each at the
+// line's rate, into daily REC files and an event log. No widgets, no display.
+#include "monitor/journal.h"
+#include "monitor/settings.h"
+#include "monitor/supervisor.h"
+#include "rte/build_info.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace varnik::monitor;
+
+int main(int argc, char **argv) {
+    HoldSignals();                            // before any thread, Qt's too
+    QCoreApplication application(argc, argv); // the serial port wants one
+    Settings settings;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, &settings, &error)) {
+        Log(PriorityError, error);
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
+    if (settings.help || settings.version) {
+        if (settings.help)
+            std::printf("%s%s", Usage, Help);
+        else
+            std::printf("varnik-monitor %s\n", VARNIK_VERSION);
+        return ExitDone;
+    }
+    if (!PrepareDataDir(settings.dataDir, &error)) {
+        Log(PriorityError, "cannot make or write the data folder " + error);
+        return ExitCantCreate;
+    }
+    return Supervise(settings);
+}

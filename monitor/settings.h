@@ -1,0 +1,65 @@
+// What varnik-monitor watches and where it writes: its command line and the
+// configuration files it names, one sensor a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varnik::monitor {
+
+// Exit codes.
+inline constexpr int ExitDone = 0;        // stopped by SIGTERM or SIGINT, or --help
+inline constexpr int ExitUsage = 64;      // the command line or a configuration file is wrong
+inline constexpr int ExitCantCreate = 73; // the data folder cannot be made or written
+
+inline constexpr int DefaultKeepDays = 90;
+inline constexpr int MaxKeepDays = 36500;
+
+struct SensorConfig {
+    std::string name;      // in the file names: NAME-YYYY-MM-DD.csv, NAME-events.csv
+    std::string device;    // the serial device, as given: a stable name stays one
+    int keepDays = 0;      // days the daily files are kept; 0 until set
+    std::string lendGroup; // its members may borrow the sensor too; empty: its user and root
+    std::string origin;    // where it was given, for messages: "--port ..." or the file
+};
+
+struct Settings {
+    std::vector<SensorConfig> sensors;
+    std::string dataDir; // default $XDG_DATA_HOME/varnik-scope/monitor
+    int keepDays = DefaultKeepDays;
+    bool help = false;
+    bool version = false;
+};
+
+extern const char Usage[];
+extern const char Help[];
+
+// False, with *error naming the option, file and line, when the command
+// line or a configuration file it names is wrong: an unknown option or key,
+// a value out of range, no sensor, two sensors of one name or device.
+bool ParseCommandLine(int argc, char **argv, Settings *settings, std::string *error);
+
+// Reads one sensor's configuration file: `key = value` lines, `#` comments.
+// False, with *error naming the file and line, when it is wrong. The name is
+// the file's name without ".conf" unless the file names it.
+bool ReadSensorConfig(const std::string &path, SensorConfig *sensor, std::string *error);
+
+// A sensor given as NAME=DEVICE, as DEVICE (named after the device's file
+// name, "ttyUSB0"), or as a port number n (the device COM<n> stands for, as
+// in the window; named "COM<n>"). False, with *error, when the name is not
+// one a file may carry.
+bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string *error);
+
+// A number of days to keep the daily files, 1 to MaxKeepDays; empty, or
+// what is wrong with the text, beginning with `what`.
+std::string ParseKeepDays(const std::string &text, int *days, const std::string &what);
+
+// Whether a name may stand in a file name: letters, digits, '.', '_' and
+// '-', at most 64, neither a '.' nor a '-' first.
+bool ValidSensorName(const std::string &name);
+
+// The name a device gives a sensor: its file name made fit for a name
+// (link/file_name_part.h).
+std::string NameFromDevice(const std::string &device);
+
+} // namespace varnik::monitor

@@ -1,0 +1,101 @@
+// varnik-monitor's command line and configuration files: what they name, and
+// every mistake refused with the place it is in.
+#include "monitor/settings.h"
+#include "tests/support/test_env.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace varnik::monitor;
+
+namespace {
+
+class MonitorSettings : public ::testing::Test {
+  protected:
+    std::string Write(const std::string &name, const std::string &text) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        testenv::WriteFile(path, text);
+        return path;
+    }
+    static bool Parse(std::vector<std::string> args, Settings *s, std::string *error) {
+        args.insert(args.begin(), "varnik-monitor");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), s, error);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(MonitorSettings, SensorsComeFromPortsAndConfigurationFiles) {
+    const std::string line3 = Write("line3.conf", "# the sensor at the filler\n"
+                                                  "device = /dev/serial/by-id/usb-X-if00\n"
+                                                  "  keep-days=30  \n"
+                                                  "lend-group = dialout\n");
+    const std::string named = Write("other.conf", "name = labeller\ndevice = /dev/ttyUSB4\n");
+    testenv::ScopedEnv com2("VARNIK_COM2", std::string("/dev/ttyUSB9"));
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(Parse({"--port", "a=/dev/ttyUSB0", "--port=/dev/serial/by-id/usb-FT232R:A1-port0",
+                       "--port", "2", "--config", line3, "--config=" + named, "--keep-days", "7",
+                       "--data-dir", "/srv/colour"},
+                      &s, &error))
+        << error;
+    const std::vector<std::tuple<std::string, std::string, int, std::string>> expected = {
+        {"a", "/dev/ttyUSB0", 7, ""},
+        {"usb-FT232R_A1-port0", "/dev/serial/by-id/usb-FT232R:A1-port0", 7, ""},
+        {"COM2", "/dev/ttyUSB9", 7, ""},
+        {"line3", "/dev/serial/by-id/usb-X-if00", 30, "dialout"},
+        {"labeller", "/dev/ttyUSB4", 7, ""},
+    };
+    ASSERT_EQ(s.sensors.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const SensorConfig &c = s.sensors[i];
+        EXPECT_EQ(std::tie(c.name, c.device, c.keepDays, c.lendGroup), expected[i]);
+    }
+    EXPECT_EQ(s.dataDir, "/srv/colour");
+
+    testenv::ScopedEnv data("XDG_DATA_HOME", std::string("/home/op/.data"));
+    Settings defaults;
+    ASSERT_TRUE(Parse({"--port", "/dev/ttyS0"}, &defaults, &error)) << error;
+    EXPECT_EQ(defaults.dataDir, "/home/op/.data/varnik-scope/monitor");
+    EXPECT_EQ(defaults.sensors.at(0).keepDays, DefaultKeepDays);
+}
+
+TEST_F(MonitorSettings, MistakesAreRefusedWithTheirPlace) {
+    const struct {
+        std::string file; // the configuration, when the case has one
+        std::vector<std::string> args;
+        std::string error; // a part of the message
+    } cases[] = {
+        {"", {}, "no sensor to watch"},
+        {"", {"--port"}, "--port needs a value"},
+        {"", {"--baud", "9600"}, "unknown option --baud"},
+        {"", {"--port", "a b=/dev/ttyS0"}, "\"a b\" is no sensor name"},
+        {"", {"--port", ".x=/dev/ttyS0"}, "\".x\" is no sensor name"},
+        {"", {"--port", "17"}, "--port 17: wants [NAME=]DEVICE"},
+        {"", {"--port", "a=/dev/ttyS0", "--port", "a=/dev/ttyS1"}, "a second sensor named \"a\""},
+        {"", {"--port", "a=/dev/ttyS0", "--port", "b=/dev/ttyS0"}, "/dev/ttyS0 is watched twice"},
+        {"", {"--port", "/dev/ttyS0", "--keep-days", "0"}, "--keep-days wants a number"},
+        {"", {"--config", "/no/such.conf"}, "/no/such.conf: cannot be read"},
+        {"device = /dev/ttyS0\nspeed = 9600\n", {}, "bad.conf:2: unknown key \"speed\""},
+        {"device /dev/ttyS0\n", {}, "bad.conf:1: not a \"key = value\" line"},
+        {"device = /dev/ttyS0\ndevice = /dev/ttyS1\n", {}, "bad.conf:2: device given twice"},
+        {"device = ttyS0\n", {}, "bad.conf:1: device wants the device's full path"},
+        {"device =\n", {}, "bad.conf:1: device has no value"},
+        {"device = /dev/ttyS0\nkeep-days = 9x\n", {}, "bad.conf:2: keep-days wants a number"},
+        {"device = /dev/ttyS0\nname = ../x\n", {}, "bad.conf:2: name \"../x\" may hold only"},
+        {"# only a comment\n", {}, "bad.conf: no \"device = ...\" line"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        if (!c.file.empty()) args = {"--config", Write("bad.conf", c.file)};
+        SCOPED_TRACE(c.error);
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(Parse(args, &s, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+} // namespace
