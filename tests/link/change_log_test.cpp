@@ -187,6 +187,8 @@ TEST_F(ChangeLogTest, SendsAndSavesLogWhatChangedSinceTheTargetWasLastReadOrWrit
         s.act();
         expected.insert(expected.end(), s.lines.begin(), s.lines.end());
         EXPECT_EQ(Logged(), expected);
+        // A SEND to RAM waits for no reply: its frame may still be on the line.
+        sim->WaitRequests(s.orders.size(), 2.0);
         EXPECT_EQ(Orders(), s.orders);
     }
     EXPECT_TRUE(popups.messages.empty());
