@@ -1,5 +1,6 @@
 #include "link/port_settings.h"
 
+#include "link/protocol.h"
 #include "rte/serial.h"
 
 namespace varnik::link {
@@ -7,7 +8,7 @@ namespace varnik::link {
 using namespace rte;
 
 int OpenSensorPort(int port, const char *deviceName) {
-    const int result = OpenComConfig(port, deviceName, 19200, 0, 8, 1, 1024, 1024);
+    const int result = OpenComConfig(port, deviceName, LineBaud, 0, 8, 1, 1024, 1024);
     if (result < 0) return result;
     // The port was just opened: these fail only on a port that is not open.
     SetComTime(port, 2.0);

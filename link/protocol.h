@@ -55,6 +55,10 @@ inline constexpr bool IsContrastMode(unsigned mode) {
     return mode >= ContrastR && mode <= ContrastB;
 }
 
+// The line: 19200 baud, a byte in 10 bits (start, 8 data, stop).
+inline constexpr long LineBaud = 19200;
+inline constexpr double ByteSeconds = 10.0 / LineBaud;
+
 // Seconds: how long a reply may take, and how long after a transfer began
 // the next may start (the sensor reads, or stores in RAM or EEPROM).
 inline constexpr double ReplyLimit = 2.0;

@@ -36,7 +36,14 @@ bool WaitReply(int expected) {
         n = GetInQLen(com);
         tdiff = Timer() - tstart;
         if (tdiff > ReplyLimit || n >= expected) break;
-        WaitComInput(com, n, ReplyLimit - tdiff);
+        if (n == 0) {
+            WaitComInput(com, n, ReplyLimit - tdiff);
+            continue;
+        }
+        // The reply has begun: its other bytes take their time on the line,
+        // so sleep until they can be there rather than wake for each one.
+        std::this_thread::sleep_for(std::chrono::duration<double>(
+            std::min((expected - n) * ByteSeconds, ReplyLimit - tdiff)));
     }
     // Exactly the bytes the last check saw; more than expected fails like too few.
     nBytesR = static_cast<uint16_t>(std::max(ComRd(com, szReadBuf, n), 0));
