@@ -29,6 +29,8 @@
 
 using namespace varnik;
 namespace fs = std::filesystem;
+using bench::Format;
+using bench::Row;
 
 namespace {
 
@@ -48,16 +50,6 @@ long long RecordedRows(const fs::path &dir) {
         rows += std::count(std::istreambuf_iterator<char>(in), {}, '\n') - 1;
     }
     return rows;
-}
-
-void Row(const char *what, const std::string &measured, const char *goal, bool met) {
-    std::printf("%-46s %-34s %-24s %s\n", what, measured.c_str(), goal, met ? "met" : "MISSED");
-}
-
-std::string Format(const char *format, double a, double b = 0, double c = 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 void Sleep(double seconds) {

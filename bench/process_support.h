@@ -2,6 +2,7 @@
 // its resident memory and its CPU time, read from /proc.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -61,6 +62,19 @@ inline double ProcessCpuSeconds(pid_t pid) {
     for (int i = 3; i <= 15 && fields >> field; ++i)
         if (i == 14 || i == 15) ticks += std::stod(field); // utime, stime
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// One figure as a row of the table: what, the measured value, its goal and
+// whether it was met.
+inline void Row(const char *what, const std::string &measured, const char *goal, bool met) {
+    std::printf("%-46s %-34s %-24s %s\n", what, measured.c_str(), goal, met ? "met" : "MISSED");
+}
+
+// A figure's text by printf's `format`, of up to three values.
+inline std::string Format(const char *format, double a, double b = 0, double c = 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
 }
 
 } // namespace bench

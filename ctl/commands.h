@@ -16,6 +16,7 @@ int Send(const Options &o);
 int Verify(const Options &o);
 int Diff(const Options &o);
 int Measure(const Options &o);
+int Watch(const Options &o);
 
 // What one command on one port came to, when several ports are served side
 // by side (several.cpp): the sensor's identification, what came of it in a

@@ -13,6 +13,7 @@ const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
                      "       varnik-ctl [--port P ... | --all] verify [--eeprom] FILE\n"
                      "       varnik-ctl [--port P ... | --all] diff A B\n"
                      "       varnik-ctl [--port P] measure [-n N]\n"
+                     "       varnik-ctl watch URL [--topic T] [-n N]\n"
                      "       varnik-ctl -h | --help | --version\n";
 
 const char Help[] =
@@ -48,6 +49,12 @@ const char Help[] =
     "               milliseconds); N rows with -n, else until interrupted. A\n"
     "               reply with values no sensor measures is left out (it is no\n"
     "               row) and told on standard error\n"
+    "  watch URL    print the readings of a sensor on the plant bus (MQTT) as\n"
+    "               measure does, as they come: URL is mqtt://host[:port]/TOPIC\n"
+    "               or mqtts://..., TOPIC the sensor's topic root such as\n"
+    "               varnik/v1/SITE/NAME; N rows with -n, else until\n"
+    "               interrupted. The sensor's state, a lost broker and missed\n"
+    "               messages are told on standard error\n"
     "\n"
     "Options:\n"
     "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
@@ -62,7 +69,8 @@ const char Help[] =
     "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
     "  -o FILE      get writes the parameter file FILE; for several sensors\n"
     "               the folder DIR, one file each, PORT-IDENTIFICATION.dat\n"
-    "  -n N         measure prints N rows\n"
+    "  -n N         measure and watch print N rows\n"
+    "  --topic T    watch: the sensor's topic root, when the URL names none\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -89,12 +97,14 @@ const char Help[] =
     "  varnik-ctl send --eeprom line-3.dat && echo \"sensor configured\"\n"
     "  varnik-ctl diff eeprom ram\n"
     "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n"
+    "  varnik-ctl watch mqtt://broker/varnik/v1/halle2/filler > filler.csv\n"
     "  varnik-ctl --all get --eeprom -o backup-2024-03-05\n"
     "  varnik-ctl --port 1 --port 2 --port 3 send --eeprom line-3.dat\n";
 
 namespace {
 
-const std::set<std::string> commands = {"ident", "get", "send", "verify", "diff", "measure"};
+const std::set<std::string> commands = {"ident", "get",     "send", "verify",
+                                        "diff",  "measure", "watch"};
 
 bool IsNumber(const std::string &text) {
     return !text.empty() && text.size() <= 18 &&
@@ -108,10 +118,13 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (o.eeprom && c != "get" && c != "send" && c != "verify")
         return "--eeprom belongs to get, send and verify";
     if (!o.output.empty() && c != "get") return "-o belongs to get";
-    if (o.count > 0 && c != "measure") return "-n belongs to measure";
+    if (o.count > 0 && c != "measure" && c != "watch") return "-n belongs to measure and watch";
+    if (!o.topic.empty() && c != "watch") return "--topic belongs to watch";
+    if (c == "watch" && (operands.size() != 1 || !o.ports.empty() || o.all))
+        return "watch needs one URL and no port";
     if (c == "diff" && operands.size() != 2)
         return "diff needs two sources A and B, each a FILE, ram or eeprom";
-    const bool wantsFile = c == "send" || c == "verify";
+    const bool wantsFile = c == "send" || c == "verify" || c == "watch";
     if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
     for (const std::string &port : o.ports)
@@ -143,7 +156,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             o->ports.push_back(arg.substr(7));
         } else if (arg == "--all") {
             o->all = true;
-        } else if (arg == "--port" || arg == "-o" || arg == "-n") {
+        } else if (arg == "--port" || arg == "-o" || arg == "-n" || arg == "--topic") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             if (value.empty()) {
                 *error = arg + " needs a value";
@@ -151,6 +164,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             }
             if (arg == "--port") o->ports.push_back(value);
             if (arg == "-o") o->output = value;
+            if (arg == "--topic") o->topic = value;
             if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
                 *error = "-n wants a number of rows from 1 up, not \"" + value + "\"";
                 return false;

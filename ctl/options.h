@@ -22,9 +22,10 @@ struct Options {
     bool eeprom = false;
     std::string output;  // get: the file to write, empty for standard output; the folder
                          // of one file a sensor when several are served
-    std::string file;    // send, verify: the parameter file; diff: source A
+    std::string file;    // send, verify: the parameter file; diff: source A; watch: the URL
     std::string other;   // diff: source B; a source is "ram", "eeprom" or a file
-    long long count = 0; // measure: rows to print, 0 until interrupted
+    long long count = 0; // measure, watch: rows to print, 0 until interrupted
+    std::string topic;   // watch: the sensor's topic root when the URL names none
 };
 
 extern const char Usage[];

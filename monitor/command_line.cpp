@@ -8,8 +8,11 @@
 namespace varnik::monitor {
 
 const char Usage[] =
-    "usage: varnik-monitor [--data-dir DIR] [--keep-days N] --port [NAME=]DEVICE ...\n"
-    "       varnik-monitor [--data-dir DIR] [--keep-days N] --config FILE ...\n"
+    "usage: varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] --port [NAME=]DEVICE ...\n"
+    "       varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] --config FILE ...\n"
+    "  BUS: [--mqtt URL] [--mqtt-prefix PREFIX] [--mqtt-ca FILE] [--mqtt-cert FILE]\n"
+    "       [--mqtt-key FILE] [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
+    "       [--mqtt-buffer-mb N]\n"
     "       varnik-monitor -h | --help | --version\n";
 
 const char Help[] =
@@ -31,6 +34,21 @@ const char Help[] =
     "  --data-dir DIR  where the files go (default\n"
     "                  $XDG_DATA_HOME/varnik-scope/monitor)\n"
     "  --keep-days N   remove daily files more than N days old (default 90)\n"
+    "  --mqtt URL      publish every sensor on the MQTT broker URL,\n"
+    "                  mqtt://host[:port] or mqtts://host[:port] (TLS)\n"
+    "  --mqtt-prefix PREFIX\n"
+    "                  the topics' prefix, the sensor's name follows (default\n"
+    "                  varnik/v1/HOST)\n"
+    "  --mqtt-ca FILE  TLS: the CA certificates the broker's is checked with\n"
+    "  --mqtt-cert FILE, --mqtt-key FILE\n"
+    "                  TLS: the client's certificate and its key\n"
+    "  --mqtt-user NAME\n"
+    "                  the user name the broker knows the monitor by\n"
+    "  --mqtt-password-file FILE\n"
+    "                  the password's file, readable by its owner only\n"
+    "  --mqtt-buffer-mb N\n"
+    "                  unsent messages kept on disk per sensor (default 100 MB;\n"
+    "                  past it the oldest readings go first)\n"
     "  -h, --help      print this text\n"
     "  --version       print the version\n"
     "\n"
@@ -40,6 +58,15 @@ const char Help[] =
     "                  without .conf)\n"
     "  keep-days       days its daily files are kept (default --keep-days)\n"
     "  lend-group      the group whose members may borrow it in the window\n"
+    "  mqtt            the broker it is published on (default --mqtt)\n"
+    "  mqtt-prefix     its topics' prefix (default --mqtt-prefix)\n"
+    "  mqtt-ca         as --mqtt-ca, its default\n"
+    "  mqtt-cert       as --mqtt-cert, its default\n"
+    "  mqtt-key        as --mqtt-key, its default\n"
+    "  mqtt-user       as --mqtt-user, its default\n"
+    "  mqtt-password-file\n"
+    "                  as --mqtt-password-file, its default\n"
+    "  mqtt-buffer-mb  as --mqtt-buffer-mb, its default\n"
     "\n"
     "Signals: SIGTERM and SIGINT write what is held back and end it (status 0);\n"
     "SIGHUP opens every file afresh (after logrotate).\n"
@@ -86,6 +113,13 @@ std::string ParseOption(int argc, char **argv, int *i, Settings *s) {
         if (Named(arg, "--keep-days")) return ParseKeepDays(value, &s->keepDays, "--keep-days");
         return {};
     }
+    for (const char *option : BusOptionNames) {
+        if (!Named(arg, option)) continue;
+        std::string value;
+        if (!TakeValue(option, argc, argv, i, &value))
+            return std::string(option) + " needs a value";
+        return SetBusOption(option, value, &s->bus);
+    }
     return "unknown option " + arg;
 }
 
@@ -130,6 +164,7 @@ bool ParseCommandLine(int argc, char **argv, Settings *s, std::string *error) {
     for (SensorConfig &sensor : s->sensors)
         if (sensor.keepDays == 0) sensor.keepDays = s->keepDays;
     *error = CheckSensors(s->sensors);
+    if (error->empty()) *error = ResolveBusSettings(s);
     return error->empty();
 }
 

@@ -38,18 +38,35 @@ bool SetLendGroup(const std::string &value, SensorConfig *sensor, std::string *)
     return true;
 }
 
+// The keys of the plant bus are the options without their dashes.
+template <int Option>
+bool SetBus(const std::string &value, SensorConfig *sensor, std::string *why) {
+    *why = SetBusOption(BusOptionNames[Option], value, &sensor->bus);
+    return why->empty();
+}
+
 struct Key {
     const char *name;
     Setter set;
 };
 
 // Every key a configuration file may hold; varnik-monitor(1) documents each.
+// clang-format off
 const Key Keys[] = {
     {"device", SetDevice},
     {"name", SetName},
     {"keep-days", SetKeepDays},
     {"lend-group", SetLendGroup},
+    {"mqtt", SetBus<0>},
+    {"mqtt-prefix", SetBus<1>},
+    {"mqtt-ca", SetBus<2>},
+    {"mqtt-cert", SetBus<3>},
+    {"mqtt-key", SetBus<4>},
+    {"mqtt-user", SetBus<5>},
+    {"mqtt-password-file", SetBus<6>},
+    {"mqtt-buffer-mb", SetBus<7>},
 };
+// clang-format on
 
 std::string Trimmed(const std::string &s) {
     const auto first = s.find_first_not_of(" \t\r");

@@ -1,5 +1,6 @@
 // varnik-monitor: every sensor of a line watched unattended, each at the
 // line's rate, into daily REC files and an event log. No widgets, no display.
+#include "monitor/bus_sink.h"
 #include "monitor/journal.h"
 #include "monitor/settings.h"
 #include "monitor/supervisor.h"
@@ -31,5 +32,8 @@ int main(int argc, char **argv) {
         Log(PriorityError, "cannot make or write the data folder " + error);
         return ExitCantCreate;
     }
+    AddSinkMaker([dataDir = settings.dataDir](const SensorConfig &sensor, const Tell &tell) {
+        return sensor.bus.url.empty() ? nullptr : MakeBusSink(sensor, dataDir, tell);
+    });
     return Supervise(settings);
 }

@@ -14,6 +14,20 @@ inline constexpr int ExitCantCreate = 73; // the data folder cannot be made or w
 
 inline constexpr int DefaultKeepDays = 90;
 inline constexpr int MaxKeepDays = 36500;
+inline constexpr int DefaultBusBufferMb = 100;
+
+// Publishing on the plant bus (MQTT): the broker, how to reach it, the
+// topics' prefix. No URL: nothing is published.
+struct BusSettings {
+    std::string url;      // mqtt://host[:port] or mqtts://host[:port]
+    std::string prefix;   // the sensors' names follow; default varnik/v1/HOST
+    std::string caFile;   // TLS: the CA certificates the broker's is checked with
+    std::string certFile; // TLS: the client's certificate, and its key
+    std::string keyFile;
+    std::string user;         // empty: no user name
+    std::string passwordFile; // the password's file, readable by its owner only
+    int bufferMb = 0;         // unsent messages on disk at most, per sensor; 0: not given
+};
 
 struct SensorConfig {
     std::string name;      // in the file names: NAME-YYYY-MM-DD.csv, NAME-events.csv
@@ -21,12 +35,14 @@ struct SensorConfig {
     int keepDays = 0;      // days the daily files are kept; 0 until set
     std::string lendGroup; // its members may borrow the sensor too; empty: its user and root
     std::string origin;    // where it was given, for messages: "--port ..." or the file
+    BusSettings bus;       // how it is published: its file's mqtt keys, else the options
 };
 
 struct Settings {
     std::vector<SensorConfig> sensors;
     std::string dataDir; // default $XDG_DATA_HOME/varnik-scope/monitor
     int keepDays = DefaultKeepDays;
+    BusSettings bus;
     bool help = false;
     bool version = false;
 };
@@ -53,6 +69,20 @@ bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string 
 // A number of days to keep the daily files, 1 to MaxKeepDays; empty, or
 // what is wrong with the text, beginning with `what`.
 std::string ParseKeepDays(const std::string &text, int *days, const std::string &what);
+
+// The options of the plant bus, each taking a value.
+inline constexpr const char *BusOptionNames[] = {
+    "--mqtt",      "--mqtt-prefix",        "--mqtt-ca",        "--mqtt-cert", "--mqtt-key",
+    "--mqtt-user", "--mqtt-password-file", "--mqtt-buffer-mb",
+};
+
+// Sets one of BusOptionNames to `value`; empty, or what is wrong with it.
+std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus);
+
+// Gives each sensor its bus settings: what its file gives, the command
+// line's for the rest. Empty, or what is wrong: a URL that is none, TLS
+// files without mqtts://, a password file others may read.
+std::string ResolveBusSettings(Settings *settings);
 
 // Whether a name may stand in a file name: letters, digits, '.', '_' and
 // '-', at most 64, neither a '.' nor a '-' first.

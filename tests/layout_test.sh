@@ -11,9 +11,10 @@
 #   trends/, check/, compare/ include no app/, no ctl/ and not each other;
 #             only app/, tests/ and bench/ include them
 #   app/      is included by app/, tests/ and bench/ only
-#   ctl/      includes rte/ and link/ only; nothing but ctl/ and tests/ includes it
+#   ctl/      includes rte/, link/ and bus/ only; nothing but ctl/ and tests/ includes it
+#   bus/      the plant bus (MQTT), widget-free: includes rte/ and link/ only
 #   lending/  borrowing a sensor from the monitor: includes nothing of the program
-#   monitor/  includes link/, lending/ and rte/'s headers the link may include;
+#   monitor/  includes link/, lending/, bus/ and rte/'s headers the link may include;
 #             nothing but monitor/, tests/ and bench/ includes it
 set -euo pipefail
 cd "$1"
@@ -46,9 +47,10 @@ forbid compare 'app|ctl|sim|trends|check'
 forbid app ctl
 forbid bench ctl
 forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor|lending'
+forbid bus 'app|panel|view|teach|command|sim|ctl|trends|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
-only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'
-for folder in rte panel link view teach command sim trends check compare app ctl lending; do
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'
+for folder in rte panel link view teach command sim trends check compare app ctl lending bus; do
     forbid "$folder" monitor
 done
 exit $status

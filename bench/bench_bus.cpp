@@ -1,0 +1,221 @@
+// The figures of the plant bus: 16 sensors published through one private
+// mosquitto, and one publisher replaying a recording as fast as it can.
+// Prints one row per figure with its goal.
+//
+// How each figure is taken:
+// latency  16 publishers (one message a second each) fed at the line's
+//          rate; mosquitto_sub, a process of its own, stamps each message
+//          as it comes; a reading's latency is that stamp less the reading's
+//          own time; the median over every reading of 30 s.
+// CPU      This process's user and system time over the same 30 s, which
+//          is all publishing: per second and per sensor.
+// lost     The broker stopped for 20 s while the 16 go on, then started
+//          again: the readings fed that the subscriber never got.
+// rate     One publisher fed 200,000 readings at once: readings delivered
+//          to the subscriber per second, from the first fed to the last come.
+#include "bench/process_support.h"
+#include "bus/publisher.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace varnik;
+using Clock = bus::Clock;
+using bench::Format;
+using bench::Row;
+
+namespace {
+
+constexpr int Sensors = 16;
+constexpr double LineRate = 19200.0 / (10 * 198);
+constexpr int ReplayReadings = 200000;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A private broker on a free port, its sessions kept on disk.
+class Broker {
+  public:
+    explicit Broker(const QTemporaryDir &dir) : dir_(dir.path().toStdString()) {
+        port = 20000 + getpid() % 20000;
+        std::ofstream(dir_ + "/mosquitto.conf")
+            << "listener " << port << " 127.0.0.1\npersistence true\npersistence_location " << dir_
+            << "/\nallow_anonymous true\nmax_queued_messages 0\n";
+        Start();
+    }
+    ~Broker() { Stop(); }
+    void Start() {
+        pid_ = bench::Spawn({"/usr/sbin/mosquitto", "-c", dir_ + "/mosquitto.conf"}, "/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    int port = 0;
+
+  private:
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+// mosquitto_sub on every sensor's readings, a persistent session, each
+// message stamped with its arrival ("%U": seconds since the epoch).
+class Subscriber {
+  public:
+    Subscriber(int port, const std::string &out) : out_(out) {
+        pid_ = bench::Spawn({"/usr/bin/mosquitto_sub", "-p", std::to_string(port), "-h",
+                             "127.0.0.1", "-q", "1", "-c", "-i", "bench-subscriber", "-t",
+                             "varnik/v1/bench/+/readings", "-F", "%U %t %p"},
+                            out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~Subscriber() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    // Every reading come: per topic the seqs, the latencies in s, and the
+    // time the last came.
+    struct Seen {
+        std::map<std::string, std::set<int64_t>> seqs;
+        std::vector<double> latencies;
+        long long readings = 0; // duplicates left out
+        double last = 0;
+    };
+    Seen Read() const {
+        Seen seen;
+        std::ifstream in(out_);
+        std::string stamp, topic, payload;
+        while (in >> stamp >> topic && std::getline(in >> std::ws, payload)) {
+            const QJsonObject message = QJsonDocument::fromJson(payload.c_str()).object();
+            if (!seen.seqs[topic].insert(message["seq"].toInteger()).second) continue;
+            const double came = std::stod(stamp);
+            seen.last = std::max(seen.last, came);
+            for (const QJsonValue row : message["readings"].toArray()) {
+                const auto when = bus::ParseUtcText(row.toArray()[0].toString().toStdString());
+                if (!when) continue;
+                seen.latencies.push_back(
+                    came - std::chrono::duration<double>(when->time_since_epoch()).count());
+                ++seen.readings;
+            }
+        }
+        return seen;
+    }
+
+  private:
+    std::string out_;
+    pid_t pid_ = -1;
+};
+
+std::unique_ptr<bus::Publisher> Publisher(const QTemporaryDir &dir, int port, int sensor) {
+    bus::PublisherOptions options;
+    options.access.url = {false, "127.0.0.1", port, ""};
+    options.root = bus::TopicRoot("bench", "line" + std::to_string(sensor));
+    options.spoolFolder = dir.filePath("spool" + QString::number(sensor)).toStdString();
+    auto publisher = std::make_unique<bus::Publisher>(options, [](auto &, auto &) {});
+    std::string error;
+    if (!publisher->Start("BENCH", "/dev/null", &error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return publisher;
+}
+
+// Feeds every publisher at the line's rate for `seconds`; the readings fed.
+long long Feed(std::vector<std::unique_ptr<bus::Publisher>> &publishers, double seconds) {
+    const auto period = std::chrono::duration<double>(1 / LineRate);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    long long fed = 0;
+    for (auto next = std::chrono::steady_clock::now(); next < until;
+         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period)) {
+        std::this_thread::sleep_until(next);
+        for (auto &publisher : publishers)
+            publisher->Reading({Clock::now(), {1200, 2100, 600, 1327, 2322, 1300, 3}});
+        fed += static_cast<long long>(publishers.size());
+    }
+    return fed;
+}
+
+bool WaitForAll(const Subscriber &subscriber, long long readings, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (subscriber.Read().readings < readings && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return subscriber.Read().readings >= readings;
+}
+
+void SixteenSensors() {
+    QTemporaryDir dir;
+    Broker broker(dir);
+    Subscriber subscriber(broker.port, dir.filePath("sub.txt").toStdString());
+    std::vector<std::unique_ptr<bus::Publisher>> publishers;
+    for (int i = 0; i < Sensors; ++i)
+        publishers.push_back(Publisher(dir, broker.port, i));
+    long long fed = Feed(publishers, 5); // settle
+    const double cpu = CpuSeconds();
+    const auto from = std::chrono::steady_clock::now();
+    fed += Feed(publishers, 30);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const double perSensor = (CpuSeconds() - cpu) / seconds / Sensors;
+    WaitForAll(subscriber, fed, 10);
+    std::vector<double> latencies = subscriber.Read().latencies;
+    std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
+    const double median = latencies.empty() ? 1e9 : latencies[latencies.size() / 2];
+    Row("16 sensors: reading to subscriber, median", Format("%.0f ms", median * 1000),
+        "<= 1000 + 20 ms", median <= 1.020);
+    Row("16 sensors: CPU for publishing, per sensor", Format("%.5f s/s", perSensor), "<= 0.001 s/s",
+        perSensor <= 0.001);
+
+    broker.Stop();
+    fed += Feed(publishers, 20);
+    broker.Start();
+    fed += Feed(publishers, 5);
+    for (auto &publisher : publishers)
+        publisher->Stop(std::chrono::seconds(30));
+    WaitForAll(subscriber, fed, 30);
+    const long long lost = fed - subscriber.Read().readings;
+    Row("16 sensors: readings lost across a 20 s outage", Format("%.0f of %.0f", lost, fed), "0",
+        lost == 0);
+}
+
+void Replay() {
+    QTemporaryDir dir;
+    Broker broker(dir);
+    Subscriber subscriber(broker.port, dir.filePath("sub.txt").toStdString());
+    auto publisher = Publisher(dir, broker.port, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // connected
+    const double from = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    for (int i = 0; i < ReplayReadings; ++i)
+        publisher->Reading({Clock::now(), {1200, 2100, 600, 1327, 2322, 1300, 3}});
+    WaitForAll(subscriber, ReplayReadings, 60);
+    const Subscriber::Seen seen = subscriber.Read();
+    const double rate = seen.readings / (seen.last - from);
+    Row("one publisher replaying: readings delivered", Format("%.0f /s", rate), ">= 20,000 /s",
+        rate >= 20000);
+    publisher->Stop();
+}
+
+} // namespace
+
+int main() {
+    std::printf("The plant bus: one private mosquitto on 127.0.0.1\n");
+    SixteenSensors();
+    Replay();
+    return 0;
+}

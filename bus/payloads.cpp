@@ -1,0 +1,167 @@
+// The bus's JSON, written and read with Qt Core's JSON classes.
+#include "bus/payloads.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <ctime>
+
+namespace varnik::bus {
+
+namespace {
+
+constexpr const char *ChannelNames[Channels] = {"R", "G", "B", "X", "Y", "INT"};
+
+std::string Compact(const QJsonObject &object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonObject Sequenced(uint64_t seq) {
+    return {{"seq", static_cast<qint64>(seq)}};
+}
+
+QString Utc(Clock::time_point when) {
+    return QString::fromStdString(UtcText(when));
+}
+
+QJsonObject ChannelObject(const ChannelStats &s) {
+    return {{"mean", s.mean}, {"sd", s.sd}, {"min", s.min}, {"max", s.max}};
+}
+
+std::optional<QJsonObject> ObjectOf(const std::string &payload) {
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(payload.data(), payload.size()));
+    if (!document.isObject()) return std::nullopt;
+    return document.object();
+}
+
+std::optional<BusReading> ReadingOf(const QJsonArray &row) {
+    if (row.size() != 8) return std::nullopt;
+    const auto when = ParseUtcText(row[0].toString().toStdString());
+    if (!when) return std::nullopt;
+    BusReading reading{*when, {}};
+    for (int i = 0; i < 7; ++i) {
+        const double v = row[i + 1].toDouble(-1);
+        if (v < 0 || v > 65535 || v != static_cast<int>(v)) return std::nullopt;
+        reading.values[i] = static_cast<uint16_t>(v);
+    }
+    return reading;
+}
+
+} // namespace
+
+std::string UtcText(Clock::time_point when) {
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(when);
+    const std::time_t seconds = Clock::to_time_t(std::chrono::floor<std::chrono::seconds>(ms));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(ms.time_since_epoch().count() % 1000));
+    return text;
+}
+
+std::optional<Clock::time_point> ParseUtcText(std::string_view text) {
+    std::tm utc{};
+    int ms = 0, used = 0;
+    const std::string copy(text);
+    if (text.size() != 24 ||
+        std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ%n", &utc.tm_year, &utc.tm_mon,
+                    &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &ms, &used) != 7 ||
+        used != 24 || utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 ||
+        utc.tm_hour > 23 || utc.tm_min > 59 || utc.tm_sec > 60 || ms < 0)
+        return std::nullopt;
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return Clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(ms);
+}
+
+std::string ReadingsPayload(uint64_t seq, const std::vector<BusReading> &readings) {
+    QJsonArray rows;
+    for (const BusReading &r : readings) {
+        QJsonArray row{Utc(r.when)};
+        for (uint16_t v : r.values)
+            row.append(v);
+        rows.append(row);
+    }
+    QJsonObject object = Sequenced(seq);
+    object["readings"] = rows;
+    return Compact(object);
+}
+
+std::string StatePayload(uint64_t seq, const BusState &state) {
+    QJsonObject object = Sequenced(seq);
+    object["state"] = state.online ? "online" : "offline";
+    object["ident"] = QString::fromStdString(state.ident);
+    object["port"] = QString::fromStdString(state.port);
+    object["since"] = Utc(state.since);
+    return Compact(object);
+}
+
+std::string ParametersPayload(uint64_t seq, Clock::time_point when, const std::string &ident,
+                              const std::vector<uint16_t> &words, const std::vector<int> &changed) {
+    QJsonArray values, numbers;
+    for (uint16_t w : words)
+        values.append(w);
+    for (int n : changed)
+        numbers.append(n);
+    QJsonObject object = Sequenced(seq);
+    object["time"] = Utc(when);
+    object["ident"] = QString::fromStdString(ident);
+    object["words"] = values;
+    object["changed"] = numbers;
+    return Compact(object);
+}
+
+std::string EventPayload(uint64_t seq, Clock::time_point when, const std::string &event,
+                         const std::string &detail) {
+    QJsonObject object = Sequenced(seq);
+    object["time"] = Utc(when);
+    object["event"] = QString::fromStdString(event);
+    object["detail"] = QString::fromStdString(detail);
+    return Compact(object);
+}
+
+std::string StatsPayload(uint64_t seq, const StatsSummary &stats) {
+    QJsonObject channels, shares;
+    for (int c = 0; c < Channels; ++c)
+        channels[ChannelNames[c]] = ChannelObject(stats.channels[c]);
+    const double count = static_cast<double>(std::max(stats.count, 1LL));
+    for (int row = 0; row < ColourRows; ++row)
+        if (stats.colours[row] > 0) shares[QString::number(row)] = stats.colours[row] / count;
+    if (stats.none > 0) shares["none"] = stats.none / count;
+    QJsonObject object = Sequenced(seq);
+    object["from"] = Utc(stats.from);
+    object["to"] = Utc(stats.to);
+    object["count"] = stats.count;
+    if (stats.count > 0) object["channels"] = channels;
+    object["cno"] = shares;
+    object["longest_none"] = stats.longestNone;
+    return Compact(object);
+}
+
+std::optional<ReadingsMessage> ParseReadingsPayload(const std::string &payload) {
+    const auto object = ObjectOf(payload);
+    if (!object || !(*object)["seq"].isDouble() || !(*object)["readings"].isArray())
+        return std::nullopt;
+    ReadingsMessage message{static_cast<uint64_t>((*object)["seq"].toDouble()), {}};
+    for (const QJsonValue &row : (*object)["readings"].toArray())
+        if (auto reading = ReadingOf(row.toArray())) message.readings.push_back(*reading);
+    return message;
+}
+
+std::optional<BusState> ParseStatePayload(const std::string &payload) {
+    const auto object = ObjectOf(payload);
+    if (!object || !(*object)["state"].isString()) return std::nullopt;
+    BusState state;
+    state.online = (*object)["state"].toString() == "online";
+    state.ident = (*object)["ident"].toString().toStdString();
+    state.port = (*object)["port"].toString().toStdString();
+    state.since =
+        ParseUtcText((*object)["since"].toString().toStdString()).value_or(Clock::time_point{});
+    return state;
+}
+
+} // namespace varnik::bus

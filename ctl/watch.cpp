@@ -1,0 +1,100 @@
+// varnik-ctl watch: a sensor on the plant bus, its readings printed as REC
+// rows as they come, until -n rows or SIGINT. A lost broker is told on
+// standard error and tried again; a missed readings message is told too.
+#include "bus/watcher.h"
+#include "ctl/commands.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
+
+namespace varnik::ctl {
+
+namespace {
+
+// What the watcher's thread hands the main thread.
+struct Watched {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string rows, messages;
+};
+
+bus::WatchHooks Hooks(Watched &w) {
+    auto tell = [&w](const std::string &message) {
+        std::lock_guard lock(w.mutex);
+        w.messages += message + "\n";
+        w.changed.notify_one();
+    };
+    return {.readings =
+                [&w](const std::vector<bus::BusReading> &readings) {
+                    std::lock_guard lock(w.mutex);
+                    for (const bus::BusReading &r : readings)
+                        link::AppendMeasurementRow(&w.rows, r.values, link::ToLocalTime(r.when));
+                    w.changed.notify_one();
+                },
+            .gap =
+                [tell](long long missed) {
+                    tell(missed < 0 ? "a readings message came again, left out"
+                                    : std::to_string(missed) + " readings messages missed");
+                },
+            .state =
+                [tell](const bus::BusState &s) {
+                    tell(std::string("sensor ") + (s.online ? "online" : "offline") + ": " +
+                         s.ident + " on " + s.port);
+                },
+            .connection = [tell](bool, const std::string &text) { tell(text); }};
+}
+
+// The rows to print at once, at most `left` of them (0: all).
+std::string TakeRows(std::string *rows, long long *left) {
+    if (*left == 0) return std::exchange(*rows, {});
+    size_t end = 0;
+    while (*left > 0 && end < rows->size()) {
+        end = rows->find('\n', end) + 1;
+        --*left;
+    }
+    std::string taken = rows->substr(0, end);
+    rows->erase(0, end);
+    if (*left == 0) *left = -1; // all printed
+    return taken;
+}
+
+bool Interrupted() {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGINT);
+}
+
+} // namespace
+
+int Watch(const Options &o) {
+    bus::BusAccess access;
+    std::string error;
+    if (!bus::ParseBusUrl(o.file, &access.url, &error)) return Fail(ExitUsage, error);
+    const std::string topic = o.topic.empty() ? access.url.topic : o.topic;
+    if (topic.empty())
+        return Fail(ExitUsage,
+                    "watch needs the sensor's topic: mqtt://host/PREFIX/NAME or --topic");
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    Watched w;
+    bus::Watcher watcher(access, topic, Hooks(w));
+    if (!watcher.Start(&error)) return Fail(ExitUsage, error);
+    int code = Output(link::MeasurementHeader);
+    for (long long left = o.count; code == ExitDone && left >= 0 && !Interrupted();) {
+        std::unique_lock lock(w.mutex);
+        w.changed.wait_for(lock, std::chrono::milliseconds(100));
+        for (size_t end; (end = w.messages.find('\n')) != std::string::npos;) {
+            Fail(ExitDone, w.messages.substr(0, end));
+            w.messages.erase(0, end + 1);
+        }
+        code = Output(TakeRows(&w.rows, &left));
+    }
+    watcher.Stop();
+    return code;
+}
+
+} // namespace varnik::ctl

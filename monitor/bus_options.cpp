@@ -1,0 +1,92 @@
+// The options of the plant bus and the settings each sensor is published with.
+#include "bus/access.h"
+#include "monitor/settings.h"
+
+#include <QSysInfo>
+
+namespace varnik::monitor {
+
+namespace {
+
+// The text fields of BusSettings, by option.
+struct TextOption {
+    const char *name;
+    std::string BusSettings::*field;
+};
+
+const TextOption TextOptions[] = {
+    {"--mqtt", &BusSettings::url},
+    {"--mqtt-prefix", &BusSettings::prefix},
+    {"--mqtt-ca", &BusSettings::caFile},
+    {"--mqtt-cert", &BusSettings::certFile},
+    {"--mqtt-key", &BusSettings::keyFile},
+    {"--mqtt-user", &BusSettings::user},
+    {"--mqtt-password-file", &BusSettings::passwordFile},
+};
+
+constexpr int MaxBufferMb = 1 << 20;
+
+// The access to the broker a sensor's settings give; empty, or what is wrong.
+std::string CheckAccess(const SensorConfig &sensor) {
+    bus::BusAccess access;
+    std::string error;
+    if (!bus::ParseBusUrl(sensor.bus.url, &access.url, &error) || !access.url.topic.empty())
+        return sensor.origin + ": " +
+               (error.empty() ? "the broker's URL names no topic: mqtt://host[:port]" : error);
+    access.caFile = sensor.bus.caFile;
+    access.certFile = sensor.bus.certFile;
+    access.keyFile = sensor.bus.keyFile;
+    access.user = sensor.bus.user;
+    access.passwordFile = sensor.bus.passwordFile;
+    std::string password;
+    if (!bus::CheckAccess(access, &error) ||
+        (!access.passwordFile.empty() &&
+         !bus::ReadPasswordFile(access.passwordFile, &password, &error)))
+        return sensor.origin + ": " + error;
+    return {};
+}
+
+std::string CheckPrefix(const SensorConfig &sensor) {
+    const std::string &prefix = sensor.bus.prefix;
+    if (prefix.find_first_of("+#") == std::string::npos && !prefix.starts_with('/') &&
+        !prefix.ends_with('/') && prefix.find("//") == std::string::npos)
+        return {};
+    return sensor.origin + ": the prefix \"" + prefix +
+           "\" is no topic prefix: levels split by single slashes, no + or #";
+}
+
+} // namespace
+
+std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus) {
+    for (const TextOption &text : TextOptions)
+        if (option == text.name) {
+            bus->*text.field = value;
+            return {};
+        }
+    const bool digits =
+        value.size() <= 7 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int mb = digits ? std::stoi(value) : 0;
+    if (mb < 1 || mb > MaxBufferMb)
+        return option + " wants a number of MB from 1 to " + std::to_string(MaxBufferMb) +
+               ", not \"" + value + "\"";
+    bus->bufferMb = mb;
+    return {};
+}
+
+std::string ResolveBusSettings(Settings *settings) {
+    if (settings->bus.prefix.empty())
+        settings->bus.prefix = "varnik/v1/" + QSysInfo::machineHostName().toStdString();
+    if (settings->bus.bufferMb == 0) settings->bus.bufferMb = DefaultBusBufferMb;
+    for (SensorConfig &sensor : settings->sensors) {
+        for (const TextOption &text : TextOptions)
+            if ((sensor.bus.*text.field).empty())
+                sensor.bus.*text.field = settings->bus.*text.field;
+        if (sensor.bus.bufferMb == 0) sensor.bus.bufferMb = settings->bus.bufferMb;
+        if (sensor.bus.url.empty()) continue;
+        if (std::string error = CheckPrefix(sensor); !error.empty()) return error;
+        if (std::string error = CheckAccess(sensor); !error.empty()) return error;
+    }
+    return {};
+}
+
+} // namespace varnik::monitor
