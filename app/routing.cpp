@@ -67,6 +67,7 @@ const rte::CallbackEntry routing[] = {
     CONTROL(teach, CBF_TeachTable),
     CONTROL(command, CBF_ButtonRecord),
     CONTROL(panel, CBF_DispTransfer),
+    CONTROL(panel, CBF_DispMemories),
     CONTROL(trends, CBF_ButtonTrends),
     CONTROL(panel, CBF_EditSamples),
     CONTROL(command, CBF_KeepGoing),

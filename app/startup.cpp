@@ -143,7 +143,7 @@ int CBF_P(int, int event, void *, int, int) {
         view::ShowChangesMark();
         check::FollowTable();
     }
-    if (event == EventClose && view::ConfirmLosingChanges()) {
+    if (event == EventClose && view::ConfirmLosingChanges(panel::InfoCloseUnsent, "Close")) {
         link::StopPolling();
         QuitUserInterface(0);
     }

@@ -29,8 +29,9 @@ constexpr char KeepGoingSetting[] = "polling/keep_going";
 
 std::string lostAt; // the clock time the sensor was lost, hh:mm:ss
 
-// " after 3.6 s"
+// " after 3.6 s"; nothing when the time is not known.
 std::string After(double seconds) {
+    if (seconds <= 0) return "";
     char text[32];
     std::snprintf(text, sizeof text, " after %.1f s", seconds);
     return text;

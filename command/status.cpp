@@ -32,13 +32,13 @@ void ShowPortTip() {
                           rte::ComOpenFailureText().c_str());
 }
 
-// Explains "TIMEOUT" for as long as the status line shows it, and counts the
-// damaged replies since GO.
+// Explains "TIMEOUT" and what to check for as long as the status line shows
+// it, and counts the damaged replies since GO.
 void ShowStatusTip() {
     using namespace link;
     std::string status, tip;
     rte::GetCtrlVal(panel::panel, id::DispStatus, &status);
-    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + szFailure;
+    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + szFailure + '\n' + szAdvice;
     if (ndamaged > 0) {
         if (!tip.empty()) tip += '\n';
         tip += std::to_string(ndamaged) + (ndamaged == 1 ? " damaged reply" : " damaged replies") +

@@ -5,6 +5,7 @@
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "rte/panel.h"
+#include "view/panel_changes.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::command {
@@ -31,6 +32,9 @@ int CBF_ButtonSend(int, int, int event, void *, int, int) {
 int CBF_ButtonGet(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonGet);
     if (event != rte::EventCommit) return 0;
+    // What was neither sent nor saved goes only on the operator's word; Cancel
+    // leaves the sensor and the files alone.
+    if (!view::ConfirmLosingChanges(panel::InfoGetUnsent, "GET")) return 0;
     WaitPacing();
     if (target == DATFILE)
         ReadParaFromFile();

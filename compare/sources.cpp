@@ -6,9 +6,9 @@
 #include "link/image.h"
 #include "link/parafile_io.h"
 #include "link/waits.h"
+#include "view/memory_state.h"
 #include "view/panel_transfer.h"
 
-#include <algorithm>
 
 namespace varnik::compare {
 
@@ -27,13 +27,6 @@ bool ReadsSensor(const Side &side) {
     return side.source == SourceRam || side.source == SourceEeprom;
 }
 
-void PanelImage(uint16_t *image) {
-    const view::PanelValueSet values = view::ReadPanelValues();
-    std::copy_n(pp, ImageWords, image);
-    std::copy_n(values.begin(), SettingWords, image);
-    std::copy(values.begin() + SettingWords, values.end(), image + TableWord);
-}
-
 std::string ReadSide(const Side &side, uint16_t *image) {
     if (side.source == SourceFile) {
         std::string why;
@@ -42,7 +35,7 @@ std::string ReadSide(const Side &side, uint16_t *image) {
         return {};
     }
     if (!ReadsSensor(side)) {
-        PanelImage(image);
+        view::PanelImage(image);
         return {};
     }
     const bool eeprom = side.source == SourceEeprom;
@@ -50,6 +43,7 @@ std::string ReadSide(const Side &side, uint16_t *image) {
     if (!ReadParameters(eeprom, image))
         return "TIMEOUT: " + SideName(side) + " was not read: " + szFailure + ".\n" + szAdvice;
     KnowImage(eeprom ? EepromTarget : RamTarget, image);
+    view::ShowMemoryState();
     return {};
 }
 

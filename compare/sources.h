@@ -20,14 +20,11 @@ struct Side {
 std::string SideName(const Side &side);
 bool ReadsSensor(const Side &side);
 
-// The image SEND would send now: the panel's nine settings and teach table,
-// the spare words as the program holds them.
-void PanelImage(uint16_t *image);
-
 // The side's parameter set into image: the panel as SEND would send it, the
 // sensor's memory as GET reads it (paced, over the same frames, without
 // touching the panel or pp), a file as GET from FILE reads it. What was read
-// from the sensor or a file counts as known to the change log. Empty, or the
+// from the sensor or a file counts as known to the change log, and the state
+// beside the transfer line follows what it tells. Empty, or the
 // line that says why it could not be read.
 std::string ReadSide(const Side &side, uint16_t *image);
 

@@ -8,6 +8,7 @@
 #include "link/image_diff.h"
 #include "link/parafile_io.h"
 #include "link/port_settings.h"
+#include "link/transactions.h"
 #include "link/waits.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -62,12 +63,16 @@ std::string PortDevice(const std::string &port) {
     return number ? rte::ComPortDevice(number) : port;
 }
 
-// After a SEND to EEPROM, paced: the EEPROM read back and compared with what
-// was sent (pp). ExitDiffers with the differing words on standard output when
-// it holds other values.
-int CheckEeprom() {
-    uint16_t stored[ImageWords];
-    if (!ReadParameters(true, stored)) return FailTimeout("SEND to EEPROM NOT verified: ");
+// After a SEND to EEPROM, paced: the EEPROM read back into `stored` and
+// compared with what was sent (pp), and the outcome for the change log.
+// ExitDiffers with the differing words on standard output when it holds
+// other values.
+int CheckEeprom(uint16_t *stored, WriteOutcome *outcome) {
+    if (!ReadParameters(true, stored)) {
+        outcome->failure = NotReadBack;
+        return FailTimeout("SEND to EEPROM NOT verified: ");
+    }
+    outcome->readBack = stored;
     WaitPacing();
     const std::vector<WordDiff> diffs = DiffImages(pp, stored);
     if (diffs.empty()) {
@@ -77,6 +82,14 @@ int CheckEeprom() {
     if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
     return Fail(ExitDiffers, "SEND to EEPROM NOT verified: the EEPROM holds other values than "
                              "were sent (sent \u2192 read back)");
+}
+
+// A send's lines in the change log; a log that cannot be written is told and
+// changes nothing else.
+void LogSend(const Options &o, const WriteOutcome &outcome) {
+    const std::string why =
+        LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), ""}, pp, outcome);
+    if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
 }
 
 bool IsMemory(const std::string &source) {
@@ -193,17 +206,23 @@ int Send(const Options &o) {
     std::string why;
     if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
     if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    // The EEPROM read first lets the log name each word; RAM is logged as a
+    // whole set, as this program knows nothing of what it held.
+    if (o.eeprom) LearnEeprom();
     transbeg = rte::Timer();
     waitdel = o.eeprom ? EepromStorePacing : RamStorePacing;
-    if (!Exchanged(o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) return ExitNoReply;
-    // This program knows nothing of what the sensor held: the whole set.
-    why = LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), ""}, pp);
-    if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
+    if (!Exchanged(o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
+        LogSend(o, {.failure = NotSent});
+        return ExitNoReply;
+    }
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
     WaitPacing();
     if (!o.eeprom) Result("SEND to RAM done");
-    const int code = o.eeprom ? CheckEeprom() : ExitDone;
+    uint16_t stored[ImageWords];
+    WriteOutcome outcome;
+    const int code = o.eeprom ? CheckEeprom(stored, &outcome) : ExitDone;
+    LogSend(o, outcome);
     rte::CloseCom(com); // it is open: the store was written through it
     return code;
 }

@@ -1,7 +1,6 @@
 #include "link/change_log.h"
 
 #include "link/ident_text.h"
-#include "link/image_diff.h"
 #include "link/protocol.h"
 #include "link/word_names.h"
 #include "rte/file_write.h"
@@ -89,25 +88,49 @@ void ForgetSensorImages() {
     known.erase(EepromTarget);
 }
 
+const uint16_t *KnownImage(const std::string &target) {
+    const auto it = known.find(target);
+    return it == known.end() ? nullptr : it->second.data();
+}
+
+std::string OutcomeField(const WriteOutcome &outcome, const uint16_t *image, int word) {
+    const uint16_t *read = outcome.readBack;
+    if (!outcome.failure.empty()) return "failed: " + outcome.failure;
+    if (!read) return "done";
+    if (word < 0) return std::equal(image, image + ImageWords, read) ? "verified" : "NOT verified";
+    if (read[word] == image[word]) return "verified";
+    return "NOT verified: read back " + std::to_string(read[word]);
+}
+
 std::vector<std::string> ChangeLines(const std::string &time, const std::string &target,
                                      const Writer &writer, const uint16_t *before,
-                                     const uint16_t *image) {
+                                     const uint16_t *image, const WriteOutcome &outcome) {
     const std::string head = time + '\t' + Field(target) + '\t' + Field(writer.device) + '\t' +
                              IdentText(writer.ident.c_str()) + '\t';
-    if (!before) return {head + '\t' + WholeSetWritten + "\t\t\n"};
     std::vector<std::string> lines;
-    for (const WordDiff &d : DiffImages(before, image))
-        lines.push_back(head + std::to_string(d.word) + '\t' + WordName(d.word) + '\t' +
-                        std::to_string(d.a) + '\t' + std::to_string(d.b) + '\n');
+    if (!before)
+        lines.push_back(head + '\t' + WholeSetWritten + "\t\t\t" +
+                        OutcomeField(outcome, image, -1) + '\n');
+    for (int word = 0; word < ImageWords; ++word) {
+        const bool changed = before && before[word] != image[word];
+        const bool misread = outcome.readBack && outcome.readBack[word] != image[word];
+        if (!changed && !misread) continue;
+        lines.push_back(head + std::to_string(word) + '\t' + WordName(word) + '\t' +
+                        (before ? std::to_string(before[word]) : "") + '\t' +
+                        std::to_string(image[word]) + '\t' + OutcomeField(outcome, image, word) +
+                        '\n');
+    }
     return lines;
 }
 
-std::string LogWrite(const std::string &target, const Writer &writer, const uint16_t *image) {
-    const auto it = known.find(target);
-    const std::vector<std::string> lines =
-        ChangeLines(rte::ClockTime("%Y-%m-%dT%H:%M:%S"), target, writer,
-                    it == known.end() ? nullptr : it->second.data(), image);
-    KnowImage(target, image);
+std::string LogWrite(const std::string &target, const Writer &writer, const uint16_t *image,
+                     const WriteOutcome &outcome) {
+    const std::vector<std::string> lines = ChangeLines(rte::ClockTime("%Y-%m-%dT%H:%M:%S"), target,
+                                                       writer, KnownImage(target), image, outcome);
+    if (!outcome.failure.empty())
+        known.erase(target); // a write cut short or unchecked may have left anything
+    else
+        KnowImage(target, outcome.readBack ? outcome.readBack : image);
     const int fault = lines.empty() ? 0 : Append(ChangeLogPath(), lines);
     return fault ? ChangeLogPath() + ": " + std::strerror(fault) : "";
 }

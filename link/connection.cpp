@@ -34,9 +34,9 @@ void StartConnection(const std::string &device) {
     Notify({.event = LinkEvent::Connecting, .text = device});
 }
 
-} // namespace
-
-void InitRS232(int port, const std::string &device) {
+// The port opened afresh for a new connection; false, told as PortFailed,
+// when it did not open.
+bool OpenConnection(int port, const std::string &device) {
     poll = 0;
     com = static_cast<uint16_t>(port);
     comDevice = device;
@@ -44,17 +44,37 @@ void InitRS232(int port, const std::string &device) {
     ret = static_cast<int16_t>(OpenSensorPort(port, device.c_str()));
     if (ret < 0) {
         std::strncpy(szStatus, PortErrorText(ret), sizeof szStatus - 1);
-        return Notify(LinkEvent::PortFailed);
+        Notify(LinkEvent::PortFailed);
+        return false;
     }
     Notify(LinkEvent::PortOpened);
-    CheckComLine();
+    return true;
+}
+
+// The sensor's identification into szIdent; false, told as IdentFailed, when
+// none came.
+bool AskIdent() {
+    if (!Exchange(Order::Ident, IdentReplyBytes)) {
+        Notify(LinkEvent::IdentFailed);
+        return false;
+    }
+    GetRxBufIdent();
+    Notify({.event = LinkEvent::IdentRead, .text = IdentText(szIdent)});
+    return true;
+}
+
+} // namespace
+
+void InitRS232(int port, const std::string &device) {
+    if (OpenConnection(port, device)) CheckComLine();
+}
+
+void ReconnectKeepingImage(int port) {
+    if (OpenConnection(port, {}) && AskIdent()) Notify(LinkEvent::ImageKept);
 }
 
 void CheckComLine() {
-    if (!Exchange(Order::Ident, IdentReplyBytes)) return Notify(LinkEvent::IdentFailed);
-    GetRxBufIdent();
-    Notify({.event = LinkEvent::IdentRead, .text = IdentText(szIdent)});
-    GetPara();
+    if (AskIdent()) GetPara();
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// After a SEND to EEPROM the program reads the EEPROM back: the sensor's
-// reply to a store is nothing, so only a read tells whether it kept the set.
+// SEND to EEPROM reads the EEPROM around the write: before the first write
+// of a connection, so that the change log can name each word it changes, and
+// after each, since the sensor's reply to a store is nothing and only a read
+// tells whether it kept the set.
 #include "link/change_log.h"
 #include "link/events.h"
 #include "link/exchange.h"
@@ -22,21 +24,28 @@ std::string Warning(const std::string &why, const std::string &details) {
 
 } // namespace
 
-bool VerifyEepromWrite(std::string *warning) {
+void LearnEeprom() {
+    if (KnownImage(EepromTarget)) return;
+    uint16_t held[ImageWords];
+    // A read that fails leaves the EEPROM unknown: the log then says that the
+    // whole set was written.
+    if (ReadParameters(true, held)) KnowImage(EepromTarget, held);
+    WaitPacing();
+}
+
+WriteOutcome VerifyEepromWrite(uint16_t *stored, std::string *warning) {
     WaitPacing(); // the sensor's time to store the set
-    uint16_t stored[ImageWords];
     if (!ReadParameters(true, stored)) {
         Notify(LinkEvent::ReadBackFailed);
         *warning = Warning(std::string("The EEPROM was not read back: ") + szFailure + ".",
                            std::string(szAdvice) + "\n");
-        return false;
+        return {.failure = NotReadBack};
     }
-    KnowImage(EepromTarget, stored);
     const std::vector<WordDiff> diffs = DiffImages(pp, stored);
-    if (diffs.empty()) return true;
-    *warning = Warning("The EEPROM holds other values than were sent (sent \u2192 read back):",
-                       DiffSummary(diffs));
-    return false;
+    if (!diffs.empty())
+        *warning = Warning("The EEPROM holds other values than were sent (sent \u2192 read back):",
+                           DiffSummary(diffs));
+    return {.readBack = stored};
 }
 
 } // namespace varnik::link

@@ -19,10 +19,13 @@ enum class LinkEvent {
     PortOpened,  // the port opened
     IdentRead,   // the identification came into szIdent; text it as one line
     IdentFailed, // no identification came: szFailure says what came instead
+    ImageKept,   // a reconnect that reads no parameters is done: pp is as it was
     // SEND and GET with the sensor.
     ParametersRead, // GET read pp from the sensor; text "GET from RAM" or "GET from EEPROM"
-    TransferDone,   // a SEND went out whole: text what, outcome "done", "verified", "NOT verified"
-    TransferFailed, // a SEND or GET got no good reply: text what; szFailure says why
+    TransferDone,   // a SEND went out whole: text what, outcome "done", "verified", "NOT verified";
+                    // remark what the change log could not do
+    TransferFailed, // a SEND or GET got no good reply: text what; szFailure says why; remark as
+                    // TransferDone's
     ReadBackFailed, // the EEPROM was not read back after a SEND: szFailure says why
     // GO.
     PollingStarted, // a polling loop began; count: damaged replies of the last GO, now forgotten
@@ -30,12 +33,13 @@ enum class LinkEvent {
     Damaged,        // a damaged reply was left out; ndamaged and ndamagedrow count it
     CycleFailed,    // a cycle got no good reply and polling ends (poll is 0); szFailure says why
     PollingEnded,   // a polling loop ended, for whatever reason
-    // The sensor lost while GO runs with `reconnect` on.
+    // The sensor lost while GO runs with `reconnect` on, or found again on a
+    // port that had gone when GO began (ReviveGonePort).
     SensorLost,     // a cycle got no good reply: the port is closed, polling waits to reconnect;
                     // `seconds` ago, when that cycle began, the sensor stopped answering
     Reconnecting,   // attempt `count` comes next
-    Reconnected,    // the same sensor answers again, `seconds` after it stopped answering;
-                    // polling goes on
+    Reconnected,    // the same sensor answers again, `seconds` after it stopped answering (0:
+                    // not known); polling goes on
     OtherSensor,    // another identification answered: text the one before, outcome the new one;
                     // polling ends
     ReconnectEnded, // polling ended while the sensor was lost, `seconds` after the loss

@@ -20,24 +20,21 @@ void NoteWrongReply(int expected) {
     const int n = nBytesR;
     if (n == 0) {
         std::snprintf(szFailure, sizeof szFailure, "no byte within %.1f s", ReplyLimit);
-        szAdvice = "Check the cable, the sensor's power and that the port is the one the sensor "
-                   "is on.";
+        szAdvice = AdviceNoReply;
     } else if (n < expected) {
         std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes within %.1f s", n, expected,
                       ReplyLimit);
-        szAdvice = "Check for a loose plug, a cable that is too long or unshielded, and the USB "
-                   "adapter.";
+        szAdvice = AdviceCutReply;
     } else {
         std::snprintf(szFailure, sizeof szFailure, "%d + %d bytes", expected, n - expected);
-        szAdvice = "Check for a second device or program on the line, an adapter that echoes, "
-                   "and noise.";
+        szAdvice = AdviceLongReply;
     }
 }
 
 void NoteShortWrite() {
     std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",
                   int{nBytesW}, FrameBytes);
-    szAdvice = "The adapter may have been pulled out: plug it in and choose the port again.";
+    szAdvice = AdviceCutRequest;
 }
 
 void CountDamagedReply() {
@@ -50,8 +47,7 @@ void CountDamagedReply() {
     if (ndamagedrow < DamagedLimit) return;
     std::snprintf(szFailure, sizeof szFailure, "damaged values in %d replies in a row",
                   DamagedLimit);
-    szAdvice = "Check the cable's shielding and ground, motors or welders nearby, and the line "
-               "speed (19200 baud).";
+    szAdvice = AdviceDamaged;
 }
 
 int ClearDamagedCount() {

@@ -13,6 +13,21 @@ extern thread_local uint16_t ndamaged;    // damaged measurement replies since G
 extern thread_local uint16_t ndamagedrow; // damaged replies since the last good one
 extern thread_local char szDamagedAt[9];  // the clock time of the last one, hh:mm:ss
 
+// What to check after each kind of failure, as szAdvice tells it: the status
+// tooltip's second line, varnik-ctl's message and the README's table of what
+// TIMEOUT means.
+inline constexpr char AdviceNoReply[] =
+    "Check the cable, the sensor's power and that the port is the one the sensor is on.";
+inline constexpr char AdviceCutReply[] =
+    "Check for a loose plug, a cable that is too long or unshielded, and the USB adapter.";
+inline constexpr char AdviceLongReply[] =
+    "Check for a second device or program on the line, an adapter that echoes, and noise.";
+inline constexpr char AdviceDamaged[] = "Check the cable's shielding and ground, motors or welders "
+                                        "nearby, and the line speed (19200 baud).";
+inline constexpr char AdviceCutRequest[] =
+    "The adapter may have been pulled out: plug it in, then press GO or choose the port again "
+    "in PORT.";
+
 // So many damaged replies in a row end polling like a missing reply.
 inline constexpr int DamagedLimit = 5;
 

@@ -70,6 +70,7 @@ void GetData() {
     order = static_cast<uint16_t>(Order::Measure);
     poll = 1;
     Notify({.event = LinkEvent::PollingStarted, .count = ClearDamagedCount()});
+    ReviveGonePort();
     while (poll == 1) {
         PollStep();
         // STOP, teach-in and the other commands run here, between two cycles.

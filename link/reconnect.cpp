@@ -53,11 +53,11 @@ bool Reopened() {
 
 // A sensor answers again: the same one polls on; another one ends polling
 // and its recording, since the panel and the file belong to the one before.
-// Either may have lost its RAM with its power.
-void Found() {
+// Either may have lost its RAM with its power. `seconds`: how long it was
+// lost, 0 when that is not known.
+void Found(double seconds) {
     const std::string before = szIdent;
     GetRxBufIdent();
-    const double seconds = rte::Timer() - lostAt;
     EndReconnect();
     ForgetSensorImages();
     ndamagedrow = 0;
@@ -98,7 +98,7 @@ void ReconnectStep() {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, Slice)));
         return;
     }
-    if (Reopened()) return Found();
+    if (Reopened()) return Found(rte::Timer() - lostAt);
     ScheduleAttempt();
 }
 
@@ -111,6 +111,10 @@ void StopReconnecting() {
 
 void EndReconnect() {
     lostAt = -1;
+}
+
+void ReviveGonePort() {
+    if (rte::ComPortGone(com) && Reopened()) Found(0);
 }
 
 namespace {

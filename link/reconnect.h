@@ -22,5 +22,10 @@ void ReconnectStep();
 void StopReconnecting();
 // A new connection: the loss is forgotten without a word.
 void EndReconnect();
+// Before GO's first cycle: a port whose device went away since it was opened
+// (the sensor was lost without KEEP GOING and its adapter plugged in again)
+// is opened again and the sensor found again as above, so that GO needs no
+// new choice of the port. When it does not open, the first cycle fails.
+void ReviveGonePort();
 
 } // namespace varnik::link

@@ -28,16 +28,23 @@ thread_local bool logFailing = false; // the last write to the change log failed
 void SendPara() {
     poll = 0;
     const bool eeprom = target != RAM;
+    if (eeprom) LearnEeprom();
     transbeg = rte::Timer();
     waitdel = eeprom ? EepromStorePacing : RamStorePacing;
     const char *what = eeprom ? "SEND to EEPROM" : "SEND to RAM";
+    const char *memory = eeprom ? EepromTarget : RamTarget;
     if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0))
-        return Notify({.event = LinkEvent::TransferFailed, .text = what});
-    LinkNote done{.event = LinkEvent::TransferDone,
-                  .text = what,
-                  .outcome = "done",
-                  .remark = LogTransfer(eeprom ? EepromTarget : RamTarget)};
-    if (eeprom) done.outcome = VerifyEepromWrite(&done.warning) ? "verified" : "NOT verified";
+        return Notify({.event = LinkEvent::TransferFailed,
+                       .text = what,
+                       .remark = LogTransfer(memory, {.failure = NotSent})});
+    LinkNote done{.event = LinkEvent::TransferDone, .text = what, .outcome = "done"};
+    uint16_t stored[ImageWords];
+    WriteOutcome outcome;
+    if (eeprom) {
+        outcome = VerifyEepromWrite(stored, &done.warning);
+        done.outcome = done.warning.empty() ? "verified" : "NOT verified";
+    }
+    done.remark = LogTransfer(memory, outcome);
     Notify(done);
 }
 
@@ -52,9 +59,9 @@ void GetPara() {
     Notify({.event = LinkEvent::ParametersRead, .text = source});
 }
 
-std::string LogTransfer(const std::string &target) {
+std::string LogTransfer(const std::string &target, const WriteOutcome &outcome) {
     const std::string device = comDevice.empty() ? rte::ComPortDevice(com) : comDevice;
-    const std::string why = LogWrite(target, {device, szIdent}, pp);
+    const std::string why = LogWrite(target, {device, szIdent}, pp, outcome);
     const bool told = logFailing;
     logFailing = !why.empty();
     return logFailing && !told ? "change log not written: " + why : "";

@@ -2,6 +2,7 @@
 // What each means for a panel is told to the link's observers (events.h).
 #pragma once
 
+#include "link/change_log.h"
 #include "link/port_settings.h"
 #include "link/waits.h"
 
@@ -24,10 +25,14 @@ extern thread_local std::string comDevice; // the device named at the opening; e
 // the device named; either resolved anew), then CheckComLine. Polling ends,
 // and a recording of the sensor before is ended.
 void InitRS232(int port, const std::string &device = {});
+// InitRS232 without the parameter read: the identification alone, told as
+// ImageKept, so that pp and what shows it stay as they are.
+void ReconnectKeepingImage(int port);
 // Asks for the identification, then GET reads the sensor's RAM into pp.
 void CheckComLine();
 // SEND of pp into the sensor's RAM or EEPROM (target), logged in the change
-// log; to EEPROM checked by reading it back. Polling ends.
+// log with its outcome; to EEPROM checked by reading it back, and preceded by
+// LearnEeprom. Polling ends.
 void SendPara();
 // GET of the sensor's RAM or EEPROM into pp (FILE selected: RAM). Polling ends.
 void GetPara();
@@ -35,10 +40,15 @@ void GetPara();
 // with the port's device and the sensor's identification. The remark for the
 // transfer line: empty, or why the log could not be written, told once each
 // time it stops working.
-std::string LogTransfer(const std::string &target);
+std::string LogTransfer(const std::string &target, const WriteOutcome &outcome = {});
+// Before a SEND to EEPROM: an EEPROM this connection has not read (or whose
+// last write failed) is read first, with GET's frame and wait, and the next
+// transfer paced after it; a read that fails leaves it unknown.
+void LearnEeprom();
 // After a SEND to EEPROM: waits out the sensor's time to store, reads the
-// EEPROM back and compares it with pp. False, with the warning's text, when
-// it holds other values or did not answer (then told as ReadBackFailed).
-bool VerifyEepromWrite(std::string *warning);
+// EEPROM back into `stored` and compares it with pp. The outcome for the
+// change log; the warning's text when the EEPROM holds other values or did
+// not answer (then told as ReadBackFailed), left empty when it holds the set.
+WriteOutcome VerifyEepromWrite(uint16_t *stored, std::string *warning);
 
 } // namespace varnik::link

@@ -35,5 +35,6 @@ HELP_ONLY_CALLBACK(DispStatus, InfoStatus)
 HELP_ONLY_CALLBACK(SlidePower, InfoEditPower)
 HELP_ONLY_CALLBACK(EditSamples, InfoEditSamples)
 HELP_ONLY_CALLBACK(DispTransfer, InfoDispTransfer)
+HELP_ONLY_CALLBACK(DispMemories, InfoDispMemories)
 
 } // namespace varnik::panel

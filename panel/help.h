@@ -42,5 +42,7 @@ int CBF_EditSamples(int panel, int control, int event, void *callbackData, int e
                     int eventData2);
 int CBF_DispTransfer(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
+int CBF_DispMemories(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
 
 } // namespace varnik::panel

@@ -111,7 +111,18 @@ inline constexpr const char InfoDispTransfer[] =
     " the file that REC records with its number of rows, and \"changes not sent\" while                         \n"
     " the parameters or the table hold changes that were neither sent nor saved.                         \n"
     " SEND to EEPROM reads the EEPROM back: \"verified\" when it holds what was sent.                         \n"
+    " The sensor works with RAM: a set sent to the EEPROM alone takes effect when the                         \n"
+    " sensor is restarted, or at once with SEND to RAM.                         \n"
     " With KEEP GOING: when the sensor was lost, and when it answered again. ";
+inline constexpr const char InfoDispMemories[] =
+    " Compares the parameters on the panel, as SEND would send them,                         \n"
+    " with the sensor's RAM and EEPROM as far as this connection has                         \n"
+    " read or written them: = the same, \u2260 different; a memory                         \n"
+    " that is not named is not known yet.                         \n"
+    " RAM \u2260 EEPROM = panel: the sensor works with RAM until it is                         \n"
+    " restarted; SEND to RAM makes it take the panel's parameters now.                         \n"
+    " unknown: nothing was read or written since the connection began.                         \n"
+    " GET, COMPARE and SEND tell; a new connection or a reconnect forgets. ";
 inline constexpr const char InfoKeepGoing[] =
     " KEEP GOING: keep going when the sensor is lost.                         \n"
     " On: when the sensor does not answer during data transfer                         \n"
@@ -183,6 +194,9 @@ inline constexpr const char NoteTeachNeedsMeasurement[] =
 // Said when TEACH DATA TO is to take several readings while polling is off.
 inline constexpr const char NoteTeachNeedsGo[] = "TEACH with SAMPLES > 1 needs GO";
 
+// Said after a SEND to EEPROM that RAM does not hold as well.
+inline constexpr char NoteEepromOnly[] = "sensor works from RAM until restart or SEND to RAM";
+
 // Said when a file dialog's choice is a device, a pipe or a folder.
 inline constexpr const char InfoNotAFile[] =
     "is not an ordinary file: choose or name a file in a folder.";
@@ -194,8 +208,16 @@ inline constexpr const char TipNotConnected[] =
     "No port is open: the program was started with --trends and no --port, for the "
     "recording alone. Choose the sensor's port in PORT to connect.";
 
-// Asked when the window is closed while the panel holds changes.
+// Asked when the window is closed, another port is chosen or a set is read
+// onto the panel while the panel holds changes; and when the same port is
+// chosen again then.
 inline constexpr const char InfoCloseUnsent[] = "Close without sending or saving the changes?";
+inline constexpr const char InfoChangePortUnsent[] =
+    "Change the port and discard the unsent changes?";
+inline constexpr const char InfoGetUnsent[] = "GET and discard the unsent changes?";
+inline constexpr const char InfoReconnectUnsent[] =
+    "Reconnect without reading the sensor's parameters, so that the unsent changes stay on the "
+    "panel?";
 
 // Asked when the port chosen is held by varnik-monitor: "COM1 (/dev/ttyUSB0)
 // is in use by varnik-monitor, sensor line1." and the offer.

@@ -69,5 +69,7 @@ inline constexpr int DecoIntlim = 58;
 
 // Beside the status: the last SEND or GET and when it was done.
 inline constexpr int DispTransfer = 73;
+// Before that line: what the panel holds against the sensor's RAM and EEPROM.
+inline constexpr int DispMemories = 79;
 
 } // namespace varnik::panel::id

@@ -234,33 +234,6 @@ int SetCtrlAttribute(int panel, int control, int attr, int value) {
     return 0;
 }
 
-int SetCtrlAttribute(int panel, int control, int attr, const char *value) {
-    Control *c = FindControl(panel, control);
-    if (!c) return ErrNoControl;
-    const QString text = QString::fromUtf8(value);
-    if (attr == AttrTooltipText) {
-        c->widget->setToolTip(text);
-        return 0;
-    }
-    if (attr == AttrTopBandLabel) {
-        auto *chart = qobject_cast<StripChart *>(c->widget);
-        if (!chart) return ErrBadAttribute;
-        chart->SetTopBand(text);
-        return 0;
-    }
-    if (attr == AttrLabelText) {
-        auto *button = qobject_cast<QAbstractButton *>(c->widget);
-        if (!button) return ErrBadAttribute;
-        button->setText(text);
-        return 0;
-    }
-    if (attr != AttrTextFont) return ErrBadAttribute;
-    QFont font = c->widget->font();
-    font.setFamily(text == "NIApp" ? QApplication::font().family() : text);
-    c->widget->setFont(font);
-    return 0;
-}
-
 int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     Control *c = FindControl(panel, control);
     if (!c) return ErrNoControl;
@@ -288,24 +261,6 @@ int GetCtrlAttribute(int panel, int control, int attr, int *value) {
     }
     default: return ErrBadAttribute;
     }
-    return 0;
-}
-
-int GetCtrlAttribute(int panel, int control, int attr, std::string *value) {
-    Control *c = FindControl(panel, control);
-    if (!c) return ErrNoControl;
-    auto *chart = qobject_cast<StripChart *>(c->widget);
-    auto *button = qobject_cast<QAbstractButton *>(c->widget);
-    if (attr == AttrTooltipText)
-        *value = c->widget->toolTip().toStdString();
-    else if (attr == AttrTopBandLabel && chart)
-        *value = chart->TopBand().toStdString();
-    else if (attr == AttrLabelText && button)
-        *value = button->text().toStdString();
-    else if (attr == AttrTextFont)
-        *value = c->widget->font().family().toStdString();
-    else
-        return ErrBadAttribute;
     return 0;
 }
 

@@ -46,7 +46,8 @@ enum Attr : int {
     AttrTextFont, // text: a font family name; "NIApp" is the application font
     AttrTextPointSize,
     AttrLabelColor,   // table rows: the row label's colour
-    AttrLabelText,    // table columns: the column label; buttons: the caption
+    AttrLabelText,    // table columns: the column label; buttons: the caption; text labels:
+                      // the program's own text (UTF-8) in the label's box
     AttrTraceVisible, // strip chart traces
     AttrTooltipText,  // text shown while the pointer rests on the control
     AttrGreyed, // drawn grey, graphs only their cursor; unlike a dimmed control it still takes

@@ -1,6 +1,7 @@
 #include "rte/scaling.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QStyleOption>
 #include <QWidget>
@@ -128,6 +129,7 @@ void PanelScaling::SetPointSize(QWidget *widget, double points) {
 }
 
 void PanelScaling::FitText(QWidget *widget) {
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->wordWrap()) return;
     Placed *p = Find(widget);
     if (!p) return widget->adjustSize();
     p->fitsText = true;

@@ -54,7 +54,8 @@ class PanelScaling : public QObject {
     void Move(QWidget *widget, int left, int top);
     void Resize(QWidget *widget, QSize size);
     void SetPointSize(QWidget *widget, double points);
-    // The widget's size follows its text from now on.
+    // The widget's size follows its text from now on; a label that wraps its
+    // words keeps its box instead and flows the text inside it.
     void FitText(QWidget *widget);
 
     // Sizes and places the window on its screen for its first showing: the

@@ -42,6 +42,10 @@ int GetInQLen(int port);
 // Reads at most count bytes of those waiting (never more than MaxQueueBytes).
 int ComRd(int port, char *buffer, int count);
 int CloseCom(int port); // harmless on a port that never opened
+// Whether the port is open on a device that has since hung up or gone, as an
+// adapter pulled out does (also when it is back, as a new device under the
+// same name): such a port moves no byte until it is opened again.
+bool ComPortGone(int port);
 
 // Blocks until the input queue holds more than `known` bytes or `seconds` have
 // passed, without processing events; returns GetInQLen then. A port that is not

@@ -79,6 +79,13 @@ int ComWrt(int port, const char *buffer, int count) {
     return count - unsent;
 }
 
+bool ComPortGone(int port) {
+    const detail::ComPort *com = detail::FindPort(port);
+    if (!com) return false;
+    pollfd fd{static_cast<int>(com->device->handle()), 0, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int GetInQLen(int port) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;

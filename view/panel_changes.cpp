@@ -21,9 +21,9 @@ bool PanelValuesChanged() {
     return ReadPanelValues() != remembered;
 }
 
-bool ConfirmLosingChanges() {
+bool ConfirmLosingChanges(const char *question, const char *accept) {
     return !PanelValuesChanged() ||
-           rte::ConfirmPopup(panel::QuestionTitle, panel::InfoCloseUnsent, "Close", "Cancel") == 1;
+           rte::ConfirmPopup(panel::QuestionTitle, question, accept, "Cancel") == 1;
 }
 
 namespace {

@@ -9,7 +9,9 @@ namespace varnik::view {
 void RememberPanelValues();
 bool PanelValuesChanged();
 // Values that were neither sent nor saved are given up only when the operator
-// says so: true when there are none, or the operator agreed to lose them.
-bool ConfirmLosingChanges();
+// says so: true when there are none, or the operator answered `question`
+// (which names what is lost and what the button does) with `accept`; its
+// other answer is "Cancel".
+bool ConfirmLosingChanges(const char *question, const char *accept);
 
 } // namespace varnik::view

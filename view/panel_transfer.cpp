@@ -102,4 +102,11 @@ void WritePanelValues(const PanelValueSet &values) {
             SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), *value++);
 }
 
+void PanelImage(uint16_t *image) {
+    const PanelValueSet values = ReadPanelValues();
+    std::copy_n(link::pp, link::ImageWords, image);
+    std::copy_n(values.begin(), link::SettingWords, image);
+    std::copy(values.begin() + link::SettingWords, values.end(), image + link::TableWord);
+}
+
 } // namespace varnik::view

@@ -22,5 +22,8 @@ using PanelValueSet = std::array<uint16_t, 9 + 75>;
 PanelValueSet ReadPanelValues();
 // Shows them on the panel again; the globals stay as they are.
 void WritePanelValues(const PanelValueSet &values);
+// The image SEND would send now: the panel's nine settings and teach table,
+// the spare words as the program holds them.
+void PanelImage(uint16_t *image);
 
 } // namespace varnik::view

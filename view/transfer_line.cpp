@@ -4,6 +4,7 @@
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/state_reset.h"
+#include "view/memory_state.h"
 #include "view/panel_changes.h"
 
 namespace varnik::view {
@@ -22,6 +23,7 @@ void ShowLine() {
         line += part;
     }
     rte::SetCtrlVal(panel::panel, panel::id::DispTransfer, line.c_str());
+    ShowMemoryState();
 }
 
 } // namespace
@@ -40,7 +42,7 @@ void ShowRecordingNote(const std::string &note) {
 
 void ShowChangesMark() {
     const bool changed = PanelValuesChanged();
-    if (changed == changesMarked) return;
+    if (changed == changesMarked) return ShowMemoryState();
     changesMarked = changed;
     ShowLine();
 }

@@ -1,7 +1,9 @@
 // The line beside the status: what was done last (a SEND or GET with its time,
 // an undo, a teach-in that could not be done), what REC is recording, and a
-// mark while the panel holds changes that were neither sent nor saved. The
-// status line keeps its own texts.
+// mark while the panel holds changes that were neither sent nor saved; and
+// before it the state of the panel against the sensor's memories
+// (memory_state.h), drawn anew with the line. The status line keeps its own
+// texts.
 #pragma once
 
 #include <string>

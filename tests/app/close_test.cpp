@@ -51,6 +51,12 @@ class CloseTest : public testenv::WithSim<> {
         popups.fileAnswers.push_back(dir.filePath("kept.dat").toStdString());
         Commit(id::ButtonSend);
     }
+    // GET, its question about the changes answered with GET.
+    void GetDiscarding() {
+        popups.questionAnswers.push_back(true);
+        Commit(id::ButtonGet);
+        popups.questions.clear();
+    }
 };
 
 struct CloseCase {
@@ -91,14 +97,14 @@ const CloseCase closeCases[] = {
     {"ChangedThenReadAgain",
      [](CloseTest &t) {
          t.ChangeCell();
-         CloseTest::Commit(id::ButtonGet);
+         t.GetDiscarding();
      },
      false},
     {"ChangedThenReadFailed",
      [](CloseTest &t) {
          t.ChangeCell();
          t.sim->SetFault({sim::Fault::NoReply, 0, 1});
-         CloseTest::Commit(id::ButtonGet);
+         t.GetDiscarding();
      },
      true},
     // A contrast mode forces settings into the panel that differ from the

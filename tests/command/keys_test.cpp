@@ -92,7 +92,10 @@ TEST_F(KeysTest, GetKeyLeavesNoEditBehind) {
         SCOPED_TRACE(e.name);
         const uint16_t sensors = SimRam()[e.word];
         Type(e, sensors + 2);
+        popups.questionAnswers.push_back(true); // GET and discard the typed value
         EXPECT_EQ(Press(Qt::Key_F10)[3], 3) << "GET from RAM";
+        EXPECT_EQ(popups.questions.size(), 1u);
+        popups.questions.clear();
         CtrlWidget(panel::panel, id::ButtonGo)->setFocus();
         testenv::Settle();
         const std::vector<uint8_t> frame = Press(Qt::Key_F9);
@@ -115,6 +118,7 @@ TEST_F(KeysTest, UndoAfterGetGivesBackWhatWasTyped) {
         for (int word : {2, 4, 5, 6, 9, 14, 22})
             s.ram[word] = static_cast<uint16_t>(s.ram[word] + 1);
     });
+    popups.questionAnswers.push_back(true);
     Press(Qt::Key_F10);
     const std::vector<uint16_t> sensors = testenv::ProgramImage();
     ASSERT_EQ(testenv::CtrlValue(id::EditHold), SimRam()[4]);

@@ -95,6 +95,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     SetCtrlVal(panel::panel, id::SlidePower, 1);
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(4, 3), 2);
     popups.fileAnswers.push_back(file);
+    popups.questionAnswers.push_back(true); // GET and discard the changes
     detail::RaiseCtrlEvent(panel::panel, id::ButtonGet, EventCommit);
     EXPECT_EQ(testenv::ProgramImage(), saved);
     EXPECT_EQ(power, 765);

@@ -3,6 +3,7 @@
 #include "command/parafile.h"
 #include "link/image.h"
 #include "link/transactions.h"
+#include "link/word_names.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
 #include "tests/ctl/ctl_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
                            "28 row 2 INT: 696 \u2192 4095\n"
                            "89 row 14 ITO: 1123 \u2192 0\n");
     EXPECT_EQ(Ctl({"verify", "--eeprom", f}).code, 0);
-    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 2, 4, 3, 4}));
+    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 4, 2, 4, 3, 4}));
     EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(3, zeros.data()))
         << "verify reads with the same frame as get";
 }
@@ -200,33 +201,42 @@ TEST_F(CtlTest, SendToEepromReadsItBackAndNamesWhatItStoredOtherwise) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(Orders(), (std::vector<int>{2, 4}));
-        ASSERT_EQ(sim->Requests().size(), 2u);
-        EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(4, set.data()));
-        EXPECT_GE(sim->Requests()[1].time - sim->Requests()[0].time, 0.3 - 0.05);
+        EXPECT_EQ(Orders(), (std::vector<int>{4, 2, 4})) << "the EEPROM read first, then back";
+        ASSERT_EQ(sim->Requests().size(), 3u);
+        EXPECT_EQ(sim->Requests()[2].bytes, ExpectedFrame(4, set.data()));
+        EXPECT_GE(sim->Requests()[2].time - sim->Requests()[1].time, 0.3 - 0.05);
     }
 }
 
-// varnik-ctl knows nothing of what the sensor held: each send is the whole
-// set. A log that cannot be written costs a message, not the send.
+// varnik-ctl knows nothing of what RAM held: a send there is the whole set.
+// The EEPROM it reads first, so that each changed word has its line, with
+// the outcome of the read-back. A log that cannot be written costs a
+// message, not the send.
 TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
     const QString f = QString::fromStdString(Path("set.dat"));
-    testenv::WriteFile(f.toStdString(), FileText(Numbered(3)));
+    const sim::Image set = Numbered(3), before = SimEeprom();
+    testenv::WriteFile(f.toStdString(), FileText(set));
     const std::string data = Path("data");
     EXPECT_EQ(Ctl({"send", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code, 0);
     EXPECT_EQ(Ctl({"send", "--eeprom", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code,
               0);
+    std::vector<std::string> expected = {"RAM\t" + linkPath + "\t\t\twhole set written\t\t\tdone"};
+    for (size_t word = 0; word < set.size(); ++word)
+        if (before[word] != set[word])
+            expected.push_back("EEPROM\t" + linkPath + "\t\t" + std::to_string(word) + "\t" +
+                               link::WordName(static_cast<int>(word)) + "\t" +
+                               std::to_string(before[word]) + "\t" + std::to_string(set[word]) +
+                               "\tverified");
     const std::vector<std::string> lines =
         Lines(testenv::ReadFile(data + "/varnik-scope/changes.log"));
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), expected.size());
     const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\t)");
-    for (const auto &[line, memory] : {std::pair{lines[0], "RAM"}, {lines[1], "EEPROM"}}) {
-        SCOPED_TRACE(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(line, m, time));
+        ASSERT_TRUE(std::regex_search(lines[i], m, time));
         EXPECT_EQ(m.position(0), 0);
-        EXPECT_EQ(m.suffix().str(),
-                  std::string(memory) + "\t" + linkPath + "\t\t\twhole set written\t\t");
+        EXPECT_EQ(m.suffix().str(), expected[i]);
     }
 
     testenv::WriteFile(Path("file"), "");
@@ -245,9 +255,10 @@ TEST_F(CtlTest, SendReturnsAfterTheFrameLeftAndThePacingTimePassed) {
     StartSim(lineRate);
     const std::string file = Path("set.dat");
     testenv::WriteFile(file, FileText(Numbered(3)));
-    // The EEPROM is read back after its 0.3 s, and that read paced in turn.
+    // The EEPROM is read first and paced, read back after its 0.3 s, and that
+    // read paced in turn.
     for (const auto &[memory, pacing, frames] :
-         {std::tuple<const char *, double, size_t>{"RAM", 0.2, 1}, {"EEPROM", 0.5, 2}}) {
+         {std::tuple<const char *, double, size_t>{"RAM", 0.2, 1}, {"EEPROM", 0.7, 3}}) {
         SCOPED_TRACE(memory);
         QStringList args = {"send", QString::fromStdString(file)};
         if (frames > 1) args << "--eeprom";

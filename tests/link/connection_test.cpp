@@ -8,6 +8,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/serial.h"
 #include "teach/teach_in.h"
 #include "tests/support/sim_fixture.h"
 
@@ -19,6 +20,8 @@ using testenv::CtrlValue;
 namespace id = panel::id;
 
 namespace {
+
+const std::string SimIdent = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
 
 class ConnectionTest : public testenv::WithSim<> {
   protected:
@@ -45,22 +48,42 @@ class ConnectionTest : public testenv::WithSim<> {
     }
 };
 
-// The same question as closing the window, Cancel the default: Cancel keeps
-// the old port and every value; without changes the port changes at once.
+// Another port asks before it loses unsent changes, Cancel the default, and
+// PORT shows the port in use until the answer; without changes the port
+// changes at once. The same port again may reconnect and keep the panel: the
+// identification alone is read.
 TEST_F(ConnectionTest, APortChangeAsksBeforeItLosesUnsentChanges) {
+    const testenv::ScopedEnv com2("VARNIK_COM2", linkPath);
     const struct {
         const char *what;
+        int port;
         bool edit;
         std::optional<bool> answer; // none: no question is expected
-        bool reconnects;
+        const char *question, *accept;
+        std::vector<int> orders;
     } cases[] = {
-        {"nothing changed", false, std::nullopt, true},
-        {"changes kept", true, false, false},
-        {"changes given up", true, true, true},
+        {"the same port, nothing changed", 1, false, std::nullopt, "", "", {7, 3}},
+        {"another port, Cancel", 2, true, false, panel::InfoChangePortUnsent, "Change port", {}},
+        {"another port", 2, true, true, panel::InfoChangePortUnsent, "Change port", {7, 3}},
+        {"the same port, Cancel",
+         1,
+         true,
+         false,
+         panel::InfoReconnectUnsent,
+         "Reconnect and keep the panel",
+         {}},
+        {"the same port, the panel kept",
+         1,
+         true,
+         true,
+         panel::InfoReconnectUnsent,
+         "Reconnect and keep the panel",
+         {7}},
     };
     const uint16_t average = CtrlValue(id::EditAverage);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        CloseCom(com); // COM2 holds the sensor's device after a change to it
         InitRS232(1);
         popups.questions.clear();
         if (c.edit) {
@@ -68,27 +91,31 @@ TEST_F(ConnectionTest, APortChangeAsksBeforeItLosesUnsentChanges) {
             testenv::SetCellValue(1, 3, 1234); // a taught row
         }
         if (c.answer) popups.questionAnswers.push_back(*c.answer);
-        ChoosePort(1);
+        int shownWhileAsked = 0;
+        popups.whileAsked = [&] { shownWhileAsked = CtrlValue(id::EditConnect); };
+        ChoosePort(c.port);
 
         ASSERT_EQ(popups.questions.size(), c.answer ? 1u : 0u);
         if (c.answer) {
-            EXPECT_EQ(popups.questions[0].text, panel::InfoCloseUnsent);
+            EXPECT_EQ(popups.questions[0].text, c.question);
+            EXPECT_EQ(popups.questions[0].accept, c.accept);
             EXPECT_EQ(popups.questions[0].reject, "Cancel");
+            EXPECT_EQ(shownWhileAsked, 1) << "the port in use until the answer";
         }
-        EXPECT_EQ(Orders(), c.reconnects ? (std::vector<int>{7, 3}) : std::vector<int>{});
-        EXPECT_EQ(CtrlValue(id::EditAverage), c.reconnects ? average : average + 3);
-        if (!c.reconnects) {
-            EXPECT_EQ(CellValue(1, 3), 1234);
-        }
+        EXPECT_EQ(Orders(), c.orders);
+        const bool changed = !c.orders.empty();
+        EXPECT_EQ(com, changed ? c.port : 1);
+        EXPECT_EQ(CtrlValue(id::EditConnect), com);
+        const bool kept = c.edit && c.orders != std::vector<int>{7, 3};
+        EXPECT_EQ(CtrlValue(id::EditAverage), kept ? average + 3 : average);
+        EXPECT_EQ(CellValue(1, 3) == 1234, kept);
     }
-
-    // Cancel on another port keeps the old one, also in PORT.
-    SetCtrlVal(panel::panel, id::EditAverage, average + 3);
-    popups.questionAnswers.push_back(false);
-    ChoosePort(2);
-    EXPECT_EQ(com, 1);
-    EXPECT_EQ(CtrlValue(id::EditConnect), 1);
-    EXPECT_TRUE(sim->Requests().empty());
+    EXPECT_EQ(Status(), SimIdent);
+    EXPECT_EQ(testenv::TransferNoteText().find("reconnected "), 0u) << testenv::TransferNoteText();
+    EXPECT_NE(testenv::TransferNoteText().find(", panel kept"), std::string::npos);
+    std::string line;
+    GetCtrlVal(panel::panel, id::DispTransfer, &line);
+    EXPECT_NE(line.find("changes not sent"), std::string::npos) << line;
 }
 
 // Nothing of the sensor before is shown as current: the live displays are

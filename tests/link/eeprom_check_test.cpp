@@ -61,25 +61,35 @@ class EepromCheckTest : public testenv::WithSim<> {
     }
 };
 
+// The first SEND to EEPROM of a connection reads the EEPROM first, paced as
+// a GET, so that the change log can name the words it changes; later ones
+// only read it back.
 TEST_F(EepromCheckTest, SendToEepromReadsTheEepromBackOnceItHadItsTimeToStore) {
     testenv::SetCellValue(3, 3, 180);
     Commit(id::ButtonSend);
-    ASSERT_EQ(Orders(), (std::vector<int>{2, 4}));
+    ASSERT_EQ(Orders(), (std::vector<int>{4, 2, 4}));
     const std::vector<sim::Request> requests = sim->Requests();
-    EXPECT_GE(requests[1].time - requests[0].time, 0.3 - ArrivalJitter);
-    EXPECT_EQ(requests[1].bytes, ExpectedFrame(4, pp)) << "the read carries the set sent";
+    EXPECT_GE(requests[1].time - requests[0].time, ReadPacing - ArrivalJitter);
+    EXPECT_GE(requests[2].time - requests[1].time, 0.3 - ArrivalJitter);
+    EXPECT_EQ(requests[2].bytes, ExpectedFrame(4, pp)) << "the read carries the set sent";
     EXPECT_EQ(SimEeprom()[27], 180);
     EXPECT_EQ(testenv::TransferNote(), "SEND to EEPROM verified");
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_EQ(Status(), SimIdent);
     EXPECT_EQ(waitdel, ReadPacing) << "the next transfer is paced from the read";
+
+    testenv::Settle(250);
+    sim->ClearRequests();
+    testenv::SetCellValue(3, 3, 190);
+    Commit(id::ButtonSend);
+    EXPECT_EQ(Orders(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(EepromCheckTest, AWordTheEepromStoresWronglyIsNamed) {
     sim->WithSensor([](sim::Sensor &s) { s.eepromFault = 27; });
     testenv::SetCellValue(3, 3, 180);
     Commit(id::ButtonSend);
-    EXPECT_EQ(Orders(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(Orders(), (std::vector<int>{4, 2, 4}));
     EXPECT_EQ(testenv::TransferNote(), "SEND to EEPROM NOT verified");
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].title, panel::WarningTitle);
@@ -91,10 +101,12 @@ TEST_F(EepromCheckTest, AWordTheEepromStoresWronglyIsNamed) {
 }
 
 TEST_F(EepromCheckTest, AnEepromThatDoesNotAnswerTheReadBackIsNotVerified) {
+    // Neither the read before the SEND nor the read-back is answered: the
+    // SEND goes out all the same, and one warning tells it.
     sim->SetFault({sim::Fault::NoReply, 4});
     rte::SetCtrlVal(panel::panel, id::SlidePower, 321);
     Commit(id::ButtonSend);
-    EXPECT_EQ(Orders(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(Orders(), (std::vector<int>{4, 2, 4}));
     EXPECT_EQ(SimEeprom()[0], 321);
     EXPECT_EQ(testenv::TransferNote(), "SEND to EEPROM NOT verified");
     EXPECT_EQ(Status(), "TIMEOUT");

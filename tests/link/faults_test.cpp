@@ -3,8 +3,9 @@
 // warning per failed exchange, keeps the last good values, and the next
 // exchange after the fault works again.
 #include "app/startup.h"
-#include "link/image.h"
 #include "command/parafile.h"
+#include "link/failures.h"
+#include "link/image.h"
 #include "link/polling.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -315,6 +316,44 @@ TEST_F(FaultTest, AdapterPulledOutWhilePollingThenPluggedBackIn) {
     ASSERT_TRUE(sim->WaitRequests(requests + 1, 2.0));
     EXPECT_EQ(SimRam()[0], 606);
     EXPECT_EQ(Timeouts(), 2);
+}
+
+// Without KEEP GOING, GO that ended when the sensor's adapter was pulled out
+// works again once it is back, with no new choice of PORT: GO opens the port
+// again and finds the sensor. The status tooltip said what to check.
+TEST_F(FaultTest, GoAfterTheAdapterCameBackNeedsNoNewPortChoice) {
+    InitRS232(1);
+    transbeg = 0;
+    Once([this] { return Measurements() >= 3; }, [this] { sim->SetPlugged(false); });
+    Commit(id::ButtonGo);
+    ASSERT_EQ(Status(), "TIMEOUT");
+    std::string tip;
+    GetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, &tip);
+    // The request may find the device gone, or the reply may not come.
+    EXPECT_EQ(tip, std::string("TIMEOUT: ") + szFailure + '\n' + szAdvice);
+    EXPECT_TRUE(szAdvice == std::string(AdviceCutRequest) || szAdvice == std::string(AdviceNoReply))
+        << szAdvice;
+
+    sim->SetPlugged(true);
+    sim->ClearRequests();
+    Stream(3);
+    const std::vector<int> orders = Orders();
+    ASSERT_GE(orders.size(), 4u);
+    EXPECT_EQ(orders[0], 7) << "the sensor is asked who it is first";
+    EXPECT_EQ(Measurements(), static_cast<int>(orders.size()) - 1);
+    EXPECT_EQ(Status(), SimIdent);
+    EXPECT_EQ(testenv::TransferNote(), "reconnected");
+    EXPECT_EQ(Timeouts(), 1);
+}
+
+// The README's table of what TIMEOUT means tells what to check in the words
+// of the status tooltip and varnik-ctl.
+TEST(FailureTexts, TheReadmeTellsWhatToCheckInTheProgramsWords) {
+    const std::string readme = testenv::ReadFile(testenv::SourcePath("README.md"));
+    ASSERT_FALSE(readme.empty());
+    for (const char *advice :
+         {AdviceNoReply, AdviceCutReply, AdviceLongReply, AdviceDamaged, AdviceCutRequest})
+        EXPECT_NE(readme.find(std::string("| ") + advice + " |"), std::string::npos) << advice;
 }
 
 TEST_F(FaultTest, PortHeldByASecondProgramOpensOnceItIsFree) {

@@ -361,15 +361,17 @@ TEST_F(PollingTest, DamagedRepliesSpreadOverOneGoDoNotEndIt) {
 TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
     struct Case {
         sim::Fault fault;
-        size_t cycles; // until polling ends
-        const char *tip;
+        size_t cycles;   // until polling ends
+        std::string tip; // what happened, then what to check
     };
     const Case cases[] = {
-        {sim::Fault::NoReply, 1, "TIMEOUT: no byte within 2.0 s"},
-        {sim::Fault::ShortReply, 1, "TIMEOUT: 13 of 14 bytes within 2.0 s"},
-        {sim::Fault::ExtraByte, 1, "TIMEOUT: 14 + 1 bytes"},
+        {sim::Fault::NoReply, 1, std::string("TIMEOUT: no byte within 2.0 s\n") + AdviceNoReply},
+        {sim::Fault::ShortReply, 1,
+         std::string("TIMEOUT: 13 of 14 bytes within 2.0 s\n") + AdviceCutReply},
+        {sim::Fault::ExtraByte, 1, std::string("TIMEOUT: 14 + 1 bytes\n") + AdviceLongReply},
         {sim::Fault::Garbage, DamagedLimit,
-         "TIMEOUT: damaged values in 5 replies in a row\n5 damaged replies since GO, last at "},
+         std::string("TIMEOUT: damaged values in 5 replies in a row\n") + AdviceDamaged +
+             "\n5 damaged replies since GO, last at "},
     };
     InitRS232(1);
     for (const Case &c : cases) {

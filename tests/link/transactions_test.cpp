@@ -145,6 +145,7 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         SetTableCellVal(panel::panel, id::TeachTable, MakePoint(3, 2), 40 + c.order);
         SetTableCellVal(panel::panel, id::TeachTable, MakePoint(5, 15), 65535);
         Commit(id::ButtonSend);
+        if (c.order == 2) ++count; // the EEPROM read before its first SEND
         const std::vector<uint8_t> frame = LastFrame(++count);
         if (c.order == 2) ++count; // the EEPROM read back
         EXPECT_EQ(frame, ExpectedFrame(c.order, pp));
@@ -365,7 +366,7 @@ TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
         double delay;
     };
     const Case cases[] = {
-        {id::SelectEEPROM, id::ButtonSend, {2, 4}, id::ButtonGet, 0.2},
+        {id::SelectEEPROM, id::ButtonSend, {4, 2, 4}, id::ButtonGet, 0.2}, // the EEPROM read first
         {id::SelectRAM, id::ButtonSend, {1}, id::ButtonGet, 0.2},
         {id::SelectRAM, id::ButtonGet, {3}, id::ButtonGet, 0.2},
         {id::SelectEEPROM, id::ButtonSend, {2, 4}, id::ButtonGo, 0.2},
@@ -393,8 +394,8 @@ TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
         EXPECT_GE(requests[n].time, began + c.delay);
         EXPECT_GE(requests[n].time - requests[n - 1].time, c.delay - ArrivalJitter)
             << "the gap the sensor saw";
-        if (n == 2) {
-            EXPECT_GE(requests[1].time - requests[0].time, 0.3 - ArrivalJitter)
+        if (n >= 2) {
+            EXPECT_GE(requests[n - 1].time - requests[n - 2].time, 0.3 - ArrivalJitter)
                 << "the EEPROM's time to store";
         }
     }

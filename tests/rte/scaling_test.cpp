@@ -172,6 +172,25 @@ TEST_F(ScalingTest, EveryControlKeepsItsPlaceAtEverySize) {
     EXPECT_TRUE(events.empty());
 }
 
+// The line beside STATUS wraps its words: a short text does not shrink it and
+// a long one flows onto its second line instead of past the window's edge.
+TEST_F(ScalingTest, AWrappingLabelKeepsItsBoxWhateverItsText) {
+    Show();
+    QWidget *line = CtrlWidget(panel::panel, id::DispTransfer);
+    const std::string longText = std::string(40, 'x') + " " + std::string(200, 'y');
+    for (QSize size : {QSize(1024, 768), panelSize_}) {
+        ResizeTo(size);
+        for (const std::string &text : {std::string("GET from RAM done 01:30:40"), longText}) {
+            SCOPED_TRACE(text.substr(0, 20));
+            SetCtrlVal(panel::panel, id::DispTransfer, text.c_str());
+            const QRectF expected = ToWindow(design_.at(line));
+            EXPECT_NEAR(line->geometry().left(), expected.left(), 1);
+            EXPECT_NEAR(line->geometry().right() + 1, expected.right(), 1);
+            EXPECT_NEAR(line->geometry().bottom() + 1, expected.bottom(), 1);
+        }
+    }
+}
+
 // Every button of both groups, clicked at its place in the scaled panel,
 // raises its commit, and a right click there its right-click event; the
 // switch between the groups is clicked at its box.

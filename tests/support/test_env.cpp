@@ -49,6 +49,7 @@ int PopupRecorder::fileSelect(const rte::FileSelectRequest &request, std::string
 int PopupRecorder::confirm(const std::string &title, const std::string &text,
                            const std::string &accept, const std::string &reject) {
     questions.push_back({title, text, accept, reject});
+    if (whileAsked) whileAsked();
     if (questionAnswers.empty()) return 0;
     const bool accepted = questionAnswers.front();
     questionAnswers.pop_front();

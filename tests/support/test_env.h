@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ class PopupRecorder : public varnik::rte::PopupHandler {
     std::deque<std::string> fileAnswers;
     std::vector<Question> questions;
     std::deque<bool> questionAnswers; // true accepts
+    std::function<void()> whileAsked; // runs while a question waits for its answer
 
     void message(const std::string &title, const std::string &text) override;
     int fileSelect(const varnik::rte::FileSelectRequest &request, std::string *path) override;
@@ -86,6 +88,9 @@ class ScopedEnv {
     std::string name_;
     std::optional<std::string> before_;
 };
+
+// A file of the source tree, such as "README.md".
+std::string SourcePath(const std::string &relative);
 
 // The seed of a random test: VARNIK_TEST_SEED when it is set, else `fixed`.
 // Name it in a SCOPED_TRACE, so that a failure can be run again.

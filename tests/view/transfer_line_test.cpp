@@ -72,6 +72,7 @@ TEST_F(TransferLineTest, ChangesAreMarkedUntilSentSavedOrReadAgain) {
     EXPECT_FALSE(Marked());
 
     TypeCell(2, 3, 323);
+    popups.questionAnswers.push_back(true); // GET and discard the changes
     Commit(id::ButtonGet);
     EXPECT_FALSE(Marked()) << "the panel holds what the sensor holds";
 }
