@@ -104,6 +104,7 @@ int WinMain(int argc, char **argv) {
     else
         Connect(options);
     RunUserInterface();
+    trends::StopWatching();
     link::StopRecording();
     CloseCom(link::com); // at exit a port that never opened has nothing to close
     command::ReturnBorrowed();

@@ -26,6 +26,9 @@ bool OpenRecordings(const std::vector<std::string> &paths);
 // (mqtt://host[:port]/PREFIX/NAME or mqtts://...), its readings drawn as
 // they come. False, after telling the operator why, when the URL is refused.
 bool OpenRemote(const std::string &url);
+// Stops watching the sensor on the bus, if any: at exit, while the
+// application is still there.
+void StopWatching();
 
 int CBF_ButtonTrends(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);

@@ -124,6 +124,11 @@ bool OpenTrendsWith(const std::string &path) {
     return OpenRecordings({path});
 }
 
+void StopWatching() {
+    if (IsRemote()) state.shown = &LiveHistory(); // the chart keeps its own share of the rows
+    state.remote.reset();
+}
+
 int CBF_TrendsLive(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsLive);
     if (event != EventCommit) return 0;

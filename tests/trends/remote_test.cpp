@@ -1,6 +1,7 @@
 // A sensor on the plant bus in the trends window: its readings drawn as a
 // live recording, a missed message as a seam, its state in the source line,
 // and a lost broker told and found again.
+#include "app/startup.h"
 #include "bus/client.h"
 #include "bus/payloads.h"
 #include "bus/publisher.h"
@@ -108,6 +109,28 @@ TEST_F(RemoteTest, AUrlWithoutASensorIsRefused) {
     EXPECT_FALSE(trends::OpenRecordings({"mqtt://127.0.0.1:" + std::to_string(broker.port)}));
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_NE(popups.messages[0].text.find("names no sensor"), std::string::npos);
+}
+
+// varnik-scope --trends URL opens the window alone on the sensor's readings,
+// as it does with a file, and the watch ends with the program.
+TEST(RemoteCommandLine, TrendsWithAUrlOpensTheWindowAlone) {
+    testenv::ResetAllState();
+    testenv::Broker broker;
+    ASSERT_TRUE(broker.Start());
+    std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.port) + "/varnik/v1/test/line1";
+    std::string source;
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([&] {
+            rte::GetCtrlVal(trends::trends_panel, tid::TrendsSource, &source);
+            return source.find("connected to") != std::string::npos;
+        });
+        rte::PanelWidget(trends::trends_panel)->close();
+    });
+    std::string name = "varnik-scope", option = "--trends";
+    char *argv[] = {name.data(), option.data(), url.data(), nullptr};
+    EXPECT_EQ(varnik::app::WinMain(3, argv), 0);
+    EXPECT_EQ(source.find("BUS " + url + ": no state yet, connected to"), 0u) << source;
+    testenv::ResetAllState();
 }
 
 } // namespace
