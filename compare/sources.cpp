@@ -9,7 +9,6 @@
 #include "view/memory_state.h"
 #include "view/panel_transfer.h"
 
-
 namespace varnik::compare {
 
 using namespace link;

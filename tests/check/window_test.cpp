@@ -2,8 +2,8 @@
 // confused and follows the table, and a click on a line highlights the rows'
 // circles on the panel's plane.
 #include "check/help_texts.h"
-#include "link/image.h"
 #include "link/events.h"
+#include "link/image.h"
 #include "link/polling.h"
 #include "panel/help_texts.h"
 #include "rte/graph.h"

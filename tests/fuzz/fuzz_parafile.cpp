@@ -1,7 +1,7 @@
 // Parameter files of any content through ReadParaFromFile: a file is either
 // taken whole or changes nothing in the image.
-#include "link/image.h"
 #include "command/parafile.h"
+#include "link/image.h"
 #include "tests/fuzz/fuzz_env.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The frame codec: words to bytes and back, the image layout, the identification text.
-#include "view/panel_transfer.h"
 #include "link/image.h"
 #include "teach/teach_table.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/test_env.h"
+#include "view/panel_transfer.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // REC: live measurements into a CSV file, against the virtual sensor.
 #include "app/startup.h"
-#include "link/image.h"
 #include "link/events.h"
+#include "link/image.h"
 #include "link/polling.h"
 #include "link/recording.h"
 #include "link/transactions.h"

@@ -50,7 +50,8 @@ class SensorTest : public testenv::WithSim<ViewTest> {
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
             if (Measurements() >= cycles)
-                command::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0, 0);
+                command::CBF_ButtonStop(panel::panel, id::ButtonStop, rte::EventCommit, nullptr, 0,
+                                        0);
         });
         stop.start(0);
         command::CBF_ButtonGo(panel::panel, id::ButtonGo, rte::EventCommit, nullptr, 0, 0);

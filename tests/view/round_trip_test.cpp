@@ -1,9 +1,9 @@
 // A parameter set goes back word for word, whatever its settings hold: GET
 // then SEND, from RAM and from EEPROM, and a parameter file loaded and saved
 // again. Values the panel has no item or range for come back as they went in.
-#include "link/image.h"
 #include "command/buttons.h"
 #include "command/parafile.h"
+#include "link/image.h"
 #include "link/transactions.h"
 #include "rte/arrayfile.h"
 #include "tests/support/sim_fixture.h"
