@@ -15,6 +15,7 @@
 //          to the subscriber per second, from the first fed to the last come.
 #include "bench/process_support.h"
 #include "bus/publisher.h"
+#include "link/protocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,7 @@ using bench::Row;
 namespace {
 
 constexpr int Sensors = 16;
-constexpr double LineRate = 19200.0 / (10 * 198);
+constexpr double LineRate = link::LineCycleRate;
 constexpr int ReplayReadings = 200000;
 
 double CpuSeconds() {

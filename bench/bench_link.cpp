@@ -32,6 +32,7 @@
 #include "command/buttons.h"
 #include "link/image.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/recording.h"
 #include "link/transactions.h"
 #include "panel/globals.h"
@@ -70,7 +71,7 @@ namespace id = varnik::panel::id;
 
 namespace {
 
-constexpr double LinkLimit = 19200.0 / (10 * 198); // cycles per second the line allows
+constexpr double LinkLimit = link::LineCycleRate;
 
 // Answers every popup at once and counts the messages; the file dialog
 // chooses `file`, or is cancelled while it is empty.

@@ -15,6 +15,7 @@
 //         recorded, and once `cycles` (default 100,000) are, all sensors
 //         together, counted as the rows of its daily files.
 #include "bench/process_support.h"
+#include "link/protocol.h"
 #include "sim/pty_server.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ using bench::Row;
 namespace {
 
 constexpr int Sensors = 16;
-constexpr double LinkLimit = 19200.0 / (10 * 198);
+constexpr double LinkLimit = link::LineCycleRate;
 constexpr double SettleSeconds = 10;
 
 // The rows of every daily file in the folder: its lines, the headers aside.

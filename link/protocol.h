@@ -58,6 +58,8 @@ inline constexpr bool IsContrastMode(unsigned mode) {
 // The line: 19200 baud, a byte in 10 bits (start, 8 data, stop).
 inline constexpr long LineBaud = 19200;
 inline constexpr double ByteSeconds = 10.0 / LineBaud;
+// Measurement cycles a second the line allows: a request frame and its reply.
+inline constexpr double LineCycleRate = 1.0 / ((FrameBytes + DataReplyBytes) * ByteSeconds);
 
 // Seconds: how long a reply may take, and how long after a transfer began
 // the next may start (the sensor reads, or stores in RAM or EEPROM).

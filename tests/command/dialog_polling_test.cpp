@@ -2,6 +2,7 @@
 // REC gets its rows and the live history its readings at the line's rate.
 #include "link/measurement_row.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/rec_reader.h"
 #include "link/recording.h"
 #include "link/transactions.h"
@@ -28,8 +29,8 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-constexpr double LineRate = 19200.0 / (10 * 198); // cycles a second the line allows
-constexpr int HeldOpen = 2000;                    // milliseconds the dialog waits
+constexpr double LineRate = link::LineCycleRate;
+constexpr int HeldOpen = 2000; // milliseconds the dialog waits
 
 class DialogPollingTest : public testenv::WithSim<> {
   protected:

@@ -5,6 +5,7 @@
 #include "link/events.h"
 #include "link/exchange.h"
 #include "link/polling.h"
+#include "link/protocol.h"
 #include "link/reconnect.h"
 #include "link/transactions.h"
 #include "rte/serial.h"
@@ -22,7 +23,7 @@ using namespace varnik::link;
 
 namespace {
 
-constexpr double LineRate = 19200.0 / (10 * 198); // cycles a second the line allows
+constexpr double LineRate = link::LineCycleRate;
 
 std::atomic<bool> stopping{false};
 

@@ -3,6 +3,7 @@
 // own, everything told in the event log, every row whole and real, and the
 // signals of a service.
 #include "link/image.h"
+#include "link/protocol.h"
 #include "monitor/settings.h"
 #include "sim/pty_server.h"
 #include "tests/support/monitor_process.h"
@@ -20,7 +21,7 @@ using testenv::WaitUntil;
 
 namespace {
 
-constexpr double LineRate = 19200.0 / (10 * 198); // cycles a second the line allows
+constexpr double LineRate = link::LineCycleRate;
 
 class MonitorRun : public ::testing::Test {
   protected:
