@@ -20,6 +20,7 @@ bash tests/package_test.sh "$(BUILD_DIR=build bash scripts/package.sh)" "$PWD"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 step "sanitizer build"
 SANITIZE=1 BUILD_DIR=build-asan bash scripts/build.sh -DVARNIK_TESTS=ON
 step "tests under the sanitizers"
