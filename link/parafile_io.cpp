@@ -24,7 +24,7 @@ int ReadParaFile(const std::string &path, std::string *why) {
 }
 
 int ReadParaFile(const std::string &path, uint16_t *image, std::string *why) {
-    return rte::FileToArray(path.c_str(), image, anzpara, why);
+    return rte::FileToArray(path.c_str(), image, ImageWords, why);
 }
 
 } // namespace varnik::link
