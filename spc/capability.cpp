@@ -1,11 +1,8 @@
-#include "trends/analysis.h"
+#include "spc/capability.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -16,7 +13,7 @@ Capability Against(const rte::TrendData &data, int lane, Rows rows, bool bothSid
     const double low = bothSides ? -100 : -INFINITY;
     Capability c{s.Mean(), s.Deviation(), NAN,
                  data.CountOutside(lane, rows.from, rows.to, low, 100)};
-    const double room = 100 - (bothSides ? std::abs(c.mean) : c.mean);
+    const double room = std::min(100 - c.mean, c.mean - low);
     if (c.sd > 0) c.cpk = room / (3 * c.sd);
     return c;
 }
@@ -43,53 +40,4 @@ Capability BandCapability(const rte::TrendData &data, Rows rows) {
     return Against(data, LaneIntOffset, rows, true);
 }
 
-std::string Grouped(int64_t n) {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string text = n < 0 ? "-" : "";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
-std::string Counted(int64_t n, const std::string &thing) {
-    return Grouped(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-std::string Fixed(double v, int decimals) {
-    if (std::isnan(v)) return "-";
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
-std::string Percent(int64_t part, int64_t whole) {
-    return Fixed(whole > 0 ? 100.0 * double(part) / double(whole) : 0.0, 1) + " %";
-}
-
-std::string FileName(const std::string &path) {
-    return std::filesystem::path(path).filename().string();
-}
-
-std::string IsoTime(int64_t chartTime) {
-    using namespace std::chrono;
-    const link::LocalTime t = RowTime(chartTime);
-    const local_days day = floor<days>(t);
-    const year_month_day date{day};
-    const hh_mm_ss clock{t - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
-                  int(clock.minutes().count()), int(clock.seconds().count()),
-                  int(clock.subseconds().count()));
-    return text;
-}
-
-std::string DateTime(int64_t chartTime) {
-    std::string text = IsoTime(chartTime).substr(0, 19);
-    text[10] = ' ';
-    return text;
-}
-
-} // namespace varnik::trends
+} // namespace varnik::spc

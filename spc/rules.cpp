@@ -1,8 +1,8 @@
-#include "trends/rules.h"
+#include "spc/rules.h"
 
 #include <cmath>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -54,47 +54,59 @@ std::string RuleNames(unsigned rules) {
 
 // The EWMA's variance follows each subgroup's own sigma of the mean, so that
 // subgroups of varying size are weighed as they are.
+EwmaChart::EwmaChart(const ChartBaseline &baseline, double lambda, double width)
+    : baseline_(baseline), lambda_(lambda), width_(width), z_(baseline.centre) {}
+
+EwmaPoint EwmaChart::Next(const Subgroup &s) {
+    const double sigma = baseline_.MeanSigma(s.n);
+    z_ = lambda_ * s.mean + (1 - lambda_) * z_;
+    variance_ = lambda_ * lambda_ * sigma * sigma + (1 - lambda_) * (1 - lambda_) * variance_;
+    const double half = width_ * std::sqrt(variance_);
+    return {z_, baseline_.centre - half, baseline_.centre + half};
+}
+
 std::vector<EwmaPoint> Ewma(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                             double lambda, double width) {
+    EwmaChart chart(baseline, lambda, width);
     std::vector<EwmaPoint> points;
     points.reserve(subgroups.size());
-    double z = baseline.centre, variance = 0;
-    for (const Subgroup &s : subgroups) {
-        const double sigma = baseline.MeanSigma(s.n);
-        z = lambda * s.mean + (1 - lambda) * z;
-        variance = lambda * lambda * sigma * sigma + (1 - lambda) * (1 - lambda) * variance;
-        const double half = width * std::sqrt(variance);
-        points.push_back({z, baseline.centre - half, baseline.centre + half});
-    }
+    for (const Subgroup &s : subgroups)
+        points.push_back(chart.Next(s));
     return points;
+}
+
+RuleCheck::RuleCheck(const ChartBaseline &baseline, unsigned rules, double lambda)
+    : baseline_(baseline), rules_(rules), ewma_(baseline, lambda) {}
+
+unsigned RuleCheck::Next(const Subgroup &s) {
+    const ChartBaseline &b = baseline_;
+    const double score = Score(s, b);
+    unsigned f = 0;
+    if (std::abs(score) > 3) f |= RuleBeyond;
+    if (Streak(&run_, &runSide_, Side(s.mean, b)) >= RunLength) f |= RuleRun;
+    const int step = count_ > 0 ? Step(lastMean_, s.mean, b) : 0;
+    if (Streak(&trend_, &trendSide_, step) >= TrendLength - 1) f |= RuleTrend;
+    const int side = std::abs(score) > 2 ? (score > 0 ? 1 : -1) : 0;
+    beyondTwo_[count_ % 3] = side;
+    const int same = (beyondTwo_[0] == side) + (beyondTwo_[1] == side) + (beyondTwo_[2] == side);
+    if (side != 0 && same >= 2) f |= RuleTwoOfThree;
+    if (rules_ & RuleEwma) {
+        const EwmaPoint p = ewma_.Next(s);
+        if (p.value < p.low || p.value > p.high) f |= RuleEwma;
+    }
+    lastMean_ = s.mean;
+    ++count_;
+    return f & rules_;
 }
 
 std::vector<unsigned> ApplyRules(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                                  unsigned rules, double lambda) {
-    std::vector<unsigned> flags(subgroups.size(), 0);
-    int run = 0, runSide = 0, trend = 0, trendSide = 0;
-    int beyondTwo[3] = {}; // the sides of the last three means beyond 2 sigma, 0 where not
-    for (size_t i = 0; i < subgroups.size(); ++i) {
-        const Subgroup &s = subgroups[i];
-        const double score = Score(s, baseline);
-        unsigned &f = flags[i];
-        if (std::abs(score) > 3) f |= RuleBeyond;
-        if (Streak(&run, &runSide, Side(s.mean, baseline)) >= RunLength) f |= RuleRun;
-        const int step = i > 0 ? Step(subgroups[i - 1].mean, s.mean, baseline) : 0;
-        if (Streak(&trend, &trendSide, step) >= TrendLength - 1) f |= RuleTrend;
-        const int side = std::abs(score) > 2 ? (score > 0 ? 1 : -1) : 0;
-        beyondTwo[i % 3] = side;
-        const int same = (beyondTwo[0] == side) + (beyondTwo[1] == side) + (beyondTwo[2] == side);
-        if (side != 0 && same >= 2) f |= RuleTwoOfThree;
-    }
-    if (rules & RuleEwma) {
-        const std::vector<EwmaPoint> ewma = Ewma(subgroups, baseline, lambda);
-        for (size_t i = 0; i < ewma.size(); ++i)
-            if (ewma[i].value < ewma[i].low || ewma[i].value > ewma[i].high) flags[i] |= RuleEwma;
-    }
-    for (unsigned &f : flags)
-        f &= rules;
+    RuleCheck check(baseline, rules, lambda);
+    std::vector<unsigned> flags;
+    flags.reserve(subgroups.size());
+    for (const Subgroup &s : subgroups)
+        flags.push_back(check.Next(s));
     return flags;
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -3,7 +3,8 @@
 #include "link/event_log_reader.h"
 #include "link/events.h"
 #include "rte/state_reset.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
+#include "spc/trend_set.h"
 #include "trends/live_history.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <set>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 

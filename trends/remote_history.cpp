@@ -1,7 +1,7 @@
 #include "trends/remote_history.h"
 
 #include "rte/deferred.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
 #include "trends/live_history.h"
 
 #include <mutex>
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 

@@ -1,0 +1,167 @@
+// Baselines in the trends window: SAVE BASELINE writes the one in force with
+// the sensor and parameter set of its readings, LOAD BASELINE applies one to
+// whatever is shown; and the source line never runs past the window.
+#include "link/image.h"
+#include "link/parafile_io.h"
+#include "panel/globals.h"
+#include "rte/popup.h"
+#include "spc/baseline.h"
+#include "tests/trends/trends_fixture.h"
+#include "trends/help_texts.h"
+#include "trends/trends_window.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
+using namespace trendstest;
+using namespace varnik;
+
+namespace {
+
+bool Has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// An hour of readings a second, X 1000 +/- 2; from minute `shiftFrom` on X
+// stands 10 higher.
+std::string Hour(int shiftFrom = 60) {
+    return RecText(
+        3600,
+        [=](int i) {
+            const uint16_t x = uint16_t(1000 + (i % 2 ? 2 : -2) + (i >= shiftFrom * 60 ? 10 : 0));
+            return link::RowValues{1, 1, 1, x, 1000, 800, uint16_t(i % 100 ? 3 : 255)};
+        },
+        1000);
+}
+
+class BaselineWindowTest : public TrendsTest {
+  protected:
+    // A steady hour of the monitor's sensor line1, with its event log and
+    // the parameter set it read, every word 7.
+    std::string Monitored() {
+        Write("line1-events.csv", "time,event,detail\n"
+                                  "2024-03-05T13:00:00.000,started,\"/dev/ttyUSB0, SENSOR A\"\n");
+        std::string words;
+        for (int word = 0; word < link::ImageWords; ++word)
+            words += "7\n";
+        Write("line1-parameters.dat", words);
+        return Write("line1-2024-03-05.csv", Hour());
+    }
+    static int Lit(int control) {
+        int on = -1;
+        rte::GetCtrlVal(trends::trends_panel, control, &on);
+        return on;
+    }
+    static bool Dimmed(int control) {
+        return !rte::CtrlWidget(trends::trends_panel, control)->isEnabled();
+    }
+    std::string Saved() {
+        const std::string path = dir.filePath("line1.baseline").toStdString();
+        popups.fileAnswers.push_back(path);
+        Click(tid::TrendsSaveBaseline);
+        return path;
+    }
+};
+
+TEST_F(BaselineWindowTest, SavedWithItsSensorAndAppliedToAnotherRecordingLiveOrNot) {
+    ASSERT_TRUE(trends::OpenTrendsWith(Monitored()));
+    EXPECT_TRUE(Dimmed(tid::TrendsSaveBaseline)) << "nothing to save without a baseline";
+    Click(tid::TrendsBaseline);
+    ASSERT_FALSE(Dimmed(tid::TrendsSaveBaseline));
+    const std::string path = Saved();
+    EXPECT_EQ(popups.fileRequests.back().buttonLabel, rte::FileButtonSave);
+    EXPECT_EQ(popups.fileRequests.back().typeList, "*.baseline");
+    spc::Baseline b;
+    std::string why;
+    ASSERT_TRUE(spc::ReadBaseline(path, &b, &why)) << why;
+    EXPECT_EQ(b.ident, "SENSOR A");
+    EXPECT_EQ(b.parameters.words[27], 7) << "the set the monitor read";
+    EXPECT_EQ(b.subgroups, 60);
+
+    // Another hour, X shifted after 20 minutes: the saved limits flag it.
+    ASSERT_TRUE(trends::OpenTrendsWith(Write("later.csv", Hour(20))));
+    EXPECT_EQ(Lit(tid::TrendsBaseline), 0) << "the span's baseline went with its rows";
+    Choose(tid::TrendsRuleTrend, 1);
+    popups.fileAnswers.push_back(path);
+    Click(tid::TrendsLoadBaseline);
+    EXPECT_EQ(Lit(tid::TrendsBaseline), 1);
+    EXPECT_EQ(Lit(tid::TrendsRuleTrend), 0) << "the baseline's rules";
+    const std::string stats = Text(tid::TrendsStats);
+    EXPECT_TRUE(Has(stats, "Baseline: line1.baseline\n  SENSOR A\n"
+                           "  2024-03-05 14:00:00 to 2024-03-05 14:59:59,\n"
+                           "  60 subgroups of 1 min\n  parameter set " +
+                               b.parameters.Digest()))
+        << stats;
+    EXPECT_TRUE(Has(stats, "X beyond 3 sigma (40)")) << stats;
+
+    // It stays with another source, and BASELINE switched off removes it.
+    Click(tid::TrendsLive);
+    EXPECT_EQ(Lit(tid::TrendsBaseline), 1);
+    EXPECT_TRUE(Has(Text(tid::TrendsStats), "Baseline: line1.baseline"));
+    Click(tid::TrendsBaseline);
+    EXPECT_FALSE(Has(Text(tid::TrendsStats), "Baseline:"));
+    EXPECT_TRUE(Dimmed(tid::TrendsSaveBaseline));
+    EXPECT_TRUE(popups.messages.empty());
+
+    const std::string foreign = Write("notes.baseline", "some notes\n");
+    popups.fileAnswers.push_back(foreign);
+    Click(tid::TrendsLoadBaseline);
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].text,
+              " ATTENTION! \n \n BASELINE NOT LOADED \n " + foreign +
+                  " \n is not a baseline file: its first line is not VARNIK-BASELINE 1");
+    EXPECT_EQ(Lit(tid::TrendsBaseline), 0);
+}
+
+// A recording that does not tell its parameter set: the operator chooses
+// the parameter file, or cancels and nothing is saved.
+TEST_F(BaselineWindowTest, AskedForTheParameterSetWhereTheReadingsDoNotTellIt) {
+    ASSERT_TRUE(trends::OpenTrendsWith(Write("varnik-2024-03-05-140000.csv", Hour())));
+    Click(tid::TrendsBaseline);
+    popups.fileAnswers.push_back(""); // cancelled
+    const std::string path = Saved();
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_TRUE(popups.messages[0].text.starts_with(
+        " The parameter set of these readings is not known: the recording is none of "
+        "varnik-monitor's daily files"))
+        << popups.messages[0].text;
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    link::pp[27] = 150;
+    const std::string parameters = dir.filePath("line.dat").toStdString();
+    std::string why;
+    ASSERT_EQ(link::WriteParaFile(parameters, &why), 0) << why;
+    popups.fileAnswers.clear();
+    popups.fileAnswers.push_back(parameters);
+    Saved();
+    EXPECT_EQ(popups.fileRequests.end()[-2].typeList, "*.dat");
+    spc::Baseline b;
+    ASSERT_TRUE(spc::ReadBaseline(path, &b, &why)) << why;
+    EXPECT_EQ(b.parameters.words[27], 150);
+    EXPECT_EQ(b.ident, "");
+}
+
+// However long, the line under the buttons stays in the window; the pointer
+// resting on it shows it whole.
+TEST_F(BaselineWindowTest, TheSourceLineStaysInTheWindowAndTellsItAllOnThePointer) {
+    std::vector<std::string> paths;
+    for (int hour = 1; hour <= 9; ++hour) {
+        std::string text = link::MeasurementHeader;
+        link::AppendMeasurementRow(&text, Plausible(1000, 2000, 600), At(hour * 3600000));
+        const std::string name = "a-very-long-name-of-a-recording-of-line-" + std::to_string(hour);
+        paths.push_back(Write((name + ".csv").c_str(), text + "garbage\n"));
+    }
+    ASSERT_TRUE(trends::OpenRecordings(paths));
+    testenv::Settle();
+    QWidget *line = rte::CtrlWidget(trends::trends_panel, tid::TrendsSource);
+    QWidget *window = rte::PanelWidget(trends::trends_panel);
+    const std::string text = Text(tid::TrendsSource);
+    EXPECT_GT(line->fontMetrics().horizontalAdvance(QString::fromStdString(text)), window->width());
+    EXPECT_LE(line->mapTo(window, QPoint(line->width(), 0)).x(), window->width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), text);
+}
+
+} // namespace
