@@ -17,6 +17,7 @@ int Verify(const Options &o);
 int Diff(const Options &o);
 int Measure(const Options &o);
 int Watch(const Options &o);
+int MakeBaselineFile(const Options &o);
 
 // What one command on one port came to, when several ports are served side
 // by side (several.cpp): the sensor's identification, what came of it in a

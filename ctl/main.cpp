@@ -30,11 +30,12 @@ int main(int argc, char **argv) {
         return ExitDone;
     }
     static const std::map<std::string, int (*)(const Options &)> commands = {
-        {"ident", Ident}, {"get", Get},         {"send", Send},  {"verify", Verify},
-        {"diff", Diff},   {"measure", Measure}, {"watch", Watch}};
+        {"ident", Ident}, {"get", Get},         {"send", Send},   {"verify", Verify},
+        {"diff", Diff},   {"measure", Measure}, {"watch", Watch}, {"baseline", MakeBaselineFile}};
     const auto command = commands.at(options.command);
     if (Several(options)) return ServeSeveral(options, command);
-    if (options.command == "watch") return command(options); // no port
+    if (options.command == "watch" || options.command == "baseline")
+        return command(options); // no port
     InitLink();
     const int code = command(options);
     varnik::rte::CloseCom(varnik::link::com);
