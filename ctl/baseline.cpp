@@ -67,9 +67,9 @@ int MakeBaselineFile(const Options &o) {
                                    o.subgroup + "\"");
     TrendSet set;
     const RecordingReport report = LoadRecordings(o.files, &set);
-    TellLeftOut(report);
     if (!report.refused.empty())
         return Fail(ExitFile, (o.files.size() == 1 ? o.files[0] + ": " : "") + report.refused);
+    TellLeftOut(report);
     ChartSettings settings;
     settings.size = *size;
     settings.baseline = {*from, *to};

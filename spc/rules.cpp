@@ -32,6 +32,15 @@ int Streak(int *length, int *last, int sign) {
     return *length;
 }
 
+// What `chart` gives for each subgroup, taken in turn.
+template <class Chart> auto EachThrough(Chart chart, std::span<const Subgroup> subgroups) {
+    std::vector<decltype(chart.Next(Subgroup{}))> results;
+    results.reserve(subgroups.size());
+    for (const Subgroup &s : subgroups)
+        results.push_back(chart.Next(s));
+    return results;
+}
+
 } // namespace
 
 const char *RuleName(Rule rule) {
@@ -67,12 +76,7 @@ EwmaPoint EwmaChart::Next(const Subgroup &s) {
 
 std::vector<EwmaPoint> Ewma(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                             double lambda, double width) {
-    EwmaChart chart(baseline, lambda, width);
-    std::vector<EwmaPoint> points;
-    points.reserve(subgroups.size());
-    for (const Subgroup &s : subgroups)
-        points.push_back(chart.Next(s));
-    return points;
+    return EachThrough(EwmaChart(baseline, lambda, width), subgroups);
 }
 
 RuleCheck::RuleCheck(const ChartBaseline &baseline, unsigned rules, double lambda)
@@ -101,12 +105,7 @@ unsigned RuleCheck::Next(const Subgroup &s) {
 
 std::vector<unsigned> ApplyRules(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                                  unsigned rules, double lambda) {
-    RuleCheck check(baseline, rules, lambda);
-    std::vector<unsigned> flags;
-    flags.reserve(subgroups.size());
-    for (const Subgroup &s : subgroups)
-        flags.push_back(check.Next(s));
-    return flags;
+    return EachThrough(RuleCheck(baseline, rules, lambda), subgroups);
 }
 
 } // namespace varnik::spc

@@ -49,7 +49,6 @@ class TrendsWindow {
     // What is shown (window.cpp).
     bool IsLive() const;
     bool IsRemote() const; // a sensor on the bus
-    const spc::TrendSet &Shown() const { return *shown_; }
     // The rows in the chart's view, and the overlay's rows there.
     spc::Rows InView() const;
     spc::Rows OverlayInView() const;
@@ -78,8 +77,6 @@ class TrendsWindow {
     void SwitchBaseline(bool on);
     void SaveBaseline();
     void LoadBaseline();
-    bool LoadBaselineFrom(const std::string &path);
-    const spc::ControlCharts &Charts() const { return charts_; }
 
     // The settings of the charts (window_settings.cpp) and the overlay
     // (window_overlay.cpp), as their controls say.
@@ -119,6 +116,7 @@ class TrendsWindow {
     std::string BaselineText() const;
     std::string RulesText() const;
     std::vector<std::string> Fired() const;
+    // Why nothing may be written to the file: a recording shown, or REC's.
     std::string Untouchable(const std::string &path) const;
     std::vector<rte::TrendLane> ControlLanes(int channel) const;
     rte::TrendLane RawLane(int channel) const;

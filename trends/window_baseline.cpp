@@ -108,30 +108,24 @@ void TrendsWindow::SaveBaseline() {
         AskForFile(BaselineFolder, ClockTime("baseline-%Y-%m-%d-%H%M%S.baseline"), BaselineTypes,
                    "save baseline", FileButtonSave);
     if (path.empty()) return;
-    if (const std::string why = WriteBaseline(baseline, path); !why.empty())
-        Warn("BASELINE NOT SAVED", path, why);
+    std::string why = Untouchable(path);
+    if (why.empty()) why = WriteBaseline(baseline, path);
+    if (!why.empty()) Warn("BASELINE NOT SAVED", path, why);
 }
 
 void TrendsWindow::LoadBaseline() {
     const std::string path =
         AskForFile(BaselineFolder, "", BaselineTypes, "load baseline", FileButtonOpen);
-    if (!path.empty()) LoadBaselineFrom(path);
-}
-
-bool TrendsWindow::LoadBaselineFrom(const std::string &path) {
+    if (path.empty()) return;
     LoadedBaseline loaded{{}, path};
     std::string why;
-    if (!ReadBaseline(path, &loaded.baseline, &why)) {
-        Warn("BASELINE NOT LOADED", path, why);
-        return false;
-    }
+    if (!ReadBaseline(path, &loaded.baseline, &why)) return Warn("BASELINE NOT LOADED", path, why);
     // Its limits instead of a span's, its rules and EWMA, and its subgroup size.
     loaded_ = std::move(loaded);
     settings_.baseline.reset();
     settings_.fixed = loaded_->baseline.Limits();
     SetCtrlVal(trends_panel, id::TrendsBaseline, 1);
     TakeSettingsOf(loaded_->baseline);
-    return true;
 }
 
 int CBF_TrendsBaseline(int, int, int event, void *, int, int) {

@@ -117,7 +117,8 @@ TEST_F(BaselineWindowTest, SavedWithItsSensorAndAppliedToAnotherRecordingLiveOrN
 // A recording that does not tell its parameter set: the operator chooses
 // the parameter file, or cancels and nothing is saved.
 TEST_F(BaselineWindowTest, AskedForTheParameterSetWhereTheReadingsDoNotTellIt) {
-    ASSERT_TRUE(trends::OpenTrendsWith(Write("varnik-2024-03-05-140000.csv", Hour())));
+    const std::string recording = Write("varnik-2024-03-05-140000.csv", Hour());
+    ASSERT_TRUE(trends::OpenTrendsWith(recording));
     Click(tid::TrendsBaseline);
     popups.fileAnswers.push_back(""); // cancelled
     const std::string path = Saved();
@@ -140,6 +141,16 @@ TEST_F(BaselineWindowTest, AskedForTheParameterSetWhereTheReadingsDoNotTellIt) {
     ASSERT_TRUE(spc::ReadBaseline(path, &b, &why)) << why;
     EXPECT_EQ(b.parameters.words[27], 150);
     EXPECT_EQ(b.ident, "");
+
+    // Never over the recording shown.
+    const std::string text = testenv::ReadFile(recording);
+    popups.fileAnswers.push_back(parameters);
+    popups.fileAnswers.push_back(recording);
+    Click(tid::TrendsSaveBaseline);
+    EXPECT_EQ(popups.messages.back().text,
+              " ATTENTION! \n \n BASELINE NOT SAVED \n " + recording +
+                  " \n is a recording opened here: choose another file");
+    EXPECT_EQ(testenv::ReadFile(recording), text);
 }
 
 // However long, the line under the buttons stays in the window; the pointer
