@@ -100,7 +100,7 @@ void TrendsWindow::ShowCharts() {
                          : ControlCharts{};
     SetTrendLanes(trends_panel, id::TrendChart, ChartLanes());
     SetTrendMarkers(trends_panel, id::TrendChart, ChartMarkers());
-    SetCtrlAttribute(trends_panel, id::TrendsSaveBaseline, AttrDimmed, !charts_.HasBaseline());
+    SetCtrlAttribute(trends_panel, id::TrendsSaveBaseline, AttrGreyed, !charts_.HasBaseline());
     ListFlags();
     ShowStatistics();
 }

@@ -92,7 +92,10 @@ void TrendsWindow::SwitchBaseline(bool on) {
 }
 
 void TrendsWindow::SaveBaseline() {
-    if (!charts_.HasBaseline()) return;
+    if (!charts_.HasBaseline())
+        return (void)MessagePopup(panel::HelpTitle,
+                                  " There is no baseline to save: press BASELINE over a steady "
+                                  "span first, or LOAD BASELINE.");
     Baseline baseline;
     if (loaded_) {
         baseline = loaded_->baseline;

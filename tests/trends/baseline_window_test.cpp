@@ -53,8 +53,10 @@ class BaselineWindowTest : public TrendsTest {
         rte::GetCtrlVal(trends::trends_panel, control, &on);
         return on;
     }
-    static bool Dimmed(int control) {
-        return !rte::CtrlWidget(trends::trends_panel, control)->isEnabled();
+    static bool Greyed(int control) {
+        int greyed = -1;
+        rte::GetCtrlAttribute(trends::trends_panel, control, rte::AttrGreyed, &greyed);
+        return greyed == 1;
     }
     std::string Saved() {
         const std::string path = dir.filePath("line1.baseline").toStdString();
@@ -66,9 +68,14 @@ class BaselineWindowTest : public TrendsTest {
 
 TEST_F(BaselineWindowTest, SavedWithItsSensorAndAppliedToAnotherRecordingLiveOrNot) {
     ASSERT_TRUE(trends::OpenTrendsWith(Monitored()));
-    EXPECT_TRUE(Dimmed(tid::TrendsSaveBaseline)) << "nothing to save without a baseline";
+    ASSERT_TRUE(Greyed(tid::TrendsSaveBaseline)) << "nothing to save without a baseline";
+    Click(tid::TrendsSaveBaseline);
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].text, " There is no baseline to save: press BASELINE over a "
+                                       "steady span first, or LOAD BASELINE.");
+    popups.messages.clear();
     Click(tid::TrendsBaseline);
-    ASSERT_FALSE(Dimmed(tid::TrendsSaveBaseline));
+    ASSERT_FALSE(Greyed(tid::TrendsSaveBaseline));
     const std::string path = Saved();
     EXPECT_EQ(popups.fileRequests.back().buttonLabel, rte::FileButtonSave);
     EXPECT_EQ(popups.fileRequests.back().typeList, "*.baseline");
@@ -101,8 +108,18 @@ TEST_F(BaselineWindowTest, SavedWithItsSensorAndAppliedToAnotherRecordingLiveOrN
     EXPECT_TRUE(Has(Text(tid::TrendsStats), "Baseline: line1.baseline"));
     Click(tid::TrendsBaseline);
     EXPECT_FALSE(Has(Text(tid::TrendsStats), "Baseline:"));
-    EXPECT_TRUE(Dimmed(tid::TrendsSaveBaseline));
+    EXPECT_TRUE(Greyed(tid::TrendsSaveBaseline));
     EXPECT_TRUE(popups.messages.empty());
+
+    // Each new control has its help on a right click, greyed or not.
+    for (const auto &[control, help] :
+         {std::pair{tid::TrendsSaveBaseline, trends::InfoTrendsSaveBaseline},
+          std::pair{tid::TrendsLoadBaseline, trends::InfoTrendsLoadBaseline},
+          std::pair{tid::TrendsPngSize, trends::InfoTrendsPngSize}}) {
+        QTest::mouseClick(rte::CtrlWidget(trends::trends_panel, control), Qt::RightButton);
+        EXPECT_EQ(popups.count("Info", help), 1) << control;
+    }
+    popups.messages.clear();
 
     const std::string foreign = Write("notes.baseline", "some notes\n");
     popups.fileAnswers.push_back(foreign);
