@@ -210,8 +210,8 @@ TEST_F(CtlTest, SendToEepromReadsItBackAndNamesWhatItStoredOtherwise) {
 
 // varnik-ctl knows nothing of what RAM held: a send there is the whole set.
 // The EEPROM it reads first, so that each changed word has its line, with
-// the outcome of the read-back. A log that cannot be written costs a
-// message, not the send.
+// the outcome of the read-back; each line names the sensor by its
+// identification. A log that cannot be written costs a message, not the send.
 TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
     const QString f = QString::fromStdString(Path("set.dat"));
     const sim::Image set = Numbered(3), before = SimEeprom();
@@ -220,11 +220,13 @@ TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
     EXPECT_EQ(Ctl({"send", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code, 0);
     EXPECT_EQ(Ctl({"send", "--eeprom", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code,
               0);
-    std::vector<std::string> expected = {"RAM\t" + linkPath + "\t\t\twhole set written\t\t\tdone"};
+    const std::string ident = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
+    std::vector<std::string> expected = {"RAM\t" + linkPath + "\t" + ident +
+                                         "\t\twhole set written\t\t\tdone"};
     for (size_t word = 0; word < set.size(); ++word)
         if (before[word] != set[word])
-            expected.push_back("EEPROM\t" + linkPath + "\t\t" + std::to_string(word) + "\t" +
-                               link::WordName(static_cast<int>(word)) + "\t" +
+            expected.push_back("EEPROM\t" + linkPath + "\t" + ident + "\t" + std::to_string(word) +
+                               "\t" + link::WordName(static_cast<int>(word)) + "\t" +
                                std::to_string(before[word]) + "\t" + std::to_string(set[word]) +
                                "\tverified");
     const std::vector<std::string> lines =
