@@ -18,6 +18,10 @@ inline constexpr long FilesPerSensor = 16;
 // socket and its clients, the lock files' folder.
 inline constexpr long FilesOfTheProgram = 128;
 
+// The most sensors one monitor is documented to watch; the service allows
+// the open files they need.
+inline constexpr size_t MaxSensors = 256;
+
 // Descriptors `sensors` sensors need.
 long FilesNeeded(size_t sensors);
 

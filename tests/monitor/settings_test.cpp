@@ -1,6 +1,7 @@
 // varnik-monitor's command line and configuration files: what they name, and
 // every mistake refused with the place it is in.
 #include "monitor/settings.h"
+#include "monitor/start_checks.h"
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
@@ -151,6 +152,14 @@ TEST_F(MonitorSettings, PasswordFilesAreCheckedAtStart) {
     std::string error;
     EXPECT_FALSE(Parse({"--config", conf}, &s, &error));
     EXPECT_EQ(error.rfind(conf + ": the password file " + empty + " is empty", 0), 0u) << error;
+}
+
+TEST(ServiceUnit, AllowsTheOpenFilesOfTheMostSensors) {
+    const std::string unit =
+        testenv::ReadFile(testenv::SourcePath("packaging/monitor/varnik-monitor@.service"));
+    const auto at = unit.find("\nLimitNOFILE=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::stol(unit.substr(at + 13)), FilesNeeded(MaxSensors));
 }
 
 } // namespace
