@@ -18,28 +18,28 @@ TroubleGate::TroubleGate(std::string sensor, monitor::Tell tell)
     : sensor_(std::move(sensor)), tell_(std::move(tell)) {}
 
 TroubleGate::~TroubleGate() {
-    EndEpisode();
+    for (auto &[word, episode] : episodes_)
+        End(word, &episode);
 }
 
 void TroubleGate::Tell(const std::string &event, const std::string &detail, Clock::time_point now) {
     if (!Trouble(event)) return tell_(event, detail);
-    if (event == word_ && now - last_ < EpisodeGap) {
-        last_ = now;
-        ++held_;
+    Episode &episode = episodes_[event];
+    if (episode.open && now - episode.last < EpisodeGap) {
+        episode.last = now;
+        ++episode.held;
         return;
     }
-    EndEpisode();
-    word_ = event;
-    last_ = now;
+    End(event, &episode);
+    episode = {.open = true, .last = now, .held = 0};
     tell_(event, detail);
 }
 
-void TroubleGate::EndEpisode() {
-    if (held_ > 0)
-        Log(PriorityNotice, sensor_ + ": " + std::to_string(held_) + " more " + word_ +
+void TroubleGate::End(const std::string &word, Episode *episode) {
+    if (episode->held > 0)
+        Log(PriorityNotice, sensor_ + ": " + std::to_string(episode->held) + " more " + word +
                                 " events of the same trouble were held back");
-    held_ = 0;
-    word_.clear();
+    *episode = {};
 }
 
 Tell GatedTell(const std::string &sensor, Tell tell) {

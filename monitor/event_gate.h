@@ -3,14 +3,16 @@
 // it fails to keep; each such event, handed to every sink, is one more
 // message for it to keep, and so one more event. The gate lets the first
 // "disk-full" or "write-failed" of an episode through and holds back the
-// same word again while it keeps coming, at most EpisodeGap apart. What it
-// held back is told on standard error once the episode is over: at the
-// next such event after the gap, or when the gate goes.
+// same word again while it keeps coming, at most EpisodeGap apart; each word
+// has episodes of its own. What it held back is told on standard error once
+// the episode is over: at the next such event after the gap, or when the
+// gate goes.
 #pragma once
 
 #include "monitor/sink.h"
 
 #include <chrono>
+#include <map>
 #include <string>
 
 namespace varnik::monitor {
@@ -31,13 +33,16 @@ class TroubleGate {
     void Tell(const std::string &event, const std::string &detail, Clock::time_point now);
 
   private:
-    void EndEpisode();
+    struct Episode {
+        bool open = false;
+        Clock::time_point last{}; // the word's last event
+        long long held = 0;
+    };
+    void End(const std::string &word, Episode *episode);
 
     const std::string sensor_;
     const monitor::Tell tell_;
-    std::string word_; // of the episode under way; empty when none is
-    Clock::time_point last_{};
-    long long held_ = 0;
+    std::map<std::string, Episode> episodes_; // by word
 };
 
 // `tell` behind a gate of its own, for one sink.

@@ -187,18 +187,20 @@ TEST_F(Flood, AnIdleConnectionIsClosedAfterAFewSeconds) {
 TEST_F(Flood, OneUserCannotLockOthersOutNorFloodTheJournal) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
     const gid_t dialout = *monitor::GroupId("dialout");
+    ::chmod(dir.path().toLocal8Bit(), 0711); // the socket's folder, for the other user
     int ready[2], finish[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(finish), 0);
     const pid_t child = ::fork();
     if (child == 0) { // only system calls from here on
+        ::close(finish[1]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(dialout) != 0 || ::setuid(4321) != 0)
             ::_exit(100);
         char kept = 0;
         for (int i = 0; i < 40; ++i) {
             const int fd = Dial(path);
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 300) == 0) ++kept; // still open: let in
+            if (fd >= 0 && ::poll(&p, 1, 300) == 0) ++kept; // still open: let in
         }
         [[maybe_unused]] ssize_t n = ::write(ready[1], &kept, 1);
         n = ::read(finish[0], &kept, 1);

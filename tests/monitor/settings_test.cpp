@@ -125,7 +125,9 @@ TEST_F(MonitorSettings, PasswordFilesAreCheckedAtStart) {
     ::chmod(empty.c_str(), 0600);
     ::chmod(others.c_str(), 0600);
     const bool root = ::geteuid() == 0; // only root can give a file away
-    if (root) ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    if (root) {
+        ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    }
     const struct {
         std::string file, error;
     } cases[] = {

@@ -35,10 +35,12 @@ TEST(TroubleGate, AFailureToKeepAnEventIsToldOnceAnEpisode) {
     gate->Tell("write-failed", "cannot keep a readings message: Too many open files", now);
     EXPECT_EQ(heard, (std::vector<std::string>{"disk-full", "bus", "write-failed"}));
 
-    // A failure after a quiet minute is a new episode.
+    // After a quiet minute each is a new episode: told once more.
     now += EpisodeGap;
     gate->Tell("write-failed", "cannot keep a readings message: Too many open files", now);
-    EXPECT_EQ(heard.size(), 4u);
+    gate->Tell("write-failed", "cannot keep a readings message: Too many open files", now);
+    EXPECT_EQ(heard, (std::vector<std::string>{"disk-full", "bus", "write-failed", "write-failed",
+                                               "disk-full"}));
 }
 
 TEST(Journal, TroubleIsAWarningOrAnError) {
