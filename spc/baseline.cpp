@@ -72,7 +72,9 @@ Baseline MakeBaseline(const ControlCharts &charts, const ChartSettings &settings
                       const rte::TrendData &rows, const std::string &ident,
                       const Fingerprint &parameters) {
     Baseline b;
-    b.ident = ident;
+    b.ident = ident; // one line: a control character, from a log say, becomes '?'
+    for (char &c : b.ident)
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
     b.parameters = parameters;
     const Rows span = charts.baselineRows;
     b.from = rows.Time(span.from);

@@ -88,7 +88,8 @@ struct Baseline {
 };
 
 // The baseline that the charts took from their span (charts.HasBaseline()),
-// of the sensor `ident` with the parameter set `parameters`.
+// of the sensor `ident` (control characters in it become '?') with the
+// parameter set `parameters`.
 Baseline MakeBaseline(const ControlCharts &charts, const ChartSettings &settings,
                       const rte::TrendData &rows, const std::string &ident,
                       const Fingerprint &parameters);

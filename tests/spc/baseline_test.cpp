@@ -201,9 +201,9 @@ TEST(Baseline, OfRawReadings) {
     settings.size = {SubgroupSize::Raw, 0};
     settings.baseline = {0, 60 * Minute - 1};
     const ControlCharts charts = MakeControlCharts(*set.Data(), settings);
-    const Baseline b = MakeBaseline(charts, settings, *set.Data(), "", Parameters());
+    const Baseline b = MakeBaseline(charts, settings, *set.Data(), "LINE\n3", Parameters());
     const std::string text = BaselineText(b);
-    EXPECT_TRUE(Has(text, "\nident \nfingerprint")) << "no identification known";
+    EXPECT_TRUE(Has(text, "\nident LINE?3\nfingerprint")) << "on one line";
     EXPECT_TRUE(Has(text, "\nsubgroup raw\nsubgroups 0\nsize 1\nspread MR\n")) << text;
     Baseline read;
     std::string why;

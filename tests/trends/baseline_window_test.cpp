@@ -3,6 +3,7 @@
 // whatever is shown; and the source line never runs past the window.
 #include "link/image.h"
 #include "link/parafile_io.h"
+#include "link/transactions.h"
 #include "panel/globals.h"
 #include "rte/popup.h"
 #include "spc/baseline.h"
@@ -168,6 +169,28 @@ TEST_F(BaselineWindowTest, AskedForTheParameterSetWhereTheReadingsDoNotTellIt) {
               " ATTENTION! \n \n BASELINE NOT SAVED \n " + recording +
                   " \n is a recording opened here: choose another file");
     EXPECT_EQ(testenv::ReadFile(recording), text);
+}
+
+class LiveBaselineTest : public testenv::WithSim<BaselineWindowTest> {};
+
+// Live: the sensor connected now and the RAM set read from it at the
+// connection.
+TEST_F(LiveBaselineTest, SavedWithTheConnectedSensorAndItsRam) {
+    trends::KeepLiveHistory();
+    link::InitRS232(1);
+    link::transbeg = 0;
+    Stream(6);
+    trends::OpenTrends();
+    Choose(tid::TrendsSubgroup, 0); // every reading
+    Click(tid::TrendsBaseline);
+    const std::string path = Saved();
+    spc::Baseline b;
+    std::string why;
+    ASSERT_TRUE(spc::ReadBaseline(path, &b, &why)) << why;
+    EXPECT_TRUE(b.ident.starts_with("VIRTUAL")) << b.ident;
+    EXPECT_EQ(b.parameters, spc::TakeFingerprint(SimRam().data()));
+    EXPECT_EQ(b.subgroup.kind, spc::SubgroupSize::Raw);
+    EXPECT_TRUE(popups.messages.empty());
 }
 
 // However long, the line under the buttons stays in the window; the pointer
