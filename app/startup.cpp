@@ -3,6 +3,7 @@
 
 #include "app/branding.h"
 #include "app/command_line.h"
+#include "trends/remote_history.h"
 #include "app/routing.h"
 #include "check/live_counts.h"
 #include "check/window.h"
@@ -99,6 +100,7 @@ int WinMain(int argc, char **argv) {
     trends::KeepLiveHistory();
     teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
+    trends::SetRemoteAccess(options.busAccess);
     if (!options.trendsFiles.empty() && !options.port)
         OpenRecordingAlone(options.trendsFiles);
     else

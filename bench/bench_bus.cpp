@@ -133,8 +133,8 @@ std::unique_ptr<bus::Publisher> Publisher(const QTemporaryDir &dir, int port, in
     options.spoolFolder = dir.filePath("spool" + QString::number(sensor)).toStdString();
     auto publisher = std::make_unique<bus::Publisher>(options, [](auto &, auto &) {});
     std::string error;
-    if (!publisher->Start("BENCH", "/dev/null", &error))
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!publisher->Start("/dev/null", &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    publisher->Online("BENCH");
     return publisher;
 }
 

@@ -1,6 +1,8 @@
 // The command line of varnik-ctl.
 #pragma once
 
+#include "bus/access.h"
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct Options {
     std::string other;   // diff: source B; a source is "ram", "eeprom" or a file
     long long count = 0; // measure, watch: rows to print, 0 until interrupted
     std::string topic;   // watch: the sensor's topic root when the URL names none
+    bus::BusAccess access; // watch: the --mqtt-* options (the URL is parsed later)
+    bool accessGiven = false;
 };
 
 extern const char Usage[];

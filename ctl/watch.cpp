@@ -1,6 +1,9 @@
 // varnik-ctl watch: a sensor on the plant bus, its readings printed as REC
-// rows as they come, until -n rows or SIGINT. A lost broker is told on
-// standard error and tried again; a missed readings message is told too.
+// rows as they come, until -n rows or SIGINT. What the bus tells besides
+// (the sensor's state, a lost broker, messages missed, repeated or refused)
+// goes to standard error, every control character in it escaped, so that
+// no text from the bus can move the cursor or forge a line.
+#include "bus/state_text.h"
 #include "bus/watcher.h"
 #include "ctl/commands.h"
 
@@ -23,7 +26,7 @@ struct Watched {
 bus::WatchHooks Hooks(Watched &w) {
     auto tell = [&w](const std::string &message) {
         std::lock_guard lock(w.mutex);
-        w.messages += message + "\n";
+        w.messages += bus::Printable(message) + "\n";
         w.changed.notify_one();
     };
     return {.readings =
@@ -33,16 +36,9 @@ bus::WatchHooks Hooks(Watched &w) {
                         link::AppendMeasurementRow(&w.rows, r.values, link::ToLocalTime(r.when));
                     w.changed.notify_one();
                 },
-            .gap =
-                [tell](long long missed) {
-                    tell(missed < 0 ? "a readings message came again, left out"
-                                    : std::to_string(missed) + " readings messages missed");
-                },
-            .state =
-                [tell](const bus::BusState &s) {
-                    tell(std::string("sensor ") + (s.online ? "online" : "offline") + ": " +
-                         s.ident + " on " + s.port);
-                },
+            .gap = nullptr,
+            .counts = [tell](const bus::WatchCounts &c) { tell(bus::CountsText(c)); },
+            .state = [tell](const bus::BusState &s) { tell(bus::StateText(s)); },
             .connection = [tell](bool, const std::string &text) { tell(text); }};
 }
 
@@ -69,9 +65,9 @@ bool Interrupted() {
 } // namespace
 
 int Watch(const Options &o) {
-    bus::BusAccess access;
+    bus::BusAccess access = o.access;
     std::string error;
-    if (!bus::ParseBusUrl(o.file, &access.url, &error)) return Fail(ExitUsage, error);
+    if (!bus::ResolveAccess(o.file, &access, &error)) return Fail(ExitUsage, error);
     const std::string topic = o.topic.empty() ? access.url.topic : o.topic;
     if (topic.empty())
         return Fail(ExitUsage,

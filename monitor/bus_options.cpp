@@ -1,5 +1,6 @@
 // The options of the plant bus and the settings each sensor is published with.
 #include "bus/access.h"
+#include "monitor/bus_sink.h"
 #include "monitor/settings.h"
 
 #include <QSysInfo>
@@ -29,25 +30,21 @@ constexpr int MaxBufferMb = 1 << 20;
 // The access to the broker a sensor's settings give; empty, or what is wrong.
 std::string CheckAccess(const SensorConfig &sensor) {
     bus::BusAccess access;
-    std::string error;
-    if (!bus::ParseBusUrl(sensor.bus.url, &access.url, &error) || !access.url.topic.empty())
-        return sensor.origin + ": " +
-               (error.empty() ? "the broker's URL names no topic: mqtt://host[:port]" : error);
-    access.caFile = sensor.bus.caFile;
-    access.certFile = sensor.bus.certFile;
-    access.keyFile = sensor.bus.keyFile;
-    access.user = sensor.bus.user;
-    access.passwordFile = sensor.bus.passwordFile;
-    std::string password;
-    if (!bus::CheckAccess(access, &error) ||
+    std::string error, password;
+    if (!BusAccessOf(sensor.bus, &access, &error) ||
         (!access.passwordFile.empty() &&
          !bus::ReadPasswordFile(access.passwordFile, &password, &error)))
         return sensor.origin + ": " + error;
+    if (!access.url.topic.empty())
+        return sensor.origin + ": the broker's URL names a topic; write mqtt://host[:port]";
     return {};
 }
 
 std::string CheckPrefix(const SensorConfig &sensor) {
     const std::string &prefix = sensor.bus.prefix;
+    if (prefix.starts_with('$'))
+        return sensor.origin + ": the prefix \"" + prefix +
+               "\" begins with $, which the broker keeps for its own topics";
     if (prefix.find_first_of("+#") == std::string::npos && !prefix.starts_with('/') &&
         !prefix.ends_with('/') && prefix.find("//") == std::string::npos)
         return {};
@@ -56,6 +53,13 @@ std::string CheckPrefix(const SensorConfig &sensor) {
 }
 
 } // namespace
+
+bool BusAccessOf(const BusSettings &settings, bus::BusAccess *access, std::string *error) {
+    for (const TextOption &text : TextOptions)
+        if (const bus::AccessOption *option = bus::FindAccessOption(text.name))
+            (*access).*option->field = settings.*text.field;
+    return bus::ResolveAccess(settings.url, access, error);
+}
 
 std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus) {
     for (const TextOption &text : TextOptions)

@@ -1,5 +1,7 @@
 #include "monitor/journal.h"
 
+#include "monitor/bus_sink.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -24,7 +26,9 @@ class JournalSink : public Sink {
   public:
     explicit JournalSink(std::string name) : name_(std::move(name)) {}
     void Event(WallTime, const std::string &event, const std::string &detail) override {
-        Log(EventPriority(event), name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
+        const Priority priority =
+            event == "bus" ? static_cast<Priority>(BusEventPriority(detail)) : EventPriority(event);
+        Log(priority, name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
     }
 
   private:
