@@ -12,7 +12,8 @@ namespace varnik::app {
 
 namespace {
 
-const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ... | --trends URL [--mqtt-...]]";
+const char Synopsis[] =
+    "varnik-scope [--port P] [--trends FILE.csv ... | --trends URL [--mqtt-...]]";
 
 const char Help[] =
     "\n"
@@ -98,10 +99,11 @@ StartOptions ReadStartOptions(int argc, char **argv) {
                 AddTrendsFile(argv[++i], &options.trendsFiles);
         } else if (Named(arg, "--port")) {
             options.port = Port(Value("--port", argc, argv, &i));
-        } else if (const bus::AccessOption *option = bus::FindAccessOption(
-                       arg.substr(0, arg.find('=')))) {
+        } else if (const bus::AccessOption *option =
+                       bus::FindAccessOption(arg.substr(0, arg.find('=')))) {
             options.busAccess.*option->field = Value(option->name, argc, argv, &i);
-            if ((options.busAccess.*option->field).empty()) Tell(std::string(arg) + " needs a value");
+            if ((options.busAccess.*option->field).empty())
+                Tell(std::string(arg) + " needs a value");
         } else
             Tell("unknown option " + std::string(arg) + " (usage: " + Synopsis + ")");
     }

@@ -3,7 +3,6 @@
 
 #include "app/branding.h"
 #include "app/command_line.h"
-#include "trends/remote_history.h"
 #include "app/routing.h"
 #include "check/live_counts.h"
 #include "check/window.h"
@@ -25,6 +24,7 @@
 #include "teach/teach_table.h"
 #include "trends/events.h"
 #include "trends/live_history.h"
+#include "trends/remote_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
 #include "view/live_display.h"

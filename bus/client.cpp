@@ -204,8 +204,8 @@ void BusClient::Tell(bool connected, const std::string &text) {
 }
 
 void BusClient::connection_lost(const std::string &cause) {
+    ended_ = true; // before connected_: the next attempt hears of the end first
     connected_ = false;
-    ended_ = true;
     Tell(false, "lost the broker " + BrokerText(access_.url) + (cause.empty() ? "" : ": " + cause) +
                     "; trying again");
     Wake();

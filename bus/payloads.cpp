@@ -26,7 +26,8 @@ QJsonObject Sequenced(Stamp stamp) {
 std::optional<uint64_t> Counter(const QJsonValue &value, double least) {
     if (!value.isDouble()) return std::nullopt;
     const double v = value.toDouble();
-    if (!(v >= least && v <= static_cast<double>(MaxSeq)) || v != std::floor(v)) return std::nullopt;
+    if (!(v >= least && v <= static_cast<double>(MaxSeq)) || v != std::floor(v))
+        return std::nullopt;
     return static_cast<uint64_t>(v);
 }
 

@@ -35,11 +35,11 @@ enum class SensorState { Online, Lost, Offline };
 
 struct BusState {
     SensorState state = SensorState::Offline;
-    std::string ident;  // the sensor's identification
-    std::string port;   // the device it is on
+    std::string ident;                      // the sensor's identification
+    std::string port;                       // the device it is on
     std::optional<Clock::time_point> since; // when the state began; none in the last will
-    std::string detail; // lost: what failed; offline: why
-    bool will = false;  // the last will, sent by the broker when the monitor's connection ended
+    std::string detail;                     // lost: what failed; offline: why
+    bool will = false; // the last will, sent by the broker when the monitor's connection ended
 };
 
 // What a monitor tells of a sensor each minute.

@@ -66,8 +66,8 @@ uint64_t Publisher::NewestKeptMs() {
 void Publisher::Recovered(const std::vector<BusReading> &readings, bool hole) {
     std::lock_guard lock(mutex_);
     for (size_t at = 0; at < readings.size(); at += MaxBatch)
-        KeepReadings({readings.begin() + at,
-                      readings.begin() + std::min(readings.size(), at + MaxBatch)});
+        KeepReadings(
+            {readings.begin() + at, readings.begin() + std::min(readings.size(), at + MaxBatch)});
     if (hole) spool_.TakeSeq("readings");
     client_.Wake();
 }
@@ -106,8 +106,8 @@ void Publisher::Stop(std::chrono::milliseconds drain) {
         FlushPending();
         FlushBatch();
         FlushStats(Clock::now());
-        state_ = {SensorState::Offline, state_.ident, state_.port, Clock::now(), "monitor stopped",
-                  false};
+        state_ = {SensorState::Offline, state_.ident,      state_.port,
+                  Clock::now(),         "monitor stopped", false};
         stateKnown_ = true;
         KeepState();
         TellDropped(true);

@@ -123,11 +123,12 @@ class Publisher : private mqtt::iaction_listener {
     BusState state_;
     bool stateKnown_ = false; // Online() or Lost() told it
     bool started_ = false;
-    uint64_t willSeq_ = 0; // the number of the armed will
+    uint64_t willSeq_ = 0;   // the number of the last will
+    bool willArmed_ = false; // a connection was made with it
     HealthTally health_;
     long long droppedReadings_ = 0; // since the start
-    bool writeFailing_ = false;      // a failed write was told; the next that works ends it
-    long long lostMessages_ = 0, lostReadings_ = 0; // not kept since
+    bool writeFailing_ = false;     // a failed write was told; the next that works ends it
+    long long lostMessages_ = 0, lostReadings_ = 0;        // not kept since
     std::chrono::steady_clock::time_point refusedUntil_{}; // handing waits after a refusal
     std::chrono::seconds refusedWait_{0};
     std::string refusedTopic_; // the topic of the last refusal told, until one is taken

@@ -26,8 +26,8 @@ std::string DroppedText(const Dropped &dropped, uint64_t bufferBytes) {
 // "No space left on device (ENOSPC)"
 std::string ErrnoText(int error) {
     const char *name = strerrorname_np(error);
-    return std::string(std::strerror(error)) + " (" + (name ? name : "errno " + std::to_string(error)) +
-           ")";
+    return std::string(std::strerror(error)) + " (" +
+           (name ? name : "errno " + std::to_string(error)) + ")";
 }
 
 // What a reason code of a PUBACK means, for the operator.
@@ -98,6 +98,7 @@ std::optional<mqtt::will_options> Publisher::Will() {
     will.since.reset();
     will.detail = "the monitor's connection to the broker ended";
     will.will = true;
+    if (std::exchange(willArmed_, false)) spool_.SkipTo("state", willSeq_ + 1);
     willSeq_ = spool_.ReserveWill("state", WillReserve);
     return mqtt::will_options(options_.root + "/state",
                               StatePayload({spool_.Epoch(), willSeq_}, will), 1, true);
@@ -109,6 +110,7 @@ std::optional<mqtt::will_options> Publisher::Will() {
 void Publisher::Connected() {
     std::lock_guard lock(mutex_);
     handed_.clear();
+    willArmed_ = true;
     if (started_ && stateKnown_) KeepState();
 }
 
@@ -135,9 +137,8 @@ void Publisher::WriteFailed(const std::string &topic, long long readings, int er
     if (std::exchange(writeFailing_, true)) return;
     const bool full = error == ENOSPC || error == EDQUOT;
     said_.emplace_back(full ? "disk-full" : "bus",
-                       "cannot keep a " + topic + " message in the spool " +
-                           options_.spoolFolder + ": " + ErrnoText(error) +
-                           "; messages are lost until it works again");
+                       "cannot keep a " + topic + " message in the spool " + options_.spoolFolder +
+                           ": " + ErrnoText(error) + "; messages are lost until it works again");
 }
 
 // The broker refused a message: it waits in the spool, and handing pauses

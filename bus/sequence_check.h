@@ -14,11 +14,11 @@
 namespace varnik::bus {
 
 enum class SeqVerdict {
-    First,    // the first message, or the first of a new epoch
-    InOrder,  // the next one, or one after a hole
-    Late,     // one that was counted missed and came after all
-    Wild,     // far ahead of the rest: taken, and the count goes on as before
-    Repeat    // seen before: to be left out
+    First,   // the first message, or the first of a new epoch
+    InOrder, // the next one, or one after a hole
+    Late,    // one that was counted missed and came after all
+    Wild,    // far ahead of the rest: taken, and the count goes on as before
+    Repeat   // seen before: to be left out
 };
 
 class SequenceCheck {
@@ -32,10 +32,10 @@ class SequenceCheck {
 
     bool started_ = false;
     uint64_t epoch_ = 0;
-    uint64_t last_ = 0;           // the highest number in line
-    uint64_t wild_ = 0;           // the last number that leapt, 0 for none
-    std::set<uint64_t> recent_;   // the numbers last seen, a few thousand
-    std::set<uint64_t> holes_;    // numbers counted missed, a few thousand
+    uint64_t last_ = 0;         // the highest number in line
+    uint64_t wild_ = 0;         // the last number that leapt, 0 for none
+    std::set<uint64_t> recent_; // the numbers last seen, a few thousand
+    std::set<uint64_t> holes_;  // numbers counted missed, a few thousand
     long long missed_ = 0, repeated_ = 0;
 };
 

@@ -196,8 +196,8 @@ void Spool::NoteNewestReading(uint64_t msSince1970) {
 }
 
 void Spool::SaveNumbers() {
-    std::string text = "epoch " + std::to_string(epoch_) + "\nnewest " +
-                       std::to_string(newestReading_) + "\n";
+    std::string text =
+        "epoch " + std::to_string(epoch_) + "\nnewest " + std::to_string(newestReading_) + "\n";
     for (const auto &[topic, next] : nextSeq_)
         text += topic + " " + std::to_string(next) + "\n";
     for (const auto &[topic, will] : wills_)

@@ -8,10 +8,10 @@
 // restarts.
 //
 // Bounded by what the folder takes on disk (every file counted in whole
-// 4 KiB blocks, each segment with a block more for the file system's map): past the bound the oldest segment goes, its readings
-// dropped and the rest of its messages written again at the end, as long as
-// those take less than half the bound; past that they are dropped too.
-// Not thread-safe: its owner locks.
+// 4 KiB blocks, each segment with a block more for the file system's map): past the bound the
+// oldest segment goes, its readings dropped and the rest of its messages written again at the end,
+// as long as those take less than half the bound; past that they are dropped too. Not thread-safe:
+// its owner locks.
 #pragma once
 
 #include <cstdint>
@@ -112,8 +112,8 @@ class Spool {
     uint64_t acksBytes_ = 0;
     std::map<std::string, uint64_t> nextSeq_;
     std::map<std::string, uint64_t> wills_; // by topic, the number of the will armed
-    std::map<uint64_t, Entry> entries_; // waiting, by order
-    uint64_t stateOrder_ = 0;           // the waiting state message, 0 for none
+    std::map<uint64_t, Entry> entries_;     // waiting, by order
+    uint64_t stateOrder_ = 0;               // the waiting state message, 0 for none
     std::map<uint64_t, Segment> segments_;
     uint64_t current_ = 0; // the segment appended to; 0 before the first
     int writeFd_ = -1;

@@ -44,7 +44,8 @@ void Watcher::Readings(const std::string &payload) {
     const long long missed = readingsSeq_.Missed(), repeated = readingsSeq_.Repeated();
     const SeqVerdict verdict = readingsSeq_.Check(message->stamp);
     if (readingsSeq_.Missed() > missed && hooks_.gap) hooks_.gap();
-    if (readingsSeq_.Missed() != missed) Count(&WatchCounts::missed, readingsSeq_.Missed() - missed);
+    if (readingsSeq_.Missed() != missed)
+        Count(&WatchCounts::missed, readingsSeq_.Missed() - missed);
     if (readingsSeq_.Repeated() != repeated) Count(&WatchCounts::repeated);
     if (verdict != SeqVerdict::Repeat) hooks_.readings(message->readings);
 }

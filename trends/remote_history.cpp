@@ -33,7 +33,7 @@ struct RemoteInbox {
     std::string sensor, connection; // the latest, empty when none came
     bool connected = false;
     bus::WatchCounts counts;
-    bool posted = false;            // a call to take them is on its way
+    bool posted = false; // a call to take them is on its way
     void (*arrived)() = nullptr;
 
     // Runs `put` under the lock and asks the GUI thread to take what came.
@@ -140,7 +140,8 @@ std::string RemoteHistory::SourceText() const {
     if (counts_.repeated > 0) text += ", " + Grouped(counts_.repeated) + " repeated";
     if (counts_.refused > 0) text += ", " + Grouped(counts_.refused) + " refused";
     if (ahead_ > 0)
-        text += "; " + Counted(ahead_, "reading") + " timed over an hour ahead of this clock left out";
+        text +=
+            "; " + Counted(ahead_, "reading") + " timed over an hour ahead of this clock left out";
     return text;
 }
 

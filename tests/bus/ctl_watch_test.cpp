@@ -27,10 +27,10 @@ TEST(CtlWatch, PrintsTheReadingsAsRecRowsForAUserTheAclLetsRead) {
               "user desk\ntopic read varnik/v1/#\n";
     ASSERT_TRUE(broker.Start(acl));
     QProcess ctl;
-    ctl.start(Ctl(), {"watch",
-                      QString("mqtt://desk@127.0.0.1:%1/varnik/v1/test/line1").arg(broker.port),
-                      "--mqtt-password-file", QString::fromStdString(broker.PasswordFile("desk")),
-                      "-n", "5"});
+    ctl.start(Ctl(),
+              {"watch", QString("mqtt://desk@127.0.0.1:%1/varnik/v1/test/line1").arg(broker.port),
+               "--mqtt-password-file", QString::fromStdString(broker.PasswordFile("desk")), "-n",
+               "5"});
     ASSERT_TRUE(ctl.waitForStarted());
     QThread::msleep(1500); // subscribed
     PublisherOptions options = TestPublisher(broker, dir.filePath("spool").toStdString());

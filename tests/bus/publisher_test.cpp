@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace varnik::bus;
 using namespace testenv;
@@ -42,7 +42,8 @@ class PublisherTest : public ::testing::Test {
     static void Feed(Publisher &publisher, double seconds, uint16_t first = 0, int perTick = 1) {
         for (int i = 0; i < seconds * 10; ++i) {
             for (int n = 0; n < perTick; ++n)
-                publisher.Reading({Clock::now(), {static_cast<uint16_t>(first + i), 2, 3, 4, 5, 6, 3}});
+                publisher.Reading(
+                    {Clock::now(), {static_cast<uint16_t>(first + i), 2, 3, 4, 5, 6, 3}});
             QThread::msleep(100);
         }
     }
@@ -112,7 +113,8 @@ TEST_F(PublisherTest, EachTopicCarriesItsMessagesAndTheStateGoesOfflineAtTheEnd)
     EXPECT_EQ(state[2].Json()["state"].toString(), "online");
     EXPECT_EQ(state[3].Json()["state"].toString(), "offline");
     for (const Received &r : all.On(""))
-        EXPECT_TRUE(r.Json()["epoch"].toInteger() > 0) << "every message has its epoch: " << r.payload;
+        EXPECT_TRUE(r.Json()["epoch"].toInteger() > 0)
+            << "every message has its epoch: " << r.payload;
     const auto health = all.On("/health");
     ASSERT_GE(health.size(), 3u);
     const QJsonObject second = health[1].Json();

@@ -109,17 +109,16 @@ TEST(BusPayloads, ReadingsGoAndComeBackInUtcToTheMillisecond) {
     EXPECT_EQ(back->readings[1].values, readings[1].values);
     // No seq a consumer could count on: none, not a number, not whole,
     // below 1, or beyond what JSON numbers hold exactly.
-    for (const char *bad :
-         {"", "[]", "{\"seq\":1}", "not json", "{\"seq\":\"x\",\"readings\":[]}",
-          "{\"seq\":-3,\"readings\":[]}", "{\"seq\":0,\"readings\":[]}",
-          "{\"seq\":1e19,\"readings\":[]}", "{\"seq\":2.5,\"readings\":[]}",
-          "{\"seq\":2,\"epoch\":-1,\"readings\":[]}"})
+    for (const char *bad : {"", "[]", "{\"seq\":1}", "not json", "{\"seq\":\"x\",\"readings\":[]}",
+                            "{\"seq\":-3,\"readings\":[]}", "{\"seq\":0,\"readings\":[]}",
+                            "{\"seq\":1e19,\"readings\":[]}", "{\"seq\":2.5,\"readings\":[]}",
+                            "{\"seq\":2,\"epoch\":-1,\"readings\":[]}"})
         EXPECT_FALSE(ParseReadingsPayload(bad)) << bad;
     EXPECT_EQ(ParseReadingsPayload("{\"seq\":2,\"readings\":[]}")->stamp.epoch, 0u)
         << "a message without an epoch counts in epoch 0";
     // Larger than the bound: refused unread.
-    const std::string huge = "{\"seq\":2,\"readings\":[],\"x\":\"" +
-                             std::string(MaxMessageBytes, 'x') + "\"}";
+    const std::string huge =
+        "{\"seq\":2,\"readings\":[],\"x\":\"" + std::string(MaxMessageBytes, 'x') + "\"}";
     EXPECT_FALSE(ParseReadingsPayload(huge));
     // Rows that are no reading are left out, the others kept.
     const auto mixed = ParseReadingsPayload(
@@ -132,8 +131,8 @@ TEST(BusPayloads, ReadingsGoAndComeBackInUtcToTheMillisecond) {
 
 TEST(BusPayloads, StateAndEventsCarryTheirFields) {
     const Clock::time_point since = Clock::from_time_t(1709644029);
-    const std::string state = StatePayload(
-        {5, 3}, {SensorState::Lost, "VARNIK \"RGB\" V1.0", "/dev/ttyUSB0", since, "no reply", false});
+    const std::string state = StatePayload({5, 3}, {SensorState::Lost, "VARNIK \"RGB\" V1.0",
+                                                    "/dev/ttyUSB0", since, "no reply", false});
     const auto back = ParseStatePayload(state);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->state.state, SensorState::Lost);
@@ -290,9 +289,9 @@ TEST_F(SpoolTest, ItsDiskUseStaysWithinTheBoundTheOldestReadingsGoingFirst) {
     const auto now = All(spool);
     EXPECT_EQ(now.front().topic, "state");
     EXPECT_EQ(now.front().seq, 2u);
-    EXPECT_EQ(std::count_if(now.begin(), now.end(),
-                            [](const Spooled &m) { return m.topic == "state"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(now.begin(), now.end(), [](const Spooled &m) { return m.topic == "state"; }),
+        1);
 }
 
 } // namespace

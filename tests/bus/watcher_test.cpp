@@ -121,18 +121,20 @@ TEST(Watcher, NoMessageBlindsIt) {
     }));
     QThread::msleep(300); // subscribed
     Send(broker, {Readings(7, "1", 1), Readings(7, "2", 2),
-                  Readings(7, "10000000000000000000", 99), // no seq: refused
-                  Readings(7, "-5", 99),                   // no seq: refused
-                  Readings(7, "1125899906842624", 3),      // wild: taken, counts nothing
+                  Readings(7, "10000000000000000000", 99),   // no seq: refused
+                  Readings(7, "-5", 99),                     // no seq: refused
+                  Readings(7, "1125899906842624", 3),        // wild: taken, counts nothing
                   Readings(7, "3", 4), Readings(7, "3", 99), // a repeat, left out
-                  Readings(7, "5", 5),                     // one missed
-                  std::string(2 << 20, ' '),               // too large: refused unread
-                  Readings(8, "2", 6),                     // a new epoch, its first missed
+                  Readings(7, "5", 5),                       // one missed
+                  std::string(2 << 20, ' '),                 // too large: refused unread
+                  Readings(8, "2", 6),                       // a new epoch, its first missed
                   Readings(8, "3", 7)});
-    ASSERT_TRUE(Within(10, [&] {
-        std::lock_guard lock(w.mutex);
-        return w.readings.size() >= 7 && w.counts.refused == 3;
-    })) << w.readings.size() << " readings, " << w.counts.refused << " refused";
+    ASSERT_TRUE(Within(10,
+                       [&] {
+                           std::lock_guard lock(w.mutex);
+                           return w.readings.size() >= 7 && w.counts.refused == 3;
+                       }))
+        << w.readings.size() << " readings, " << w.counts.refused << " refused";
     watcher.Stop();
     std::vector<uint16_t> values;
     for (const BusReading &r : w.readings)

@@ -67,10 +67,11 @@ TEST_F(RemoteTest, TheReadingsComeAsALiveRecordingWithTheSensorsState) {
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(monitor.Send("/state",
-                             bus::StatePayload({1, 1}, {bus::SensorState::Online, "VARNIK TEST",
-                                                        "/dev/ttyTEST", {}, "", false}),
-                             true));
+    ASSERT_TRUE(monitor.Send(
+        "/state",
+        bus::StatePayload({1, 1},
+                          {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
+        true));
     const auto first = std::chrono::floor<std::chrono::milliseconds>(bus::Clock::now());
     ASSERT_TRUE(monitor.Readings(1, first, 100, 10));
     ASSERT_TRUE(monitor.Readings(2, first + std::chrono::seconds(1), 110, 10));
@@ -105,16 +106,18 @@ TEST_F(RemoteTest, ALostBrokerIsToldAndFoundAgain) {
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(monitor.Send("/state",
-                             bus::StatePayload({1, 1}, {bus::SensorState::Online, "VARNIK TEST",
-                                                        "/dev/ttyTEST", {}, "", false}),
-                             true));
+    ASSERT_TRUE(monitor.Send(
+        "/state",
+        bus::StatePayload({1, 1},
+                          {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
+        true));
     ASSERT_TRUE(SourceHas("sensor online"));
     broker.Stop();
     // "lost the broker ..." or, once tried again, "cannot reach the broker
     // ...": the sensor's state is the last known, not offline.
     ASSERT_TRUE(SourceHas("the broker mqtt://127.0.0.1")) << Text(tid::TrendsSource);
-    EXPECT_TRUE(SourceHas("broker lost, the sensor was last: sensor online")) << Text(tid::TrendsSource);
+    EXPECT_TRUE(SourceHas("broker lost, the sensor was last: sensor online"))
+        << Text(tid::TrendsSource);
     ASSERT_TRUE(broker.Restart());
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     ASSERT_TRUE(monitor.Readings(1, bus::Clock::now(), 100, 3));
