@@ -12,8 +12,7 @@ namespace varnik::app {
 
 namespace {
 
-const char Synopsis[] =
-    "varnik-scope [--port P] [--trends FILE.csv ... | --trends URL [--mqtt-...]]";
+const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ... | URL]";
 
 const char Help[] =
     "\n"
