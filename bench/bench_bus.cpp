@@ -23,8 +23,8 @@
 #include "bench/process_support.h"
 #include "bus/publisher.h"
 #include "bus/spool.h"
-#include "sim/pty_server.h"
 #include "link/protocol.h"
+#include "sim/pty_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,11 +35,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -234,8 +234,8 @@ long long FillSpool(const std::string &folder, uint64_t bound, uint64_t bytes, i
     bus::Dropped dropped;
     long long kept = 0;
     for (uint64_t put = 0; put < bytes;) {
-        const bus::Spooled message{.topic = "readings", .seq = spool.TakeSeq("readings"),
-                                   .readings = perMessage};
+        const bus::Spooled message{
+            .topic = "readings", .seq = spool.TakeSeq("readings"), .readings = perMessage};
         const std::string payload = bus::ReadingsPayload({spool.Epoch(), message.seq}, readings);
         spool.Put(message, payload, &dropped);
         put += payload.size();

@@ -55,20 +55,25 @@ bool Within(double seconds, const std::function<bool()> &done) {
     return done();
 }
 
+// Starts the watcher and waits for its connection.
+bool Connected(Watcher &watcher, Watched &w) {
+    std::string error;
+    return watcher.Start(&error) && Within(10, [&] {
+               std::lock_guard lock(w.mutex);
+               return w.connection.starts_with("connected");
+           });
+}
+
 TEST(Watcher, SeesTheReadingsInOrderAndTheState) {
     QTemporaryDir dir;
     Broker broker;
     ASSERT_TRUE(broker.Start());
     Watched w;
     Watcher watcher(broker.Access(), TopicRoot("test", "line1"), Hooks(w));
-    std::string error;
-    ASSERT_TRUE(watcher.Start(&error)) << error;
-    ASSERT_TRUE(Within(10, [&] {
-        std::lock_guard lock(w.mutex);
-        return w.connection.starts_with("connected");
-    }));
+    ASSERT_TRUE(Connected(watcher, w));
     Publisher publisher(TestPublisher(broker, dir.filePath("spool").toStdString()),
                         [](auto &, auto &) {});
+    std::string error;
     ASSERT_TRUE(publisher.Start("/dev/ttyTEST", &error)) << error;
     publisher.Online("VARNIK TEST");
     const Clock::time_point first = std::chrono::floor<std::chrono::milliseconds>(Clock::now());
@@ -113,12 +118,7 @@ TEST(Watcher, NoMessageBlindsIt) {
     ASSERT_TRUE(broker.Start());
     Watched w;
     Watcher watcher(broker.Access(), TopicRoot("test", "line1"), Hooks(w));
-    std::string error;
-    ASSERT_TRUE(watcher.Start(&error)) << error;
-    ASSERT_TRUE(Within(10, [&] {
-        std::lock_guard lock(w.mutex);
-        return w.connection.starts_with("connected");
-    }));
+    ASSERT_TRUE(Connected(watcher, w));
     QThread::msleep(300); // subscribed
     Send(broker, {Readings(7, "1", 1), Readings(7, "2", 2),
                   Readings(7, "10000000000000000000", 99),   // no seq: refused

@@ -29,6 +29,14 @@ class Monitor : private mqtt::iaction_listener {
         return QTest::qWaitFor(
             [&] { return client_.Publish(root_ + end, payload, retained, nullptr, *this); });
     }
+    // The retained state: online, no time.
+    bool Online() {
+        return Send(
+            "/state",
+            bus::StatePayload(
+                {1, 1}, {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
+            true);
+    }
     // A batch of `rows` readings, 100 ms apart from `first`, RED counting from `red`.
     bool Readings(uint64_t seq, bus::Clock::time_point first, uint16_t red, int rows) {
         std::vector<bus::BusReading> readings;
@@ -67,11 +75,7 @@ TEST_F(RemoteTest, TheReadingsComeAsALiveRecordingWithTheSensorsState) {
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(monitor.Send(
-        "/state",
-        bus::StatePayload({1, 1},
-                          {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
-        true));
+    ASSERT_TRUE(monitor.Online());
     const auto first = std::chrono::floor<std::chrono::milliseconds>(bus::Clock::now());
     ASSERT_TRUE(monitor.Readings(1, first, 100, 10));
     ASSERT_TRUE(monitor.Readings(2, first + std::chrono::seconds(1), 110, 10));
@@ -106,11 +110,7 @@ TEST_F(RemoteTest, ALostBrokerIsToldAndFoundAgain) {
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(monitor.Send(
-        "/state",
-        bus::StatePayload({1, 1},
-                          {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
-        true));
+    ASSERT_TRUE(monitor.Online());
     ASSERT_TRUE(SourceHas("sensor online"));
     broker.Stop();
     // "lost the broker ..." or, once tried again, "cannot reach the broker
