@@ -272,6 +272,10 @@ void Drain() {
          "--mqtt-prefix", "varnik/v1/bench", "--mqtt-buffer-mb", "200"},
         "/dev/null", dir.filePath("stderr").toStdString());
     const double from = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    // The line counted from a second after the first request on, past the
+    // identification and parameter read of the start.
+    sensor.WaitRequests(1, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     sensor.ClearRequests();
     const auto started = std::chrono::steady_clock::now();
     // Drained once no segment is left; the subscriber's file is read after.
