@@ -12,7 +12,7 @@ namespace varnik::app {
 
 namespace {
 
-const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ... | URL]";
+const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ...]";
 
 const char Help[] =
     "\n"
