@@ -146,6 +146,26 @@ TEST_F(MonitorBus, AKilledMonitorSendsWhatItsRecordHasAndTheBusNot) {
     EXPECT_TRUE(NoHole(readings.Seqs("/readings")));
 }
 
+// A restarted monitor compares its first read with the set it kept and
+// names the word that changed meanwhile, in its event and on the bus.
+TEST_F(MonitorBus, ARestartedMonitorNamesTheWordsChangedSinceTheSetItKept) {
+    ASSERT_TRUE(broker.Start());
+    Collector parameters(broker.Access(), "varnik/v1/test/line1/parameters");
+    ASSERT_TRUE(parameters.WaitFor([&](auto &) { return parameters.client.Connected(); }));
+    monitor.Start(Args(broker.Access()));
+    ASSERT_TRUE(parameters.WaitFor([](auto &m) { return !m.empty(); }, 20)) << monitor.Stderr();
+    ASSERT_EQ(monitor.Stop(SIGTERM), 0);
+    sensor->WithSensor([](sim::Sensor &s) { s.ram[27] += 5; });
+    monitor.Start(Args(broker.Access()));
+    ASSERT_TRUE(parameters.WaitFor([](auto &m) { return m.size() == 2; }, 20)) << monitor.Stderr();
+    monitor.Stop(SIGTERM);
+    EXPECT_EQ(parameters.On("").back().Json()["changed"].toArray(), QJsonArray({27}));
+    std::string detail;
+    for (const auto &event : monitor.Events("line1"))
+        if (event.event == "parameters") detail = event.detail;
+    EXPECT_TRUE(detail.starts_with("1 word changed: 27 ")) << detail;
+}
+
 TEST_F(MonitorBus, APrefixOfTheBrokersOwnIsRefused) {
     ASSERT_TRUE(broker.Start());
     monitor.Start(Args(broker.Access(), "$SYS/varnik"));
