@@ -163,11 +163,11 @@ void Publisher::Keep(const std::string &topic, long long readings,
     if (const int error = spool_.Put(message, payload({spool_.Epoch(), message.seq}), &dropped_))
         return WriteFailed(topic, readings, error);
     droppedReadings_ += dropped_.readings - droppedBefore;
-    if (writeFailing_) {
-        writeFailing_ = false;
-        said_.emplace_back("bus", "the spool " + options_.spoolFolder + " keeps messages again; " +
-                                      std::to_string(lostMessages_) + " messages (" +
-                                      std::to_string(lostReadings_) + " readings) were lost");
+    if (!writeFailing_.empty()) {
+        said_.emplace_back(std::exchange(writeFailing_, {}),
+                           "the spool " + options_.spoolFolder + " keeps messages again; " +
+                               std::to_string(lostMessages_) + " messages (" +
+                               std::to_string(lostReadings_) + " readings) were lost");
         lostMessages_ = lostReadings_ = 0;
     }
     if (!dropping && dropped_.messages > 0)

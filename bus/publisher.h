@@ -56,8 +56,9 @@ class Publisher : private mqtt::iaction_listener {
     // connection's state and for messages the broker refused, "dropped"
     // when the full spool begins to give up readings and, once the broker
     // is back, how many it gave up; "disk-full" when a message cannot be
-    // kept for want of space, "bus" for any other failed write, each once
-    // until the spool writes again) and its detail. Called in the
+    // kept for want of space, "write-failed" for any other failed write,
+    // each once until the spool writes again, when the same word says how
+    // many were lost) and its detail. Called in the
     // publisher's thread, holding no lock: it may call Event().
     using Report = std::function<void(const std::string &event, const std::string &detail)>;
 
@@ -127,7 +128,7 @@ class Publisher : private mqtt::iaction_listener {
     bool willArmed_ = false; // a connection was made with it
     HealthTally health_;
     long long droppedReadings_ = 0; // since the start
-    bool writeFailing_ = false;     // a failed write was told; the next that works ends it
+    std::string writeFailing_;      // the word of a failed write told; the next that works ends it
     long long lostMessages_ = 0, lostReadings_ = 0;        // not kept since
     std::chrono::steady_clock::time_point refusedUntil_{}; // handing waits after a refusal
     std::chrono::seconds refusedWait_{0};

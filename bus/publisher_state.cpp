@@ -134,11 +134,11 @@ void Publisher::TellDropped(bool atEnd) {
 void Publisher::WriteFailed(const std::string &topic, long long readings, int error) {
     ++lostMessages_;
     lostReadings_ += readings;
-    if (std::exchange(writeFailing_, true)) return;
-    const bool full = error == ENOSPC || error == EDQUOT;
-    said_.emplace_back(full ? "disk-full" : "bus",
-                       "cannot keep a " + topic + " message in the spool " + options_.spoolFolder +
-                           ": " + ErrnoText(error) + "; messages are lost until it works again");
+    if (!writeFailing_.empty()) return;
+    writeFailing_ = error == ENOSPC || error == EDQUOT ? "disk-full" : "write-failed";
+    said_.emplace_back(writeFailing_, "cannot keep a " + topic + " message in the spool " +
+                                          options_.spoolFolder + ": " + ErrnoText(error) +
+                                          "; messages are lost until it works again");
 }
 
 // The broker refused a message: it waits in the spool, and handing pauses

@@ -4,7 +4,6 @@
 
 #include "bus/publisher.h"
 #include "link/protocol.h"
-#include "monitor/journal.h"
 
 #include <filesystem>
 #include <mutex>
@@ -104,13 +103,6 @@ class BusSink : public Sink {
 };
 
 } // namespace
-
-int BusEventPriority(const std::string &detail) {
-    if (detail.starts_with("lost the broker")) return PriorityWarning;
-    const bool good = detail.starts_with("connected to") || detail.starts_with("sending ") ||
-                      detail.find(" again") != std::string::npos;
-    return good ? PriorityNotice : PriorityError;
-}
 
 std::unique_ptr<Sink> MakeBusSink(const SensorConfig &sensor, const std::string &dataDir,
                                   Tell tell) {

@@ -26,10 +26,6 @@ bool BusAccessOf(const BusSettings &settings, bus::BusAccess *access, std::strin
 std::vector<bus::BusReading> RecordedAfter(const std::string &dir, const std::string &name,
                                            uint64_t newestMs, bool *hole);
 
-// The journal's priority of a "bus" event: an error but for a connection
-// made or taken up again, and a lost broker, which is a warning.
-int BusEventPriority(const std::string &detail);
-
 // The sink of `sensor`, whose bus settings name a broker.
 std::unique_ptr<Sink> MakeBusSink(const SensorConfig &sensor, const std::string &dataDir,
                                   Tell tell);

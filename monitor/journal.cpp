@@ -1,7 +1,5 @@
 #include "monitor/journal.h"
 
-#include "monitor/bus_sink.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -26,9 +24,8 @@ class JournalSink : public Sink {
   public:
     explicit JournalSink(std::string name) : name_(std::move(name)) {}
     void Event(WallTime, const std::string &event, const std::string &detail) override {
-        const Priority priority =
-            event == "bus" ? static_cast<Priority>(BusEventPriority(detail)) : EventPriority(event);
-        Log(priority, name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
+        Log(EventPriority(event, detail),
+            name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
     }
 
   private:
@@ -49,8 +46,17 @@ void Log(Priority priority, const std::string &text) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-Priority EventPriority(const std::string &event) {
-    for (std::string_view trouble : {"lost", "ident-changed", "disk-full", "write-failed"})
+Priority EventPriority(const std::string &event, const std::string &detail) {
+    const auto says = [&](std::string_view text) { return detail.find(text) != std::string::npos; };
+    if (event == "disk-full" || event == "write-failed")
+        return says(" rows dropped in ") ? PriorityNotice : PriorityWarning;
+    if (event == "bus") {
+        if (detail.starts_with("connected")) return PriorityInfo;
+        // A refused user, connection or message: the operator must act.
+        return says(" refused ") ? PriorityError : PriorityWarning;
+    }
+    if (says("no sensor answers")) return PriorityWarning;
+    for (std::string_view trouble : {"lost", "ident-changed", "dropped"})
         if (event == trouble) return PriorityWarning;
     for (std::string_view action : {"reconnected", "lent", "returned", "removed"})
         if (event == action) return PriorityNotice;

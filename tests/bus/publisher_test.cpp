@@ -239,7 +239,7 @@ TEST_F(PublisherTest, ASpoolThatCannotWriteIsToldOnceAndItsEndSaysWhatWasLost) {
     setrlimit(RLIMIT_FSIZE, &small);
     Feed(*publisher, 2);
     setrlimit(RLIMIT_FSIZE, &was);
-    ASSERT_TRUE(ReportedWithin("bus: the spool ", 5));
+    ASSERT_TRUE(ReportedWithin("write-failed: the spool ", 5));
     std::vector<std::string> told;
     {
         std::lock_guard lock(mutex);
@@ -251,7 +251,8 @@ TEST_F(PublisherTest, ASpoolThatCannotWriteIsToldOnceAndItsEndSaysWhatWasLost) {
         });
     };
     EXPECT_EQ(count("cannot keep"), 1);
-    EXPECT_EQ(count("bus: cannot keep a "), 1) << "a write that fails for no want of space";
+    EXPECT_EQ(count("write-failed: cannot keep a "), 1)
+        << "a write that fails for no want of space";
     EXPECT_EQ(count("File too large (EFBIG)"), 1);
     EXPECT_EQ(count("keeps messages again; "), 1);
 }
