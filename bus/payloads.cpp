@@ -1,6 +1,8 @@
 // The bus's JSON, written and read with Qt Core's JSON classes.
 #include "bus/payloads.h"
 
+#include "bus/json.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,50 +12,14 @@
 
 namespace varnik::bus {
 
+using namespace json;
+
 namespace {
 
 constexpr const char *ChannelNames[Channels] = {"R", "G", "B", "X", "Y", "INT"};
 
-std::string Compact(const QJsonObject &object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
-
-QJsonObject Sequenced(Stamp stamp) {
-    return {{"epoch", static_cast<qint64>(stamp.epoch)}, {"seq", static_cast<qint64>(stamp.seq)}};
-}
-
-// A whole number from 0 (epoch) or 1 (seq) to MaxSeq; none for anything else.
-std::optional<uint64_t> Counter(const QJsonValue &value, double least) {
-    if (!value.isDouble()) return std::nullopt;
-    const double v = value.toDouble();
-    if (!(v >= least && v <= static_cast<double>(MaxSeq)) || v != std::floor(v))
-        return std::nullopt;
-    return static_cast<uint64_t>(v);
-}
-
-// The stamp of a message; none without a valid seq. A message without an
-// epoch counts in epoch 0.
-std::optional<Stamp> StampOf(const QJsonObject &object) {
-    const auto seq = Counter(object["seq"], 1);
-    const auto epoch = object.contains("epoch") ? Counter(object["epoch"], 0) : uint64_t{0};
-    if (!seq || !epoch) return std::nullopt;
-    return Stamp{*epoch, *seq};
-}
-
-QString Utc(Clock::time_point when) {
-    return QString::fromStdString(UtcText(when));
-}
-
 QJsonObject ChannelObject(const ChannelStats &s) {
     return {{"mean", s.mean}, {"sd", s.sd}, {"min", s.min}, {"max", s.max}};
-}
-
-std::optional<QJsonObject> ObjectOf(const std::string &payload) {
-    if (payload.size() > MaxMessageBytes) return std::nullopt;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(payload.data(), payload.size()));
-    if (!document.isObject()) return std::nullopt;
-    return document.object();
 }
 
 std::optional<BusReading> ReadingOf(const QJsonArray &row) {
