@@ -98,6 +98,24 @@ void Publisher::Event(Clock::time_point when, const std::string &event, const st
     client_.Wake();
 }
 
+void Publisher::Alarms(const AlarmStatus &status) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back([=, this] {
+        Keep("alarms", 0, [&](Stamp stamp) { return AlarmsPayload(stamp, status); });
+    });
+    client_.Wake();
+}
+
+void Publisher::Baseline(Clock::time_point when, const std::string &file, const std::string &text) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back([=, this] {
+        Keep("baseline", 0, [&](Stamp stamp) {
+            return BaselinePayload({stamp, when, file, text});
+        });
+    });
+    client_.Wake();
+}
+
 void Publisher::Stop(std::chrono::milliseconds drain) {
     {
         std::lock_guard lock(mutex_);
@@ -239,7 +257,8 @@ void Publisher::Hand() {
         }
     }
     for (const Handing &h : handing) {
-        const bool retained = h.topic == "state" || h.topic == "parameters";
+        const bool retained = h.topic == "state" || h.topic == "parameters" ||
+                              h.topic == "alarms" || h.topic == "baseline";
         void *context = reinterpret_cast<void *>(static_cast<uintptr_t>(h.order));
         if (client_.Publish(options_.root + "/" + h.topic, h.payload, retained, context, *this))
             continue;

@@ -13,6 +13,8 @@
 //               time lost today, the spool's size and what it dropped
 //   parameters  retained: identification and the 90 words, what changed
 //   events      the event log's lines as they happen
+//   alarms      retained: what the live rules say, the active alarms
+//   baseline    retained: the baseline the rules check against
 // It subscribes to nothing.
 //
 // Numbers on state leap: each connection's last will takes a number above
@@ -21,6 +23,7 @@
 // newer one.
 #pragma once
 
+#include "bus/alarm_payloads.h"
 #include "bus/client.h"
 #include "bus/health_tally.h"
 #include "bus/minute_stats.h"
@@ -86,6 +89,8 @@ class Publisher : private mqtt::iaction_listener {
     void Parameters(Clock::time_point when, const std::string &ident,
                     const std::vector<uint16_t> &words, const std::vector<int> &changed);
     void Event(Clock::time_point when, const std::string &event, const std::string &detail);
+    void Alarms(const AlarmStatus &status);
+    void Baseline(Clock::time_point when, const std::string &file, const std::string &text);
     // Sends the last batch, the stats so far and the offline state, waits
     // up to `drain` for the broker to take what waits, and disconnects. What
     // it did not take stays in the spool for the next start.

@@ -60,6 +60,16 @@ class BusSink : public Sink {
         publisher_.Event(when, event, detail);
         Relay();
     }
+    void Alarms(const bus::AlarmStatus &status) override {
+        Start();
+        publisher_.Alarms(status);
+        Relay();
+    }
+    void Baseline(const std::string &file, const std::string &text) override {
+        Start();
+        publisher_.Baseline(bus::Clock::now(), file, text);
+        Relay();
+    }
     void Stopped() override {
         publisher_.Stop();
         Relay();

@@ -9,11 +9,13 @@
 namespace varnik::monitor {
 
 const char Usage[] =
-    "usage: varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] --port [NAME=]DEVICE ...\n"
-    "       varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] --config FILE ...\n"
+    "usage: varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] [RULES]\n"
+    "                      --port [NAME=]DEVICE ...\n"
+    "       varnik-monitor [--data-dir DIR] [--keep-days N] [BUS] [RULES] --config FILE ...\n"
     "  BUS: [--mqtt URL] [--mqtt-prefix PREFIX] [--mqtt-ca FILE] [--mqtt-cert FILE]\n"
     "       [--mqtt-key FILE] [--mqtt-user NAME] [--mqtt-password-file FILE]\n"
     "       [--mqtt-buffer-mb N]\n"
+    "  RULES: [--baseline NAME=FILE ...] [--clear-after N] [--cno-limit PERCENT]\n"
     "       varnik-monitor -h | --help | --version\n";
 
 const char Help[] =
@@ -50,6 +52,16 @@ const char Help[] =
     "  --mqtt-buffer-mb N\n"
     "                  unsent messages kept on disk per sensor (default 100 MB;\n"
     "                  past it the oldest readings go first)\n"
+    "  --baseline NAME=FILE\n"
+    "                  check the sensor NAME's subgroups live against the saved\n"
+    "                  baseline FILE (varnik-ctl baseline), with its rules; an\n"
+    "                  alarm is an event, a warning and, with a broker, the\n"
+    "                  retained alarms topic; repeatable\n"
+    "  --clear-after N an alarm clears after N subgroups in control (default 5)\n"
+    "  --cno-limit PERCENT\n"
+    "                  the share of none, or of a colour the baseline did not\n"
+    "                  see, that a subgroup may hold (default: the baseline's\n"
+    "                  share plus 3 standard errors, at least one reading's)\n"
     "  -h, --help      print this text\n"
     "  --version       print the version\n"
     "\n"
@@ -68,9 +80,13 @@ const char Help[] =
     "  mqtt-password-file\n"
     "                  as --mqtt-password-file, its default\n"
     "  mqtt-buffer-mb  as --mqtt-buffer-mb, its default\n"
+    "  baseline        its saved baseline, as --baseline (a path relative to\n"
+    "                  the file's folder)\n"
+    "  clear-after     as --clear-after, its default\n"
+    "  cno-limit       as --cno-limit, its default\n"
     "\n"
     "Signals: SIGTERM and SIGINT write what is held back and end it (status 0);\n"
-    "SIGHUP opens every file afresh (after logrotate).\n"
+    "SIGHUP opens every file afresh (after logrotate) and reads the baselines again.\n"
     "\n"
     "Exit status:\n"
     "  0   ended by SIGTERM or SIGINT\n"
@@ -125,6 +141,13 @@ std::string ParseOption(int argc, char **argv, int *i, Settings *s) {
             return std::string(option) + " needs a value";
         return SetBusOption(option, value, &s->bus);
     }
+    for (const char *option : RulesOptionNames) {
+        if (!Named(arg, option)) continue;
+        std::string value;
+        if (!TakeValue(option, argc, argv, i, &value))
+            return std::string(option) + " needs a value";
+        return SetRulesOption(option, value, s);
+    }
     return "unknown option " + arg;
 }
 
@@ -174,6 +197,7 @@ bool ParseCommandLine(int argc, char **argv, Settings *s, std::string *error) {
         if (sensor.keepDays == 0) sensor.keepDays = s->keepDays;
     *error = CheckSensors(s->sensors);
     if (error->empty()) *error = ResolveBusSettings(s);
+    if (error->empty()) *error = ResolveRules(s);
     return error->empty();
 }
 

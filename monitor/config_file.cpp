@@ -41,6 +41,25 @@ bool SetLendGroup(const std::string &value, SensorConfig *sensor, std::string *w
     return false;
 }
 
+// A baseline's path relative to the configuration file's folder.
+bool SetBaseline(const std::string &value, SensorConfig *sensor, std::string *) {
+    const std::filesystem::path file(value);
+    sensor->rules.baselineFile =
+        file.is_absolute() ? value
+                           : (std::filesystem::path(sensor->origin).parent_path() / file).string();
+    return true;
+}
+
+bool SetClearAfter(const std::string &value, SensorConfig *sensor, std::string *why) {
+    *why = ParseClearAfter(value, &sensor->rules.clearAfter, "clear-after");
+    return why->empty();
+}
+
+bool SetCnoLimit(const std::string &value, SensorConfig *sensor, std::string *why) {
+    *why = ParseCnoLimit(value, &sensor->rules.cnoLimit, "cno-limit");
+    return why->empty();
+}
+
 // The keys of the plant bus are the options without their dashes.
 template <int Option>
 bool SetBus(const std::string &value, SensorConfig *sensor, std::string *why) {
@@ -68,6 +87,9 @@ const Key Keys[] = {
     {"mqtt-user", SetBus<5>},
     {"mqtt-password-file", SetBus<6>},
     {"mqtt-buffer-mb", SetBus<7>},
+    {"baseline", SetBaseline},
+    {"clear-after", SetClearAfter},
+    {"cno-limit", SetCnoLimit},
 };
 // clang-format on
 

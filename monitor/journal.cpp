@@ -56,9 +56,11 @@ Priority EventPriority(const std::string &event, const std::string &detail) {
         return says(" refused ") ? PriorityError : PriorityWarning;
     }
     if (says("no sensor answers")) return PriorityWarning;
-    for (std::string_view trouble : {"lost", "ident-changed", "dropped"})
+    for (std::string_view trouble :
+         {"lost", "ident-changed", "dropped", "alarm", "baseline-stale", "baseline-refused"})
         if (event == trouble) return PriorityWarning;
-    for (std::string_view action : {"reconnected", "lent", "returned", "removed"})
+    for (std::string_view action :
+         {"reconnected", "lent", "returned", "removed", "alarm-cleared", "rules-resumed"})
         if (event == action) return PriorityNotice;
     return PriorityInfo;
 }

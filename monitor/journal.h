@@ -18,9 +18,10 @@ void Log(Priority priority, const std::string &text);
 
 // The priority of an event of the event log: trouble is a warning (a sensor
 // lost or not answering, a broker that cannot be reached, a file that cannot
-// be written), trouble that needs a person an error (the broker refused the
-// user), what the monitor did about it a notice (rows written again after a
-// full disk, with how many were dropped), the rest information.
+// be written, an alarm of the live rules, a baseline gone stale), trouble that needs a person an
+// error (the broker refused the user), what the monitor did about it a notice (rows written again
+// after a full disk, with how many were dropped; an alarm cleared, the rules resumed), the rest
+// information.
 Priority EventPriority(const std::string &event, const std::string &detail);
 
 // A sink that tells every event of the sensor `name` on standard error:

@@ -21,6 +21,8 @@ class ParameterMemory {
     // from now on: "first read", "unchanged", or "2 words changed: 27 row 2
     // CTO: 150 → 180; 28 row 2 INT: 1300 → 1200". *changed gets the words.
     std::string Take(const uint16_t *image, std::vector<link::WordDiff> *changed);
+    // The set kept last; nullptr when none is.
+    const uint16_t *Kept() const { return known_ ? last_.data() : nullptr; }
 
   private:
     std::string path_;

@@ -2,8 +2,15 @@
 // configuration files it names, one sensor a file.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace varnik::spc {
+struct Baseline;
+}
 
 namespace varnik::monitor {
 
@@ -17,6 +24,8 @@ inline constexpr int ExitInUse = 75;       // another monitor watches a sensor o
 inline constexpr int DefaultKeepDays = 90;
 inline constexpr int MaxKeepDays = 36500;
 inline constexpr int DefaultBusBufferMb = 100;
+inline constexpr int DefaultClearAfter = 5;
+inline constexpr int MaxClearAfter = 10000;
 
 // Publishing on the plant bus (MQTT): the broker, how to reach it, the
 // topics' prefix. No URL: nothing is published.
@@ -31,6 +40,18 @@ struct BusSettings {
     int bufferMb = 0;         // unsent messages on disk at most, per sensor; 0: not given
 };
 
+// The live control-chart rules of a sensor: the saved baseline its
+// subgroups are checked against, how many subgroups in control clear an
+// alarm, and the share of none or of a colour the baseline did not see
+// that raises one.
+struct RulesSettings {
+    std::string baselineFile;                      // as given; empty: no rules
+    std::shared_ptr<const spc::Baseline> baseline; // the file read at start
+    std::string baselineText;                      // and its text
+    int clearAfter = 0;                            // 0 until set
+    std::optional<double> cnoLimit; // % of a subgroup; none: the baseline's share + 3 SE
+};
+
 struct SensorConfig {
     std::string name;      // in the file names: NAME-YYYY-MM-DD.csv, NAME-events.csv
     std::string device;    // the serial device, as given: a stable name stays one
@@ -38,6 +59,7 @@ struct SensorConfig {
     std::string lendGroup; // its members may borrow the sensor too; empty: its user and root
     std::string origin;    // where it was given, for messages: "--port ..." or the file
     BusSettings bus;       // how it is published: its file's mqtt keys, else the options
+    RulesSettings rules;   // its file's keys, else the options
 };
 
 struct Settings {
@@ -45,6 +67,9 @@ struct Settings {
     std::string dataDir; // default $XDG_DATA_HOME/varnik-scope/monitor
     int keepDays = DefaultKeepDays;
     BusSettings bus;
+    int clearAfter = DefaultClearAfter;
+    std::optional<double> cnoLimit;
+    std::vector<std::pair<std::string, std::string>> baselines; // --baseline NAME=FILE
     bool help = false;
     bool version = false;
 };
@@ -90,6 +115,26 @@ std::string ResolveBusSettings(Settings *settings);
 // there or not readable (and why), a folder, empty, or owned by neither the
 // user the monitor runs as nor root. Empty when it is fit to read.
 std::string CheckPasswordFile(const std::string &path);
+
+// The options of the live rules, each taking a value.
+inline constexpr const char *RulesOptionNames[] = {"--baseline", "--clear-after", "--cno-limit"};
+
+// Sets one of RulesOptionNames to `value`; empty, or what is wrong with it.
+std::string SetRulesOption(const std::string &option, const std::string &value, Settings *settings);
+
+// The values of the keys clear-after and cno-limit, and their options: a
+// number of subgroups from 1 to MaxClearAfter, a share in % above 0 up to
+// 100. Empty, or what is wrong with the text, beginning with `what`.
+std::string ParseClearAfter(const std::string &text, int *subgroups, const std::string &what);
+std::string ParseCnoLimit(const std::string &text, std::optional<double> *percent,
+                          const std::string &what);
+
+// Gives each sensor its rules: its file's keys, --baseline, the options'
+// defaults for the rest; reads each baseline. Empty, or what is wrong: a
+// --baseline for no sensor or for one whose file names one too, a baseline
+// that cannot be read or is no baseline, or one made for another sensor
+// than the one the sensor's event log in `settings->dataDir` told last.
+std::string ResolveRules(Settings *settings);
 
 // Whether a name may stand in a file name: letters, digits, '.', '_' and
 // '-', at most 64, neither a '.' nor a '-' first.

@@ -28,6 +28,7 @@
 
 #include "monitor/settings.h"
 
+#include "bus/alarm_payloads.h"
 #include "link/image_diff.h"
 #include "link/measurement_row.h"
 
@@ -76,6 +77,15 @@ class Sink {
         (void)when;
         (void)event;
         (void)detail;
+    }
+    // What the live rules say now (live_rules.h): at start and whenever it
+    // changes.
+    virtual void Alarms(const bus::AlarmStatus &status) { (void)status; }
+    // The baseline the rules check against: its file's name and text, at
+    // start and when it was read again; both empty for none.
+    virtual void Baseline(const std::string &file, const std::string &text) {
+        (void)file;
+        (void)text;
     }
     // SIGHUP: files are closed and opened again (after logrotate moved them).
     virtual void Reopen() {}

@@ -11,6 +11,7 @@
 #include "link/reconnect.h"
 #include "link/transactions.h"
 #include "link/waits.h"
+#include "monitor/live_rules.h"
 #include "monitor/parameter_memory.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -56,6 +57,19 @@ class Watch {
                 Tell(event, detail);
             });
     }
+    // The live rules tell the sinks what they say.
+    RulesOutput ToSinks() {
+        return {
+            [this](const std::string &event, const std::string &detail) { Tell(event, detail); },
+            [this](const bus::AlarmStatus &status) {
+                for (auto &sink : sinks_)
+                    sink->Alarms(status);
+            },
+            [this](const std::string &file, const std::string &text) {
+                for (auto &sink : sinks_)
+                    sink->Baseline(file, text);
+            }};
+    }
     void Run();
 
   private:
@@ -81,6 +95,7 @@ class Watch {
     WatchControl &control_;
     std::vector<std::unique_ptr<Sink>> sinks_;
     ParameterMemory memory_;
+    LiveRules rules_{sensor_.rules, ToSinks()};
     std::string ident_;                   // the identification last told
     std::string why_;                     // why the last connection got no sensor
     bool ramRead_ = false;                // the connection read the RAM set into pp
@@ -101,6 +116,7 @@ void Watch::Run() {
     link::reconnect = true;
     bool answered = Connect();
     Tell("started", Connection(answered));
+    rules_.Start(memory_.Kept(), std::chrono::system_clock::now());
     Begin(answered);
     while (!control_.stop) {
         link::GetData(); // ends for a stop, a loan, or another sensor, which is watched on
@@ -126,6 +142,7 @@ void Watch::Hear(const link::LinkNote &note) {
         lastReading_ = note.when;
         for (auto &sink : sinks_)
             sink->Reading(values, note.when);
+        rules_.Reading(values, note.when);
         break;
     }
     case LinkEvent::ParametersRead: ramRead_ = true; break;
@@ -219,6 +236,7 @@ void Watch::Identified() {
     ident_ = ident;
     for (auto &sink : sinks_)
         sink->Identified(ident);
+    rules_.Identified(ident, std::chrono::system_clock::now());
 }
 
 // The RAM set, read between two cycles with GET's pacing, once: a sensor that
@@ -240,6 +258,7 @@ void Watch::TakeParameters(const uint16_t *image) {
     Tell("parameters", memory_.Take(image, &changed));
     for (auto &sink : sinks_)
         sink->Parameters(image, changed);
+    rules_.Parameters(image, std::chrono::system_clock::now());
 }
 
 // The port closed for the window until it gives the sensor back or the
@@ -265,6 +284,7 @@ void Watch::ReopenIfAsked() {
     if (!control_.reopen.exchange(false)) return;
     for (auto &sink : sinks_)
         sink->Reopen();
+    rules_.Reload(std::chrono::system_clock::now());
 }
 
 } // namespace

@@ -104,8 +104,10 @@ std::string WriteBaseline(const Baseline &b, const std::string &path);
 // missing, doubled, out of range or unknown, limits that do not follow from
 // centre and sigma, a parameter set that does not match its fingerprint.
 bool ParseBaseline(std::string_view text, Baseline *b, std::string *why);
-// The same for the file at path, opened for reading only.
-bool ReadBaseline(const std::string &path, Baseline *b, std::string *why);
+// The same for the file at path, opened for reading only; *whole, when
+// given, gets the file's text.
+bool ReadBaseline(const std::string &path, Baseline *b, std::string *why,
+                  std::string *whole = nullptr);
 
 // "3-sigma run-8", the keywords of the rules in the file.
 std::string RuleKeywords(unsigned rules);

@@ -19,8 +19,9 @@ BaselineCheck::Next(const std::array<Subgroup, ChartChannels> &subgroup) {
 }
 
 double ShareLimit(const Baseline &baseline, int number, int64_t n) {
-    const double p = baseline.Share(number);
-    return p + 3 * std::sqrt(p * (1 - p) / double(std::max<int64_t>(n, 1)));
+    const double readings = double(std::max<int64_t>(n, 1));
+    const double p = std::max(baseline.Share(number), 1 / readings);
+    return p + 3 * std::sqrt(p * (1 - p) / readings);
 }
 
 } // namespace varnik::spc

@@ -27,8 +27,10 @@ class BaselineCheck {
 
 // The share of a colour number that a subgroup of n readings may hold by
 // chance against the baseline: the baseline's share p plus 3 standard
-// errors, p + 3 sqrt(p (1 - p) / n). A number the baseline did not see may
-// hold none.
+// errors, p + 3 sqrt(p (1 - p) / n). A share below one reading of the
+// subgroup, a number the baseline did not see above all, is taken as one
+// reading (p = 1/n): its limit is then about 4 readings of the n, so that a
+// stray reading or two at a colour's edge raise no alarm.
 double ShareLimit(const Baseline &baseline, int number, int64_t n);
 
 } // namespace varnik::spc

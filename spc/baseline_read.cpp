@@ -292,7 +292,7 @@ bool ParseBaseline(std::string_view text, Baseline *out, std::string *why) {
     return true;
 }
 
-bool ReadBaseline(const std::string &path, Baseline *b, std::string *why) {
+bool ReadBaseline(const std::string &path, Baseline *b, std::string *why, std::string *whole) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *why = "cannot be read: " + std::string(std::strerror(errno));
@@ -310,7 +310,9 @@ bool ReadBaseline(const std::string &path, Baseline *b, std::string *why) {
                std::to_string(MaxBaselineBytes / 1024) + " KiB";
         return false;
     }
-    return ParseBaseline(text, b, why);
+    if (!ParseBaseline(text, b, why)) return false;
+    if (whole) *whole = std::move(text);
+    return true;
 }
 
 } // namespace varnik::spc

@@ -128,4 +128,12 @@ RecordedSensor RecordedSensorOf(const std::vector<std::string> &recordings, int6
     return sensor;
 }
 
+std::string LastIdent(const std::string &path) {
+    std::string ident;
+    link::ReadEventLog(path, [&](const link::LoggedEvent &e) {
+        if (auto told = IdentOf({0, e.event, e.detail})) ident = std::move(*told);
+    });
+    return ident;
+}
+
 } // namespace varnik::spc

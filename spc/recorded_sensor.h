@@ -25,4 +25,8 @@ struct RecordedSensor {
 RecordedSensor RecordedSensorOf(const std::vector<std::string> &recordings, int64_t from,
                                 int64_t to);
 
+// The identification that the event log at `path` told last; empty when it
+// told none or cannot be read.
+std::string LastIdent(const std::string &path);
+
 } // namespace varnik::spc
