@@ -18,7 +18,7 @@ std::string ReadSensorBaseline(const std::string &dataDir, SensorConfig *sensor)
     std::string why;
     const std::string where = sensor->origin + ": the baseline " + rules.baselineFile;
     if (!spc::ReadBaseline(rules.baselineFile, baseline.get(), &why, &rules.baselineText))
-        return where + " " + why;
+        return where + (why.starts_with("line ") ? ", " : " ") + why;
     // The sensor the monitor watched under this name before, as its event
     // log tells it; a sensor not yet watched is checked when it answers.
     const auto log = std::filesystem::path(dataDir) / (sensor->name + "-events.csv");

@@ -5,7 +5,8 @@
 # REC recording every measurement), then the colour teach and the graphs (6),
 # then the display work of one cycle, TRENDS on a day's and a week's recording,
 # and varnik-monitor with 16 sensors (MONITOR_SECONDS of rate and CPU, then
-# MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min),
+# MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min)
+# and the CPU its live rules add for 16 and 100 sensors,
 # then the plant bus: 16 sensors through one mosquitto and a replay (about 2 min).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +35,6 @@ echo "TRENDS on a 24-hour recording at the line rate (864,000 rows) and a week o
 "$bin/bench_trends" 2>/dev/null
 echo
 "$bin/bench_monitor" "${MONITOR_SECONDS:-60}" "${MONITOR_CYCLES:-100000}"
+"$bin/bench_rules"
 echo
 "$bin/bench_bus"

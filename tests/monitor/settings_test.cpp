@@ -2,6 +2,9 @@
 // every mistake refused with the place it is in.
 #include "monitor/settings.h"
 #include "monitor/start_checks.h"
+#include "sim/sensor.h"
+#include "spc/baseline.h"
+#include "tests/support/baseline_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
@@ -154,6 +157,67 @@ TEST_F(MonitorSettings, PasswordFilesAreCheckedAtStart) {
     std::string error;
     EXPECT_FALSE(Parse({"--config", conf}, &s, &error));
     EXPECT_EQ(error.rfind(conf + ": the password file " + empty + " is empty", 0), 0u) << error;
+}
+
+// A sensor's baseline comes from its file (relative to the file's folder)
+// or --baseline, is read at start, and is refused when it cannot be read, is
+// no baseline, or was made for another sensor than the one the data
+// folder's event log knows under that name.
+TEST_F(MonitorSettings, BaselinesAreReadAtStartOrRefused) {
+    const auto image = varnik::sim::Sensor::FactoryImage();
+    const varnik::spc::Baseline b = testenv::SteadyBaseline(
+        {600, 880, 920, 1023, 1501, 800, 0}, image.data(), varnik::spc::DefaultSubgroup, "SIM 1");
+    const std::string good = testenv::WriteTestBaseline(b, Write("good.baseline", ""));
+    const std::string data = dir.filePath("data").toStdString();
+    std::filesystem::create_directory(data);
+    testenv::WriteFile(
+        data + "/line2-events.csv",
+        "time,event,detail\n2026-03-05T06:00:00.000,started,\"/dev/ttyS1, SIM 2\"\n");
+    const std::string conf = Write("line1.conf", "device = /dev/ttyS0\nbaseline = good.baseline\n"
+                                                 "clear-after = 7\n");
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(
+        Parse({"--config", conf, "--port", "line3=/dev/ttyS3", "--baseline", "line3=" + good,
+               "--clear-after", "2", "--cno-limit", "0.5", "--data-dir", data},
+              &s, &error))
+        << error;
+    const RulesSettings &line1 = s.sensors[0].rules, &line3 = s.sensors[1].rules;
+    EXPECT_EQ(line1.baselineFile, good);
+    ASSERT_TRUE(line1.baseline && line3.baseline);
+    EXPECT_EQ(line1.baseline->parameters, b.parameters);
+    EXPECT_EQ(line1.baselineText, varnik::spc::BaselineText(b));
+    EXPECT_EQ(std::tie(line1.clearAfter, line3.clearAfter), std::make_tuple(7, 2));
+    EXPECT_EQ(line3.cnoLimit, 0.5);
+
+    const std::string port = "line2=/dev/ttyS1";
+    const struct {
+        std::vector<std::string> args;
+        std::string error; // a part of the message
+    } cases[] = {
+        {{"--baseline", "line9=" + good},
+         "--baseline line9=" + good + ": no sensor is named line9"},
+        {{"--baseline", "line2"}, "--baseline wants NAME=FILE"},
+        {{"--baseline", "line2=/no/such"}, "the baseline /no/such cannot be read: No such file"},
+        {{"--baseline", "line2=" + conf}, "the baseline " + conf + " is not a baseline file"},
+        {{"--baseline", "line2=" + good},
+         "was made for the sensor \"SIM 1\", but line2 is \"SIM 2\""},
+        {{"--clear-after", "0"}, "--clear-after wants a number of subgroups from 1"},
+        {{"--cno-limit", "0"}, "--cno-limit wants a share in % above 0 up to 100, not \"0\""},
+        {{"--cno-limit", "101"}, "--cno-limit wants a share"},
+        {{"--cno-limit", "5%"}, "--cno-limit wants a share"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = {"--port", port, "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Settings refused;
+        EXPECT_FALSE(Parse(args, &refused, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    Settings twice;
+    EXPECT_FALSE(Parse({"--config", conf, "--baseline", "line1=" + good}, &twice, &error));
+    EXPECT_NE(error.find("line1 has a baseline already"), std::string::npos) << error;
 }
 
 TEST(ServiceUnit, AllowsTheOpenFilesOfTheMostSensors) {
