@@ -6,8 +6,8 @@
 #include "compare/ids.h"
 #include "compare/sources.h"
 #include "link/image_diff.h"
-#include "link/polling.h"
 #include "link/protocol.h"
+#include "panel/connection.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/windows.h"
@@ -68,7 +68,7 @@ std::string Count(size_t words) {
 } // namespace
 
 void RunComparison() {
-    if (link::poll && (ReadsSensor(sides[0]) || ReadsSensor(sides[1])))
+    if (panel::conn.poll && (ReadsSensor(sides[0]) || ReadsSensor(sides[1])))
         return ShowOutcome("Reading the sensor is refused while GO runs: press STOP in the main "
                            "window, then COMPARE.");
     uint16_t images[2][link::ImageWords];

@@ -1,10 +1,8 @@
-// Several sensors from one command: each port served in a thread of its own
-// (the link is per thread), side by side, each reported in a line.
+// Several sensors from one command: each port served in a thread of its own,
+// on a connection of its own, side by side, each reported in a line.
 #include "ctl/commands.h"
 
 #include "link/file_name_part.h"
-#include "link/image.h"
-#include "link/waits.h"
 #include "rte/serial.h"
 
 #include <QThread>
@@ -72,18 +70,19 @@ std::string SensorFile(const std::string &dir, const std::string &port, const st
 }
 
 // In the port's own thread: its identification, then the command.
-void Serve(const Options &o, int (*command)(const Options &), PortRun *run) {
-    InitLink();
+void Serve(const Options &o, Command command, PortRun *run) {
+    link::Connection c;
+    StartLink(c);
     ReportInto(&run->report);
-    run->code = Identify(run->port, &run->report.ident);
+    run->code = Identify(c, run->port, &run->report.ident);
     run->answered = run->code == ExitDone;
     if (run->answered) {
         Options one = o;
         one.port = run->port;
         if (o.command == "get") one.output = SensorFile(o.output, run->port, run->report.ident);
-        run->code = command(one);
+        run->code = command(c, one);
     }
-    rte::CloseCom(link::com); // fails when the port did not open: nothing to close
+    c.ClosePort();
     ReportInto(nullptr);
 }
 
@@ -104,7 +103,7 @@ void Print(const PortRun &run) {
 
 } // namespace
 
-int ServeSeveral(const Options &o, int (*command)(const Options &)) {
+int ServeSeveral(const Options &o, Command command) {
     std::error_code ec;
     if (o.command == "get" && !fs::is_directory(o.output, ec) &&
         !fs::create_directories(o.output, ec))
