@@ -153,8 +153,11 @@ int CBF_CompareSave(int, int, int event, void *, int, int) {
                             ClockTime("compare-%Y-%m-%d-%H%M%S.txt"), NotSaved, &path) < 1)
         return 0;
     if (const int fault = ReplaceFile(path, report); fault != 0) {
-        const std::string text = std::string(" ATTENTION! \n \n ") + NotSaved + " \n " + path +
-                                 " \n cannot write the file: " + std::strerror(fault);
+        // Appended piece by piece: GCC 12 takes the sum of the pieces for an
+        // overflow of the first (-Warray-bounds).
+        std::string text = " ATTENTION! \n \n ";
+        text.append(NotSaved).append(" \n ").append(path);
+        text.append(" \n cannot write the file: ").append(std::strerror(fault));
         MessagePopup(panel::WarningTitle, text.c_str());
     }
     return 0;

@@ -4,9 +4,7 @@
 #include "link/ident_text.h"
 #include "link/image_diff.h"
 #include "link/parafile_io.h"
-#include "link/port_settings.h"
 #include "rte/serial.h"
-#include "rte/utility.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -203,9 +201,8 @@ int Send(Connection &c, const Options &o) {
     // The EEPROM read first lets the log name each word; RAM is logged as a
     // whole set, as this program knows nothing of what it held.
     if (o.eeprom) c.LearnEeprom();
-    c.transbeg = rte::Timer();
-    c.waitdel = o.eeprom ? EepromStorePacing : RamStorePacing;
-    if (!Exchanged(c, o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
+    if (!c.StoreParameters(o.eeprom)) {
+        FailTimeout(c);
         LogSend(c, o, {.failure = NotSent});
         return ExitNoReply;
     }

@@ -120,6 +120,10 @@ class Connection : public ImageVars, public FailureRecord {
     // waits out the pacing of the last one first. False, as Exchange; image
     // is then unchanged.
     bool ReadParameters(bool eeprom, uint16_t *image);
+    // SEND's exchange: pp into the sensor's RAM or EEPROM, which answers
+    // nothing; the next transfer is paced from now as after such a SEND.
+    // False when the frame was not written whole.
+    bool StoreParameters(bool eeprom);
     // The pacing wait: until waitdel seconds have passed since transbeg.
     void WaitPacing();
     // Waits for a reply of exactly `expected` bytes; true when it came.

@@ -24,6 +24,12 @@ bool Connection::Exchange(Order code, int expected) {
     return false;
 }
 
+bool Connection::StoreParameters(bool eeprom) {
+    transbeg = rte::Timer();
+    waitdel = eeprom ? EepromStorePacing : RamStorePacing;
+    return Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0);
+}
+
 bool Connection::ReadParameters(bool eeprom, uint16_t *image) {
     transbeg = rte::Timer();
     waitdel = ReadPacing;

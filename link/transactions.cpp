@@ -1,7 +1,6 @@
 // The parameter transactions SEND and GET.
 #include "link/connection.h"
 #include "rte/serial.h"
-#include "rte/utility.h"
 
 namespace varnik::link {
 
@@ -9,11 +8,9 @@ void Connection::SendPara() {
     poll = 0;
     const bool eeprom = target != RAM;
     if (eeprom) LearnEeprom();
-    transbeg = rte::Timer();
-    waitdel = eeprom ? EepromStorePacing : RamStorePacing;
     const char *what = eeprom ? "SEND to EEPROM" : "SEND to RAM";
     const char *memory = eeprom ? EepromTarget : RamTarget;
-    if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
+    if (!StoreParameters(eeprom)) {
         LinkNote failed = FailureNote(LinkEvent::TransferFailed);
         failed.text = what;
         failed.remark = LogTransfer(memory, {.failure = NotSent});
