@@ -1,4 +1,4 @@
-// KEEP GOING: whether GO rides out a lost sensor (link/reconnect.h), kept
+// KEEP GOING: whether GO rides out a lost sensor (the connection's `reconnect`), kept
 // across starts; and what the line beside the status says while it does.
 #include "command/buttons.h"
 #include "command/observers.h"

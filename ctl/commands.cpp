@@ -46,12 +46,6 @@ bool ReadSensor(Connection &c, bool eeprom, uint16_t *image) {
     return false;
 }
 
-// The device the port option stands for, as the change log names it.
-std::string PortDevice(const std::string &port) {
-    const int number = rte::PortNumber(port);
-    return number ? rte::ComPortDevice(number) : port;
-}
-
 // After a SEND to EEPROM, paced: the EEPROM read back into `stored` and
 // compared with what was sent (pp), and the outcome for the change log.
 // ExitDiffers with the differing words on standard output when it holds
@@ -76,8 +70,8 @@ int CheckEeprom(Connection &c, uint16_t *stored, WriteOutcome *outcome) {
 // A send's lines in the change log; a log that cannot be written is told and
 // changes nothing else.
 void LogSend(Connection &c, const Options &o, const WriteOutcome &outcome) {
-    const std::string why =
-        c.LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), ""}, c.pp, outcome);
+    const std::string why = c.LogWrite(o.eeprom ? EepromTarget : RamTarget,
+                                       {PortDevice(o.port), c.szIdent}, c.pp, outcome);
     if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
 }
 
@@ -117,6 +111,11 @@ int Diff(Connection &c, const std::string (&sources)[2], const std::string &port
 }
 
 } // namespace
+
+std::string PortDevice(const std::string &port) {
+    const int number = rte::PortNumber(port);
+    return number ? rte::ComPortDevice(number) : port;
+}
 
 void ReportInto(PortReport *into) {
     report = into;
@@ -197,7 +196,10 @@ int Send(Connection &c, const Options &o) {
     // A file that is not exactly a parameter set never reaches the sensor.
     std::string why;
     if (ReadParaFile(o.file, c.pp, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
-    if (const int code = OpenPort(c, o.port); code != ExitDone) return code;
+    // The identification names the sensor in the change log, as the window's does.
+    std::string ident;
+    if (const int code = Identify(c, o.port, &ident); code != ExitDone) return code;
+    c.WaitPacing();
     // The EEPROM read first lets the log name each word; RAM is logged as a
     // whole set, as this program knows nothing of what it held.
     if (o.eeprom) c.LearnEeprom();

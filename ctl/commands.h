@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ctl/options.h"
+#include "lending/client.h"
 #include "link/connection.h"
 
 namespace varnik::ctl {
@@ -53,6 +54,14 @@ int FailTimeout(const std::string &failure, const std::string &advice,
 int FailTimeout(const link::Connection &c, const std::string &cost = "");
 // Writes data to standard output; ExitFile when they cannot be written.
 int Output(const std::string &text);
+
+// The device a port option stands for: COM<n>'s, or the path itself.
+std::string PortDevice(const std::string &port);
+
+// A port varnik-monitor watches is borrowed into *loan with `borrow`, else
+// refused: "held by varnik-monitor, sensor NAME", ExitNoPort. ExitDone when
+// no monitor holds it or it was borrowed.
+int TakePort(const std::string &port, bool borrow, lending::Loan *loan);
 
 // Opens the port and reads the sensor's identification into *ident (one
 // line); the exit code, the failure told.

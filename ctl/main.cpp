@@ -33,7 +33,10 @@ int main(int argc, char **argv) {
                                                             {"diff", Diff},   {"measure", Measure}};
     const Command command = commands.at(options.command);
     if (Several(options)) return ServeSeveral(options, command);
-    varnik::link::Connection connection;
+    varnik::lending::Loan loan; // given back at the end, the port closed first
+    if (const int code = TakePort(options.port, options.borrow, &loan); code != ExitDone)
+        return code;
+    varnik::link::Connection connection; // its port closes before the loan ends
     StartLink(connection);
-    return command(connection, options); // the port closes with the connection
+    return command(connection, options);
 }

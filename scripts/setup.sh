@@ -13,6 +13,7 @@ packages=(
   mandoc lintian dpkg-dev
   libpaho-mqttpp-dev libpaho-mqtt-dev mosquitto mosquitto-clients openssl
   systemd
+  tzdata
 )
 
 missing=()
