@@ -45,7 +45,6 @@ void Connection::StartConnection(const std::string &device) {
 // when it did not open.
 bool Connection::OpenConnection(int number, const std::string &device) {
     poll = 0;
-    ClosePort();
     com = static_cast<uint16_t>(number);
     comDevice = device;
     StartConnection(device.empty() ? rte::ComPortDevice(number) : device);
