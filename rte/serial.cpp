@@ -1,5 +1,6 @@
 // Opening, configuring and closing the ports.
 #include "rte/serial.h"
+#include "rte/net_address.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -80,12 +81,19 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     const std::string name = named ? std::string(deviceName) : ComPortDevice(port);
     // A device the caller names is explained by its name alone, not as a port.
     const int about = named ? 0 : port;
+    detail::ComPort com;
+    com.inputQueue = inputQueueSize > 0 ? std::min(inputQueueSize, MaxQueueBytes) : MaxQueueBytes;
+    if (IsNetworkPortName(name)) {
+        com.remote =
+            detail::OpenRemote(about, name, baudRate, parity, dataBits, stopBits, com.inputQueue);
+        if (!com.remote) return ErrCannotOpen;
+        ports[port] = std::move(com);
+        return 0;
+    }
     if (!QFileInfo::exists(QString::fromStdString(name)))
         return Refused(ErrNoSerialPort, about, name, ENOENT);
 
-    detail::ComPort com;
     com.device = std::make_unique<QSerialPort>();
-    com.inputQueue = inputQueueSize > 0 ? std::min(inputQueueSize, MaxQueueBytes) : MaxQueueBytes;
     QSerialPort &device = *com.device;
     device.setPortName(QString::fromStdString(name));
     // The input queue: bytes beyond it stay with the device until read.
@@ -116,6 +124,7 @@ int SetComTime(int port, double seconds) {
 int SetCTSMode(int port, int mode) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
+    if (com->remote) return mode ? ErrUnknownSystem : 0; // the server's line has no handshake
     const auto flow = mode ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl;
     return com->device->setFlowControl(flow) ? 0 : ErrUnknownSystem;
 }
@@ -123,7 +132,7 @@ int SetCTSMode(int port, int mode) {
 int CloseCom(int port) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
-    DrainOutput(*com->device);
+    if (com->device) DrainOutput(*com->device);
     ports.erase(port);
     return 0;
 }

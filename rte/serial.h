@@ -3,10 +3,14 @@
 // Port n is the device named by the environment variable VARNIK_COM<n>, else by
 // the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf (default
 // ~/.config/varnik-scope/ports.conf), else /dev/ttyS<n-1> (COM<n> on Windows).
+// Instead of a device a port may stand for a serial line on the network,
+// "rfc2217://HOST:PORT" or "tcp://HOST:PORT" (rte/net_port.h).
 // A port is opened exclusively: a second opening of the same device fails.
 // Every thread has a table of ports of its own: a port opened in one thread
 // is unknown to another, which may open its own port under the same number.
 #pragma once
+
+#include "rte/port.h"
 
 #include <memory>
 #include <span>
@@ -57,6 +61,9 @@ inline constexpr int MaxComPort = 16;
 // The port number 1 to MaxComPort that text names, such as "3"; 0 when it
 // names none, as a device path does.
 int PortNumber(const std::string &text);
+// Why text names no port, for a message after the option's name; empty for a
+// port number, a device path or a well-formed network address.
+std::string PortNameProblem(const std::string &text);
 
 // The device that port n stands for, by the rule above.
 std::string ComPortDevice(int port);
@@ -76,6 +83,7 @@ std::string ComOpenFailureText();
 namespace detail {
 struct ComPort {
     std::unique_ptr<QSerialPort> device;
+    std::unique_ptr<Port> remote;   // a serial line on the network instead of a device
     double timeout = 5.0;           // seconds a write may take
     int inputQueue = MaxQueueBytes; // bytes the input queue holds at most
 };
@@ -114,6 +122,13 @@ OpenFailure DiagnoseOpenFailure(int port, const std::string &device, int error);
 std::string ExplainOpenFailure(const OpenFailure &failure);
 // Explains a failed opening for ComOpenFailureText; error 0 (success) clears it.
 void NoteOpenFailure(int port, const std::string &device, int error);
+// The explanation of a failed opening, told by someone else.
+void NoteOpenFailureText(std::string text);
+// Opens the serial line on the network that `name` names, with the line's
+// settings of OpenComConfig; null, explained for ComOpenFailureText (port:
+// the number it stands for, 0 for a name the caller gave), when it failed.
+std::unique_ptr<Port> OpenRemote(int port, const std::string &name, long baudRate, int parity,
+                                 int dataBits, int stopBits, int inputQueue);
 // The processes that have the device (after following links) open.
 std::vector<DeviceHolder> DeviceHolders(const std::string &device);
 // The errno with which the device refuses to open now, ENOTTY when it is no

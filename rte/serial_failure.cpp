@@ -176,6 +176,10 @@ void NoteOpenFailure(int port, const std::string &device, int error) {
         error == 0 ? std::string() : ExplainOpenFailure(DiagnoseOpenFailure(port, device, error));
 }
 
+void NoteOpenFailureText(std::string text) {
+    failureText = std::move(text);
+}
+
 } // namespace detail
 
 std::string ComOpenFailureText() {

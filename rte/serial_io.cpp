@@ -52,6 +52,7 @@ void PullInput(ComPort &com) {
 int FlushInQ(int port) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
+    if (com->remote) return com->remote->FlushInput(), 0;
     com->device->clear(QSerialPort::Input);
     return 0;
 }
@@ -59,6 +60,7 @@ int FlushInQ(int port) {
 int FlushOutQ(int port) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
+    if (com->remote) return com->remote->FlushOutput(), 0;
     com->device->clear(QSerialPort::Output);
     return 0;
 }
@@ -67,6 +69,7 @@ int ComWrt(int port, const char *buffer, int count) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
     if (count <= 0) return 0;
+    if (com->remote) return com->remote->Write(buffer, count, com->timeout);
     QSerialPort &device = *com->device;
     const auto deadline = Deadline(com->timeout);
     device.write(buffer, count);
@@ -82,6 +85,7 @@ int ComWrt(int port, const char *buffer, int count) {
 bool ComPortGone(int port) {
     const detail::ComPort *com = detail::FindPort(port);
     if (!com) return false;
+    if (com->remote) return com->remote->Gone();
     pollfd fd{static_cast<int>(com->device->handle()), 0, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
@@ -89,6 +93,7 @@ bool ComPortGone(int port) {
 int GetInQLen(int port) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
+    if (com->remote) return com->remote->InputLength();
     detail::PullInput(*com);
     return QueueLength(*com);
 }
@@ -96,8 +101,9 @@ int GetInQLen(int port) {
 int ComRd(int port, char *buffer, int count) {
     detail::ComPort *com = detail::FindPort(port);
     if (!com) return ErrPortNotOpen;
-    detail::PullInput(*com);
     const int n = std::clamp(count, 0, MaxQueueBytes);
+    if (com->remote) return com->remote->Read(buffer, n);
+    detail::PullInput(*com);
     return static_cast<int>(com->device->read(buffer, n));
 }
 
@@ -108,6 +114,7 @@ int WaitComInput(int port, int known, double seconds) {
         std::this_thread::sleep_until(deadline);
         return ErrPortNotOpen;
     }
+    if (com->remote) return com->remote->WaitInput(known, seconds);
     for (;;) {
         const int n = GetInQLen(port);
         const int left = MillisecondsLeft(deadline);
