@@ -142,6 +142,7 @@ void NetPort::Pull(bool discard) {
         if (room == 0) return;
         const ssize_t n = ::recv(socket_, buffer, room, MSG_DONTWAIT);
         if (n > 0) {
+            AcknowledgeAtOnce();
             std::string &data = discard ? dropped : input_;
             const std::string_view got(buffer, static_cast<size_t>(n));
             if (!telnet_) data.append(got);
@@ -176,6 +177,15 @@ size_t NetPort::Send(const std::string &bytes, Clock::time_point deadline) {
         if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0) break;
     }
     return sent;
+}
+
+// A server that waits for the acknowledgment of a reply's first piece before
+// it sends the rest (Nagle's rule on its side) would wait for the delayed
+// acknowledgment, 40 ms or more: so what comes is acknowledged at once. The
+// system forgets this after a while, hence after every read.
+void NetPort::AcknowledgeAtOnce() const {
+    const int on = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 int NetPort::Unacknowledged() const {

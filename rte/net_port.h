@@ -85,6 +85,7 @@ class NetPort final : public Port {
     void Pull(bool discard = false);
     // Sends all of `bytes` before the deadline; the bytes sent.
     size_t Send(const std::string &bytes, Clock::time_point deadline);
+    void AcknowledgeAtOnce() const;
     // Bytes written and not yet acknowledged by the server.
     int Unacknowledged() const;
     // Holds a frame whose predecessor the server has not acknowledged yet,

@@ -23,7 +23,8 @@ bool Ser2net::Start(const std::string &device, bool rfc2217, const std::string &
     std::ofstream(config.toStdString())
         << "connection: &sensor\n"
         << "  accepter: " << accepter << "\n"
-        << "  connector: serialdev," << device << "," << line << ",local\n";
+        << "  connector: serialdev," << device << "," << line << ",local\n"
+        << "  options:\n    chardelay: false\n"; // as the README says
     return Restart();
 }
 
