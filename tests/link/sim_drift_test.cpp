@@ -55,8 +55,8 @@ TEST(SimDrift, StepsAndDriftsMoveTheReadingsAsAsked) {
         const sim::Measurement m = moving.Measure();
         const std::array<int, 6> moved = Channels(m), base = Channels(steady.Measure());
         for (int ch = 0; ch < 6; ++ch) {
-            if (!std::isnan(c.offset[ch]))
-                EXPECT_NEAR(moved[ch] - base[ch], c.offset[ch], ch < 3 ? 0 : 1) << "channel " << ch;
+            if (std::isnan(c.offset[ch])) continue;
+            EXPECT_NEAR(moved[ch] - base[ch], c.offset[ch], ch < 3 ? 0 : 1) << "channel " << ch;
         }
         const uint16_t words[7] = {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour};
         EXPECT_TRUE(link::DataPlausible(words));
