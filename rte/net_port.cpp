@@ -127,8 +127,9 @@ std::string NetPort::Closed() const {
     const std::string said = Printable(input_);
     return NetFailure{"the server closed the connection" +
                           (said.empty() ? std::string() : ", saying \"" + said + "\""),
-                      "A server serves one program at a time: check that no other program uses "
-                      "this port, and that the server can open its serial line."}
+                      "Check that this is the port of the sensor's line on that server, that no "
+                      "other program uses it (a server serves one at a time), and that the server "
+                      "can open its serial line."}
         .Text();
 }
 
