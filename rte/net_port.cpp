@@ -180,10 +180,8 @@ size_t NetPort::Send(const std::string &bytes, Clock::time_point deadline) {
     return sent;
 }
 
-// A server that waits for the acknowledgment of a reply's first piece before
-// it sends the rest (Nagle's rule on its side) would wait for the delayed
-// acknowledgment, 40 ms or more: so what comes is acknowledged at once. The
-// system forgets this after a while, hence after every read.
+// The system leaves quick acknowledgment again after a while, hence it is
+// asked for after every read.
 void NetPort::AcknowledgeAtOnce() const {
     const int on = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
@@ -216,7 +214,11 @@ bool NetPort::WaitFor(const std::function<bool()> &done, Clock::time_point deadl
 void NetPort::KeepGap(Clock::time_point deadline) {
     if (lastWrite_ == Clock::time_point{} || Unacknowledged() == 0) return;
     const auto gap = Clock::now() - lastWrite_;
-    if (WaitFor([this] { return Unacknowledged() == 0; }, deadline))
+    // Waits no longer than the network may add to a wait: a frame still not
+    // acknowledged then is stuck on a broken connection, and waiting helps
+    // nothing.
+    const auto latest = std::min(deadline, Clock::now() + Duration(MaxNetAllowance));
+    if (WaitFor([this] { return Unacknowledged() == 0; }, latest))
         std::this_thread::sleep_until(std::min(Clock::now() + gap, deadline));
 }
 

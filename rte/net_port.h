@@ -23,9 +23,12 @@
 //   millisecond on a plant's network. A frame that was held up (its
 //   acknowledgment still missing when the next one is written) could bunch up
 //   with the next on the remote line: then the next one waits for that
-//   acknowledgment and then keeps the gap the caller kept between the two.
-//   On a sound network, where a frame is acknowledged before the next one
-//   is due, nothing waits.
+//   acknowledgment (at most MaxNetAllowance) and then keeps the gap the
+//   caller kept between the two. On a sound network, where a frame is
+//   acknowledged before the next one is due, nothing waits.
+// - Replies: what comes is acknowledged at once (TCP_QUICKACK), so that a
+//   server that sends a reply in pieces and waits for the acknowledgment of
+//   the first (Nagle's rule on its side) does not wait for a delayed one.
 #pragma once
 
 #include "rte/net_address.h"
