@@ -3,6 +3,7 @@
 // messages to the connection in order, a window at a time.
 #include "bus/publisher.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -181,9 +182,10 @@ void Publisher::Keep(const std::string &topic, long long readings,
     Spooled message{.topic = topic, .seq = spool_.TakeSeq(topic), .readings = readings};
     const bool dropping = dropped_.messages > 0;
     if (const int error = spool_.Put(message, payload(message.seq), &dropped_)) {
-        said_.emplace_back("disk-full", "cannot keep a " + topic + " message in " +
-                                            options_.spoolFolder + ": " + std::strerror(error) +
-                                            "; " + std::to_string(readings) + " readings lost");
+        said_.emplace_back(error == ENOSPC || error == EDQUOT ? "disk-full" : "write-failed",
+                           "cannot keep a " + topic + " message in " + options_.spoolFolder + ": " +
+                               std::strerror(error) + "; " + std::to_string(readings) +
+                               " readings lost");
         return;
     }
     if (!dropping && dropped_.messages > 0)

@@ -43,7 +43,8 @@ class Publisher : private mqtt::iaction_listener {
     // What the operator should know: an event word ("bus" for the
     // connection's state, "dropped" when the full spool begins to give up
     // readings and, once the broker is back, how many it gave up;
-    // "disk-full" when a message cannot be kept) and its detail. Called in
+    // "disk-full" when a message cannot be kept for want of room,
+    // "write-failed" for any other reason) and its detail. Called in
     // the publisher's thread, holding no lock: it may call Event().
     using Report = std::function<void(const std::string &event, const std::string &detail)>;
 

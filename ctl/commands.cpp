@@ -57,12 +57,6 @@ bool ReadSensor(bool eeprom, uint16_t *image) {
     return false;
 }
 
-// The device the port option stands for, as the change log names it.
-std::string PortDevice(const std::string &port) {
-    const int number = rte::PortNumber(port);
-    return number ? rte::ComPortDevice(number) : port;
-}
-
 // After a SEND to EEPROM, paced: the EEPROM read back into `stored` and
 // compared with what was sent (pp), and the outcome for the change log.
 // ExitDiffers with the differing words on standard output when it holds
@@ -88,7 +82,7 @@ int CheckEeprom(uint16_t *stored, WriteOutcome *outcome) {
 // changes nothing else.
 void LogSend(const Options &o, const WriteOutcome &outcome) {
     const std::string why =
-        LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), ""}, pp, outcome);
+        LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), szIdent}, pp, outcome);
     if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
 }
 
@@ -128,6 +122,11 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
 }
 
 } // namespace
+
+std::string PortDevice(const std::string &port) {
+    const int number = rte::PortNumber(port);
+    return number ? rte::ComPortDevice(number) : port;
+}
 
 void ReportInto(PortReport *into) {
     report = into;
@@ -205,7 +204,10 @@ int Send(const Options &o) {
     // A file that is not exactly a parameter set never reaches the sensor.
     std::string why;
     if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
-    if (const int code = OpenPort(o.port); code != ExitDone) return code;
+    // The identification names the sensor in the change log, as the window's does.
+    std::string ident;
+    if (const int code = Identify(o.port, &ident); code != ExitDone) return code;
+    WaitPacing();
     // The EEPROM read first lets the log name each word; RAM is logged as a
     // whole set, as this program knows nothing of what it held.
     if (o.eeprom) LearnEeprom();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ctl/options.h"
+#include "lending/client.h"
 
 namespace varnik::ctl {
 
@@ -44,6 +45,14 @@ void Result(const std::string &text);
 int FailTimeout(const std::string &cost = "");
 // Writes data to standard output; ExitFile when they cannot be written.
 int Output(const std::string &text);
+
+// The device a port option stands for: COM<n>'s, or the path itself.
+std::string PortDevice(const std::string &port);
+
+// A port varnik-monitor watches is borrowed into *loan with `borrow`, else
+// refused: "held by varnik-monitor, sensor NAME", ExitNoPort. ExitDone when
+// no monitor holds it or it was borrowed.
+int TakePort(const std::string &port, bool borrow, lending::Loan *loan);
 
 // Opens the port and reads the sensor's identification into *ident (one
 // line); the exit code, the failure told.

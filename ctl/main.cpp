@@ -36,6 +36,9 @@ int main(int argc, char **argv) {
     if (Several(options)) return ServeSeveral(options, command);
     if (options.command == "watch") return command(options); // no port
     InitLink();
+    varnik::lending::Loan loan; // given back at the end, the port closed first
+    if (const int code = TakePort(options.port, options.borrow, &loan); code != ExitDone)
+        return code;
     const int code = command(options);
     varnik::rte::CloseCom(varnik::link::com);
     return code;

@@ -7,14 +7,15 @@
 
 namespace varnik::ctl {
 
-const char Usage[] = "usage: varnik-ctl [--port P] ident\n"
-                     "       varnik-ctl [--port P ... | --all] get [--eeprom] [-o FILE | DIR]\n"
-                     "       varnik-ctl [--port P ... | --all] send [--eeprom] FILE\n"
-                     "       varnik-ctl [--port P ... | --all] verify [--eeprom] FILE\n"
-                     "       varnik-ctl [--port P ... | --all] diff A B\n"
-                     "       varnik-ctl [--port P] measure [-n N]\n"
-                     "       varnik-ctl watch URL [--topic T] [-n N]\n"
-                     "       varnik-ctl -h | --help | --version\n";
+const char Usage[] =
+    "usage: varnik-ctl [--port P] [--borrow] ident\n"
+    "       varnik-ctl [--port P ... | --all] [--borrow] get [--eeprom] [-o FILE | DIR]\n"
+    "       varnik-ctl [--port P ... | --all] [--borrow] send [--eeprom] FILE\n"
+    "       varnik-ctl [--port P ... | --all] [--borrow] verify [--eeprom] FILE\n"
+    "       varnik-ctl [--port P ... | --all] [--borrow] diff A B\n"
+    "       varnik-ctl [--port P] [--borrow] measure [-n N]\n"
+    "       varnik-ctl watch URL [--topic T] [-n N] [--time]\n"
+    "       varnik-ctl -h | --help | --version\n";
 
 const char Help[] =
     "\n"
@@ -54,7 +55,8 @@ const char Help[] =
     "               or mqtts://..., TOPIC the sensor's topic root such as\n"
     "               varnik/v1/SITE/NAME; N rows with -n, else until\n"
     "               interrupted. The sensor's state, a lost broker and missed\n"
-    "               messages are told on standard error\n"
+    "               messages are told on standard error, and so is a topic\n"
+    "               nobody publishes under (no state nor readings within 5 s)\n"
     "\n"
     "Options:\n"
     "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
@@ -68,11 +70,17 @@ const char Help[] =
     "  --all        get, send, verify and diff serve every sensor that answers:\n"
     "               on the ports 1 to 16 whose devices exist, and under\n"
     "               /dev/serial/by-id/\n"
+    "  --borrow     a port that varnik-monitor watches is borrowed from it for\n"
+    "               the command and given back after (the monitor logs lent and\n"
+    "               returned); without it such a port is \"held by varnik-monitor,\n"
+    "               sensor NAME\" and not served (exit status 3)\n"
     "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
     "  -o FILE      get writes the parameter file FILE; for several sensors\n"
     "               the folder DIR, one file each, PORT-IDENTIFICATION.dat\n"
     "  -n N         measure and watch print N rows\n"
     "  --topic T    watch: the sensor's topic root, when the URL names none\n"
+    "  --time       watch: each message on standard error begins with its local\n"
+    "               time, as the rows' time column writes it\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -90,7 +98,8 @@ const char Help[] =
     "      send --eeprom holds other values than were sent\n"
     "  2   the sensor did not answer within 2.0 s, answered with the wrong\n"
     "      length, or sent damaged values 5 times in a row\n"
-    "  3   the port cannot be opened (the message says why and what to do)\n"
+    "  3   the port cannot be opened (the message says why and what to do), or\n"
+    "      varnik-monitor holds it and --borrow was not given\n"
     "  4   a file was refused or could not be written (the message says why)\n"
     "  64  the command line does not follow the usage\n"
     "\n"
@@ -100,7 +109,7 @@ const char Help[] =
     "  varnik-ctl diff eeprom ram\n"
     "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n"
     "  varnik-ctl watch mqtt://broker/varnik/v1/halle2/filler > filler.csv\n"
-    "  varnik-ctl --all get --eeprom -o backup-2024-03-05\n"
+    "  varnik-ctl --all --borrow get --eeprom -o backup-2024-03-05\n"
     "  varnik-ctl --port 1 --port 2 --port 3 send --eeprom line-3.dat\n";
 
 namespace {
@@ -122,8 +131,10 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (!o.output.empty() && c != "get") return "-o belongs to get";
     if (o.count > 0 && c != "measure" && c != "watch") return "-n belongs to measure and watch";
     if (!o.topic.empty() && c != "watch") return "--topic belongs to watch";
+    if (o.stamp && c != "watch") return "--time belongs to watch";
     if (c == "watch" && (operands.size() != 1 || !o.ports.empty() || o.all))
         return "watch needs one URL and no port";
+    if (c == "watch" && o.borrow) return "--borrow belongs to the commands that use a port";
     if (c == "diff" && operands.size() != 2)
         return "diff needs two sources A and B, each a FILE, ram or eeprom";
     const bool wantsFile = c == "send" || c == "verify" || c == "watch";
@@ -173,6 +184,10 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             }
         } else if (arg == "--eeprom") {
             o->eeprom = true;
+        } else if (arg == "--borrow") {
+            o->borrow = true;
+        } else if (arg == "--time") {
+            o->stamp = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             *error = "unknown option " + arg;
             return false;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace varnik::ctl {
@@ -26,7 +27,7 @@ struct PortRun {
     std::string port;
     PortReport report;
     int code = ExitDone;
-    bool answered = false; // the sensor told its identification
+    bool answered = false; // the sensor told its identification, or a monitor holds it
 };
 
 // The canonical device a path leads to; empty when it leads nowhere.
@@ -71,13 +72,17 @@ std::string SensorFile(const std::string &dir, const std::string &port, const st
     return (fs::path(dir) / (name + ".dat")).string();
 }
 
-// In the port's own thread: its identification, then the command.
+// In the port's own thread: its identification, then the command; a port
+// a monitor holds borrowed first, with --borrow.
 void Serve(const Options &o, int (*command)(const Options &), PortRun *run) {
     InitLink();
     ReportInto(&run->report);
-    run->code = Identify(run->port, &run->report.ident);
-    run->answered = run->code == ExitDone;
-    if (run->answered) {
+    lending::Loan loan;
+    run->code = TakePort(run->port, o.borrow, &loan);
+    run->answered = run->code != ExitDone; // held by a monitor: told, never passed over
+    if (run->code == ExitDone) run->code = Identify(run->port, &run->report.ident);
+    if (run->code == ExitDone) {
+        run->answered = true;
         Options one = o;
         one.port = run->port;
         if (o.command == "get") one.output = SensorFile(o.output, run->port, run->report.ident);
@@ -85,7 +90,7 @@ void Serve(const Options &o, int (*command)(const Options &), PortRun *run) {
     }
     rte::CloseCom(link::com); // fails when the port did not open: nothing to close
     ReportInto(nullptr);
-}
+} // a loan ends here, the port closed
 
 // The port's line on standard output, then what it printed on standard
 // error, the result aside.
@@ -103,6 +108,17 @@ void Print(const PortRun &run) {
 }
 
 } // namespace
+
+int TakePort(const std::string &port, bool borrow, lending::Loan *loan) {
+    const std::string device = PortDevice(port);
+    const std::optional<lending::Holder> holder = lending::FindHolder(device);
+    if (!holder) return ExitDone;
+    const std::string held = "held by varnik-monitor, sensor " + holder->sensor;
+    if (!borrow) return Fail(ExitNoPort, held + " (--borrow borrows it)");
+    std::string why;
+    if (lending::Borrow(*holder, device, loan, &why)) return ExitDone;
+    return Fail(ExitNoPort, held + ", which does not lend it: " + why);
+}
 
 int ServeSeveral(const Options &o, int (*command)(const Options &)) {
     std::error_code ec;

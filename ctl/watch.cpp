@@ -7,17 +7,24 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 
 namespace varnik::ctl {
 
 namespace {
 
+// So long connected without a state or readings of the topic: nobody
+// publishes under it (a publisher's state is retained, and comes at once).
+constexpr std::chrono::seconds Silence{5};
+
 // What the watcher's thread hands the main thread.
 struct Watched {
     std::mutex mutex;
     std::condition_variable changed;
     std::string rows, messages;
+    bool heard = false; // a state or readings of the topic came
+    std::optional<std::chrono::steady_clock::time_point> connected;
 };
 
 bus::WatchHooks Hooks(Watched &w) {
@@ -29,6 +36,7 @@ bus::WatchHooks Hooks(Watched &w) {
     return {.readings =
                 [&w](const std::vector<bus::BusReading> &readings) {
                     std::lock_guard lock(w.mutex);
+                    w.heard = true;
                     for (const bus::BusReading &r : readings)
                         link::AppendMeasurementRow(&w.rows, r.values, link::ToLocalTime(r.when));
                     w.changed.notify_one();
@@ -39,11 +47,33 @@ bus::WatchHooks Hooks(Watched &w) {
                                     : std::to_string(missed) + " readings messages missed");
                 },
             .state =
-                [tell](const bus::BusState &s) {
+                [&w, tell](const bus::BusState &s) {
+                    {
+                        std::lock_guard lock(w.mutex);
+                        w.heard = true;
+                    }
                     tell(std::string("sensor ") + (s.online ? "online" : "offline") + ": " +
                          s.ident + " on " + s.port);
                 },
-            .connection = [tell](bool, const std::string &text) { tell(text); }};
+            .connection =
+                [&w, tell](bool connected, const std::string &text) {
+                    {
+                        std::lock_guard lock(w.mutex);
+                        if (connected && !w.connected)
+                            w.connected = std::chrono::steady_clock::now();
+                    }
+                    tell(text);
+                }};
+}
+
+// A message on standard error, after the local time with `stamp`.
+void Say(const std::string &message, bool stamp) {
+    std::string line;
+    if (stamp) {
+        link::AppendRowTime(&line, link::ToLocalTime(std::chrono::system_clock::now()));
+        line += ' ';
+    }
+    Fail(ExitDone, line + message);
 }
 
 // The rows to print at once, at most `left` of them (0: all).
@@ -84,12 +114,21 @@ int Watch(const Options &o) {
     bus::Watcher watcher(access, topic, Hooks(w));
     if (!watcher.Start(&error)) return Fail(ExitUsage, error);
     int code = Output(link::MeasurementHeader);
+    bool silenceTold = false;
     for (long long left = o.count; code == ExitDone && left >= 0 && !Interrupted();) {
         std::unique_lock lock(w.mutex);
         w.changed.wait_for(lock, std::chrono::milliseconds(100));
         for (size_t end; (end = w.messages.find('\n')) != std::string::npos;) {
-            Fail(ExitDone, w.messages.substr(0, end));
+            Say(w.messages.substr(0, end), o.stamp);
             w.messages.erase(0, end + 1);
+        }
+        if (!w.heard && !silenceTold && w.connected &&
+            std::chrono::steady_clock::now() - *w.connected >= Silence) {
+            silenceTold = true;
+            Say("no publisher on " + topic + ": no state and no readings within " +
+                    std::to_string(Silence.count()) +
+                    " s (is varnik-monitor publishing this sensor, under this prefix?)",
+                o.stamp);
         }
         code = Output(TakeRows(&w.rows, &left));
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace varnik::lending {
@@ -15,7 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char ServiceRoot[] = "/run/varnik-monitor";
+std::string &ServiceRoot() {
+    static std::string root = "/run/varnik-monitor";
+    return root;
+}
 
 void AddSockets(const fs::path &dir, int depth, std::vector<std::string> *sockets) {
     std::error_code ec;
@@ -35,9 +39,13 @@ std::string UserRoot() {
 
 } // namespace
 
+void SetServiceRoot(const std::string &folder) {
+    ServiceRoot() = folder;
+}
+
 std::vector<std::string> MonitorSockets() {
     std::vector<std::string> sockets;
-    AddSockets(ServiceRoot, 1, &sockets);
+    AddSockets(ServiceRoot(), 1, &sockets);
     if (const std::string user = UserRoot(); !user.empty()) AddSockets(user, 0, &sockets);
     return sockets;
 }
@@ -53,6 +61,11 @@ std::string MonitorSocketPath() {
 
 bool SameDevice(const std::string &a, const std::string &b) {
     if (a == b) return true;
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISCHR(sa.st_mode) &&
+        S_ISCHR(sb.st_mode))
+        return sa.st_rdev == sb.st_rdev;
     std::error_code ea, eb;
     const fs::path ca = fs::canonical(a, ea), cb = fs::canonical(b, eb);
     return !ea && !eb && ca == cb;

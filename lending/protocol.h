@@ -25,13 +25,19 @@ inline constexpr size_t MaxLine = 1024; // bytes of a request or an answer, its 
 // $XDG_RUNTIME_DIR/varnik-monitor/.
 std::vector<std::string> MonitorSockets();
 
+// Where the services' sockets are looked for instead of /run/varnik-monitor,
+// so that a test meets only the monitors it runs. Call it before any other
+// thread asks.
+void SetServiceRoot(const std::string &folder);
+
 // Where a monitor listens: in $RUNTIME_DIRECTORY (a service's, made by
 // systemd) "lend.sock", else "$XDG_RUNTIME_DIR/varnik-monitor/<pid>.sock";
 // empty when there is neither.
 std::string MonitorSocketPath();
 
-// Whether two device paths lead to the same device: the same text, or the
-// same file once every link is followed.
+// Whether two device paths lead to the same device: the same text, the same
+// character device (by its device number, whatever names lead there), or
+// the same file once every link is followed.
 bool SameDevice(const std::string &a, const std::string &b);
 
 // Writes the line and its line feed; false when the peer is gone.

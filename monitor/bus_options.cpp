@@ -26,8 +26,20 @@ const TextOption TextOptions[] = {
 
 constexpr int MaxBufferMb = 1 << 20;
 
+// The password file's trouble, named by where the file was given: the
+// sensor's configuration file, or the command line (then the message begins
+// with the file, not with an unrelated --port).
+std::string CheckPassword(const SensorConfig &sensor, bool ownFile) {
+    const std::string &path = sensor.bus.passwordFile;
+    std::string error = CheckPasswordFile(path), password;
+    if (error.empty() && !bus::ReadPasswordFile(path, &password, &error) && error.empty())
+        error = "cannot read the password file " + path;
+    if (error.empty()) return {};
+    return ownFile ? sensor.origin + ": " + error : error;
+}
+
 // The access to the broker a sensor's settings give; empty, or what is wrong.
-std::string CheckAccess(const SensorConfig &sensor) {
+std::string CheckAccess(const SensorConfig &sensor, bool ownPasswordFile) {
     bus::BusAccess access;
     std::string error;
     if (!bus::ParseBusUrl(sensor.bus.url, &access.url, &error) || !access.url.topic.empty())
@@ -38,12 +50,8 @@ std::string CheckAccess(const SensorConfig &sensor) {
     access.keyFile = sensor.bus.keyFile;
     access.user = sensor.bus.user;
     access.passwordFile = sensor.bus.passwordFile;
-    std::string password;
-    if (!bus::CheckAccess(access, &error) ||
-        (!access.passwordFile.empty() &&
-         !bus::ReadPasswordFile(access.passwordFile, &password, &error)))
-        return sensor.origin + ": " + error;
-    return {};
+    if (!bus::CheckAccess(access, &error)) return sensor.origin + ": " + error;
+    return access.passwordFile.empty() ? std::string() : CheckPassword(sensor, ownPasswordFile);
 }
 
 std::string CheckPrefix(const SensorConfig &sensor) {
@@ -78,13 +86,14 @@ std::string ResolveBusSettings(Settings *settings) {
         settings->bus.prefix = "varnik/v1/" + QSysInfo::machineHostName().toStdString();
     if (settings->bus.bufferMb == 0) settings->bus.bufferMb = DefaultBusBufferMb;
     for (SensorConfig &sensor : settings->sensors) {
+        const bool ownPasswordFile = !sensor.bus.passwordFile.empty();
         for (const TextOption &text : TextOptions)
             if ((sensor.bus.*text.field).empty())
                 sensor.bus.*text.field = settings->bus.*text.field;
         if (sensor.bus.bufferMb == 0) sensor.bus.bufferMb = settings->bus.bufferMb;
         if (sensor.bus.url.empty()) continue;
         if (std::string error = CheckPrefix(sensor); !error.empty()) return error;
-        if (std::string error = CheckAccess(sensor); !error.empty()) return error;
+        if (std::string error = CheckAccess(sensor, ownPasswordFile); !error.empty()) return error;
     }
     return {};
 }

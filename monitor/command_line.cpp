@@ -1,4 +1,5 @@
 // The command line of varnik-monitor.
+#include "lending/protocol.h"
 #include "monitor/settings.h"
 #include "rte/utility.h"
 
@@ -79,7 +80,11 @@ const char Help[] =
     "  0   ended by SIGTERM or SIGINT\n"
     "  64  the command line or a configuration file is wrong (the message names\n"
     "      the line)\n"
-    "  73  the data folder cannot be made or written\n";
+    "  71  the system allows too few open files for the sensors (each takes\n"
+    "      up to 16; the soft limit is raised to the hard one first)\n"
+    "  73  the data folder cannot be made or written\n"
+    "  75  another varnik-monitor watches a sensor of that name with its files in\n"
+    "      the same data folder (NAME.lock there)\n";
 
 namespace {
 
@@ -127,16 +132,20 @@ std::string ParseOption(int argc, char **argv, int *i, Settings *s) {
     return "unknown option " + arg;
 }
 
-// Two sensors may share neither a name (their files) nor a device.
+// Two sensors may share neither a name (their files) nor a device, also
+// not one reached by two names (a link under /dev/serial/by-id).
 std::string CheckSensors(const std::vector<SensorConfig> &sensors) {
     if (sensors.empty()) return "no sensor to watch: give --port or --config";
-    std::set<std::string> names, devices;
-    for (const SensorConfig &sensor : sensors) {
+    std::set<std::string> names;
+    for (size_t i = 0; i < sensors.size(); ++i) {
+        const SensorConfig &sensor = sensors[i];
         if (!names.insert(sensor.name).second)
             return sensor.origin + ": a second sensor named \"" + sensor.name +
                    "\": give each its own name";
-        if (!devices.insert(sensor.device).second)
-            return sensor.origin + ": " + sensor.device + " is watched twice";
+        for (size_t j = 0; j < i; ++j)
+            if (lending::SameDevice(sensor.device, sensors[j].device))
+                return sensor.origin + ": " + sensor.device + " is watched twice: it is " +
+                       sensors[j].name + "'s device (" + sensors[j].device + ")";
     }
     return {};
 }

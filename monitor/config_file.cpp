@@ -1,4 +1,5 @@
 // A sensor's configuration file: one `key = value` a line.
+#include "monitor/lend_server.h"
 #include "monitor/settings.h"
 #include "rte/net_address.h"
 
@@ -39,9 +40,11 @@ bool SetKeepDays(const std::string &value, SensorConfig *sensor, std::string *wh
     return why->empty();
 }
 
-bool SetLendGroup(const std::string &value, SensorConfig *sensor, std::string *) {
+bool SetLendGroup(const std::string &value, SensorConfig *sensor, std::string *why) {
     sensor->lendGroup = value;
-    return true;
+    if (GroupId(value)) return true;
+    *why = "lend-group \"" + value + "\": no such group on this machine (getent group lists them)";
+    return false;
 }
 
 // The keys of the plant bus are the options without their dashes.

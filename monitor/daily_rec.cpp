@@ -82,10 +82,12 @@ class DailyRec : public Sink {
         int fault = file_.IsOpen() ? 0 : file_.Open(path, link::MeasurementHeader);
         if (fault == 0) fault = file_.Append(rows_);
         if (fault == 0) {
-            if (failing_) Recovered(when);
+            // The rows are gone before the recovery is told: the event has
+            // every sink write again, this one too.
             rows_.clear();
             held_ = 0;
             lastWrite_ = when;
+            if (failing_) Recovered(when);
             return;
         }
         file_.Close(); // opened afresh at the next try

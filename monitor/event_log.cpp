@@ -9,7 +9,7 @@ namespace varnik::monitor {
 
 namespace {
 
-constexpr size_t MaxPending = 64 * 1024; // bytes of records waiting for a log that fails
+constexpr size_t MaxPending = 1 << 20; // bytes of records waiting for a log that fails
 
 std::string Quoted(const std::string &field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;

@@ -20,7 +20,7 @@ std::string EventRecord(link::LocalTime time, const std::string &event, const st
 
 // A sink that appends every event to the log at `path`, each as it comes. A
 // log that cannot be written is told once on standard error; its events wait
-// (up to 64 KiB of them, the rest counted) until it can be written again.
+// (up to 1 MiB of them, the rest counted) until it can be written again.
 std::unique_ptr<Sink> MakeEventLogSink(const std::string &path);
 
 } // namespace varnik::monitor

@@ -24,7 +24,8 @@ class JournalSink : public Sink {
   public:
     explicit JournalSink(std::string name) : name_(std::move(name)) {}
     void Event(WallTime, const std::string &event, const std::string &detail) override {
-        Log(EventPriority(event), name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
+        Log(EventPriority(event, detail),
+            name_ + ": " + event + (detail.empty() ? "" : ": " + detail));
     }
 
   private:
@@ -45,8 +46,16 @@ void Log(Priority priority, const std::string &text) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-Priority EventPriority(const std::string &event) {
-    for (std::string_view trouble : {"lost", "ident-changed", "disk-full", "write-failed"})
+Priority EventPriority(const std::string &event, const std::string &detail) {
+    const auto says = [&](std::string_view text) { return detail.find(text) != std::string::npos; };
+    if (event == "disk-full" || event == "write-failed")
+        return says(" rows dropped in ") ? PriorityNotice : PriorityWarning;
+    if (event == "bus") {
+        if (detail.starts_with("connected")) return PriorityInfo;
+        return says("refused user") ? PriorityError : PriorityWarning;
+    }
+    if (says("no sensor answers")) return PriorityWarning;
+    for (std::string_view trouble : {"lost", "ident-changed", "dropped"})
         if (event == trouble) return PriorityWarning;
     for (std::string_view action : {"reconnected", "lent", "returned", "removed"})
         if (event == action) return PriorityNotice;

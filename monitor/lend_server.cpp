@@ -2,7 +2,6 @@
 #include "monitor/lend_server.h"
 
 #include "lending/protocol.h"
-#include "monitor/journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +18,6 @@ namespace varnik::monitor {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t MaxClients = 32;
 
 // "<pid>.sock" left by a monitor of this user that ended without removing it.
 void RemoveStaleSockets(const fs::path &dir) {
@@ -44,6 +41,7 @@ std::string PeerText(const Peer &peer) {
 LendServer::LendServer(std::vector<Lendable> sensors) : sensors_(std::move(sensors)) {}
 
 LendServer::~LendServer() {
+    refusals_.Flush(Clock::now(), true);
     for (const Client &client : clients_)
         ::close(client.fd);
     if (listener_ >= 0) {
@@ -99,6 +97,42 @@ void LendServer::Serve(const std::vector<pollfd> &fds) {
                                      [&](const Client &c) { return c.fd == p.fd; });
         if (it != clients_.end() && !Read(*it)) Drop(static_cast<size_t>(it - clients_.begin()));
     }
+    const Clock::time_point now = Clock::now();
+    CloseIdle(now);
+    refusals_.Flush(now);
+}
+
+int LendServer::PollTimeout() const {
+    Clock::time_point next = refusals_.NextFlush();
+    for (const Client &client : clients_)
+        if (client.borrowing < 0 && client.holding < 0)
+            next = std::min(next, client.active + IdleTime);
+    if (next == Clock::time_point::max()) return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+    return static_cast<int>(std::max<long long>(0, wait.count()));
+}
+
+void LendServer::CloseIdle(Clock::time_point now) {
+    for (size_t i = clients_.size(); i-- > 0;) {
+        const Client &c = clients_[i];
+        if (c.borrowing < 0 && c.holding < 0 && now - c.active >= IdleTime) Drop(i);
+    }
+}
+
+// Why a peer is not let in; empty when it is.
+std::string LendServer::Refusal(const Peer &peer, bool known) const {
+    if (!known) return "may borrow no sensor (the system does not tell who it is)";
+    if (peer.uid == 0) return {};
+    const bool mayAny = std::any_of(sensors_.begin(), sensors_.end(), [&](const Lendable &s) {
+        return MayBorrow(peer, ::getuid(), GroupId(s.sensor->lendGroup));
+    });
+    if (!mayAny) return "may borrow no sensor";
+    const auto own = std::count_if(clients_.begin(), clients_.end(),
+                                   [&](const Client &c) { return c.peer.uid == peer.uid; });
+    if (static_cast<size_t>(own) >= MaxPerUser)
+        return "has " + std::to_string(own) + " connections already";
+    if (clients_.size() >= MaxClients) return "too many connections";
+    return {};
 }
 
 void LendServer::Accept() {
@@ -106,18 +140,14 @@ void LendServer::Accept() {
     if (fd < 0) return; // the peer gave up before it was taken
     Peer peer;
     const bool known = ReadPeer(fd, &peer);
-    const bool mayAny =
-        known && std::any_of(sensors_.begin(), sensors_.end(), [&](const Lendable &s) {
-            return MayBorrow(peer, ::getuid(), GroupId(s.sensor->lendGroup));
-        });
-    if (!mayAny || clients_.size() >= MaxClients) {
-        Log(PriorityWarning, "lending socket: refused " +
-                                 (known ? PeerText(peer) : "an unknown peer") +
-                                 (mayAny ? ": too many connections" : ": may borrow no sensor"));
+    if (const std::string why = Refusal(peer, known); !why.empty()) {
+        refusals_.Refused(known ? peer.uid : -1,
+                          "refused " + (known ? PeerText(peer) : "an unknown peer") + ": " + why,
+                          Clock::now());
         ::close(fd);
         return;
     }
-    clients_.push_back(Client{.fd = fd, .peer = peer, .input = {}});
+    clients_.push_back(Client{.fd = fd, .peer = peer, .input = {}, .active = Clock::now()});
 }
 
 // What came from the client; false when it is gone or sent more than a
@@ -131,6 +161,7 @@ bool LendServer::Read(Client &client) {
     for (size_t end; (end = client.input.find('\n')) != std::string::npos;) {
         const std::string line = client.input.substr(0, end);
         client.input.erase(0, end + 1);
+        client.active = Clock::now();
         if (client.borrowing < 0 && client.holding < 0) Request(client, line);
     }
     return client.input.size() < lending::MaxLine;
@@ -149,8 +180,10 @@ void LendServer::Which(Client &client, const std::string &device) {
             lending::SendLine(client.fd, "sensor " + s.sensor->name);
             return;
         }
-        Log(PriorityWarning, "lending socket: " + PeerText(client.peer) + " may not borrow " +
-                                 s.sensor->name + " (not in its lend-group)");
+        refusals_.Refused(client.peer.uid,
+                          PeerText(client.peer) + " may not borrow " + s.sensor->name +
+                              " (not in its lend-group)",
+                          Clock::now());
     }
     lending::SendLine(client.fd, "none");
 }
@@ -166,7 +199,7 @@ void LendServer::BorrowSensor(Client &client, const std::string &name) {
     else if (Claimed(static_cast<int>(it - sensors_.begin())) || it->control->lent)
         refusal = name + " is lent already";
     if (!refusal.empty()) {
-        Log(PriorityWarning, "lending socket: " + PeerText(client.peer) + ": " + refusal);
+        refusals_.Refused(client.peer.uid, PeerText(client.peer) + ": " + refusal, Clock::now());
         lending::SendLine(client.fd, "refused " + refusal);
         return;
     }

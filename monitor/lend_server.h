@@ -4,9 +4,11 @@
 // out once it did, and the sensor is taken back when that connection ends.
 #pragma once
 
+#include "monitor/refusals.h"
 #include "monitor/settings.h"
 #include "monitor/watch.h"
 
+#include <chrono>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -49,22 +51,39 @@ class LendServer {
     bool Listen(const std::string &path, std::string *why);
     // The descriptors to wait for, appended to *fds.
     void AddPollFds(std::vector<pollfd> *fds) const;
-    // Serves what the descriptors of *fds report.
+    // Serves what the descriptors of *fds report, then closes the
+    // connections idle for IdleTime and tells the refusals counted.
     void Serve(const std::vector<pollfd> &fds);
+    // Milliseconds until Serve has something to close or tell without
+    // news on the descriptors: a poll timeout, -1 for none.
+    int PollTimeout() const;
     // A sensor's thread lent or took back its sensor: a borrower that waits
     // gets its answer; a sensor lent to nobody (its borrower left) comes back.
     void SensorsChanged();
 
+    // A connection that neither borrows nor holds a sensor is closed after
+    // so long without a request, so that idle ones lock nobody out.
+    static constexpr std::chrono::seconds IdleTime{5};
+    // Connections at most: of one user other than root, and of all. Root
+    // always gets in.
+    static constexpr size_t MaxPerUser = 8;
+    static constexpr size_t MaxClients = 64;
+
   private:
+    using Clock = std::chrono::steady_clock;
+
     struct Client {
         int fd;
         Peer peer;
         std::string input;
-        int borrowing = -1; // the sensor asked for, until it is lent
-        int holding = -1;   // the sensor lent to it
+        int borrowing = -1;         // the sensor asked for, until it is lent
+        int holding = -1;           // the sensor lent to it
+        Clock::time_point active{}; // of the connection or its last request
     };
 
     void Accept();
+    std::string Refusal(const Peer &peer, bool known) const;
+    void CloseIdle(Clock::time_point now);
     bool Read(Client &client);
     void Request(Client &client, const std::string &line);
     void Which(Client &client, const std::string &device);
@@ -75,6 +94,7 @@ class LendServer {
 
     std::vector<Lendable> sensors_;
     std::vector<Client> clients_;
+    Refusals refusals_;
     int listener_ = -1;
     std::string path_;
 };

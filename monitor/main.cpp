@@ -3,6 +3,7 @@
 #include "monitor/bus_sink.h"
 #include "monitor/journal.h"
 #include "monitor/settings.h"
+#include "monitor/start_checks.h"
 #include "monitor/supervisor.h"
 #include "rte/build_info.h"
 
@@ -31,6 +32,14 @@ int main(int argc, char **argv) {
     if (!PrepareDataDir(settings.dataDir, &error)) {
         Log(PriorityError, "cannot make or write the data folder " + error);
         return ExitCantCreate;
+    }
+    if (error = RaiseFileLimit(FilesNeeded(settings.sensors.size())); !error.empty()) {
+        Log(PriorityError, error);
+        return ExitTooFewFiles;
+    }
+    if (error = LockSensors(settings); !error.empty()) {
+        Log(PriorityError, error);
+        return ExitInUse;
     }
     AddSinkMaker([dataDir = settings.dataDir](const SensorConfig &sensor, const Tell &tell) {
         return sensor.bus.url.empty() ? nullptr : MakeBusSink(sensor, dataDir, tell);

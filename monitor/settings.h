@@ -8,9 +8,11 @@
 namespace varnik::monitor {
 
 // Exit codes.
-inline constexpr int ExitDone = 0;        // stopped by SIGTERM or SIGINT, or --help
-inline constexpr int ExitUsage = 64;      // the command line or a configuration file is wrong
-inline constexpr int ExitCantCreate = 73; // the data folder cannot be made or written
+inline constexpr int ExitDone = 0;         // stopped by SIGTERM or SIGINT, or --help
+inline constexpr int ExitUsage = 64;       // the command line or a configuration file is wrong
+inline constexpr int ExitTooFewFiles = 71; // the system allows too few open files for the sensors
+inline constexpr int ExitCantCreate = 73;  // the data folder cannot be made or written
+inline constexpr int ExitInUse = 75;       // another monitor watches a sensor of the same files
 
 inline constexpr int DefaultKeepDays = 90;
 inline constexpr int MaxKeepDays = 36500;
@@ -83,6 +85,11 @@ std::string SetBusOption(const std::string &option, const std::string &value, Bu
 // line's for the rest. Empty, or what is wrong: a URL that is none, TLS
 // files without mqtts://, a password file others may read.
 std::string ResolveBusSettings(Settings *settings);
+
+// What is wrong with the broker password's file, named with the fix: none
+// there or not readable (and why), a folder, empty, or owned by neither the
+// user the monitor runs as nor root. Empty when it is fit to read.
+std::string CheckPasswordFile(const std::string &path);
 
 // Whether a name may stand in a file name: letters, digits, '.', '_' and
 // '-', at most 64, neither a '.' nor a '-' first.

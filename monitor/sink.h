@@ -7,7 +7,9 @@
 // may block (a network, a slow disk) hands its work to a thread of its own
 // and drops what it cannot keep, counting it, rather than slow the sensor.
 // A sink never throws and never ends the program: what it cannot do it tells
-// as an event (Tell) or on standard error.
+// as an event (Tell) or on standard error. A program's sink may tell its
+// trouble ("disk-full", "write-failed") as often as it meets it: the first
+// of an episode is told, the rest are counted (monitor/event_gate.h).
 //
 // How a program adds a sink of its own to every sensor: it registers a maker
 // with AddSinkMaker after reading its settings and before Supervise starts

@@ -1,5 +1,6 @@
 // The outputs of every sensor the monitor watches.
 #include "monitor/daily_rec.h"
+#include "monitor/event_gate.h"
 #include "monitor/event_log.h"
 #include "monitor/journal.h"
 #include "monitor/watch.h"
@@ -28,8 +29,10 @@ std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const s
     sinks.push_back(MakeEventLogSink((dir / (sensor.name + "-events.csv")).string()));
     sinks.push_back(MakeDailyRecSink(dataDir, sensor.name, sensor.keepDays, tell));
     sinks.push_back(MakeJournalSink(sensor.name));
+    // A program's sink tells its own trouble once an episode (event_gate.h).
     for (const SinkMaker &maker : SinkMakers())
-        if (std::unique_ptr<Sink> sink = maker(sensor, tell)) sinks.push_back(std::move(sink));
+        if (std::unique_ptr<Sink> sink = maker(sensor, GatedTell(sensor.name, tell)))
+            sinks.push_back(std::move(sink));
     return sinks;
 }
 

@@ -69,7 +69,7 @@ void Serve(std::list<Watched> &watched, int wake) {
     for (;;) {
         std::vector<pollfd> fds = {{signalFd, POLLIN, 0}, {wake, POLLIN, 0}};
         server.AddPollFds(&fds);
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        if (::poll(fds.data(), fds.size(), server.PollTimeout()) < 0 && errno != EINTR) break;
         if (fds[0].revents != 0) {
             const int signal = TakeSignal(signalFd);
             if (signal != SIGHUP) {

@@ -29,7 +29,8 @@ struct WatchControl {
 };
 
 // The sinks of a sensor: the event log, the daily REC files and the
-// messages on standard error, each told `tell` to raise an event.
+// messages on standard error, each told `tell` to raise an event, and the
+// sinks of AddSinkMaker, each with `tell` behind a TroubleGate.
 std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const std::string &dataDir,
                                              const Tell &tell);
 

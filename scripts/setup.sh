@@ -14,6 +14,7 @@ packages=(
   libpaho-mqttpp-dev libpaho-mqtt-dev mosquitto mosquitto-clients openssl
   ser2net
   systemd
+  tzdata
 )
 
 missing=()

@@ -12,7 +12,7 @@
 #             (trends/ watches a sensor on the plant bus through bus/);
 #             only app/, tests/ and bench/ include them
 #   app/      is included by app/, tests/ and bench/ only
-#   ctl/      includes rte/, link/ and bus/ only; nothing but ctl/ and tests/ includes it
+#   ctl/      includes rte/, link/, bus/ and lending/ only; nothing but ctl/ and tests/ includes it
 #   bus/      the plant bus (MQTT), widget-free: includes rte/ and link/ only
 #   lending/  borrowing a sensor from the monitor: includes nothing of the program
 #   monitor/  includes link/, lending/, bus/ and rte/'s headers the link may include;
@@ -47,7 +47,7 @@ forbid check 'app|ctl|sim|trends|compare'
 forbid compare 'app|ctl|sim|trends|check'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor|lending'
+forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor'
 forbid bus 'app|panel|view|teach|command|sim|ctl|trends|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
 only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(serial|net_address|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'

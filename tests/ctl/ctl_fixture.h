@@ -1,6 +1,7 @@
 // varnik-ctl run as a script runs it, against the virtual sensor on port 1.
 #pragma once
 
+#include "rte/utility.h"
 #include "tests/support/sim_fixture.h"
 
 #include <QCoreApplication>

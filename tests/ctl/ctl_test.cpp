@@ -120,8 +120,8 @@ TEST_F(CtlTest, SendThenVerifyNamesEveryDifferingWord) {
                            "28 row 2 INT: 696 \u2192 4095\n"
                            "89 row 14 ITO: 1123 \u2192 0\n");
     EXPECT_EQ(Ctl({"verify", "--eeprom", f}).code, 0);
-    EXPECT_EQ(Orders(), (std::vector<int>{1, 3, 4, 2, 4, 3, 4}));
-    EXPECT_EQ(sim->Requests()[1].bytes, ExpectedFrame(3, zeros.data()))
+    EXPECT_EQ(Orders(), (std::vector<int>{7, 1, 3, 7, 4, 2, 4, 3, 4})) << "send identifies first";
+    EXPECT_EQ(sim->Requests()[2].bytes, ExpectedFrame(3, zeros.data()))
         << "verify reads with the same frame as get";
 }
 
@@ -201,17 +201,18 @@ TEST_F(CtlTest, SendToEepromReadsItBackAndNamesWhatItStoredOtherwise) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(Orders(), (std::vector<int>{4, 2, 4})) << "the EEPROM read first, then back";
-        ASSERT_EQ(sim->Requests().size(), 3u);
-        EXPECT_EQ(sim->Requests()[2].bytes, ExpectedFrame(4, set.data()));
-        EXPECT_GE(sim->Requests()[2].time - sim->Requests()[1].time, 0.3 - 0.05);
+        EXPECT_EQ(Orders(), (std::vector<int>{7, 4, 2, 4}))
+            << "the identification, the EEPROM read first, then back";
+        ASSERT_EQ(sim->Requests().size(), 4u);
+        EXPECT_EQ(sim->Requests()[3].bytes, ExpectedFrame(4, set.data()));
+        EXPECT_GE(sim->Requests()[3].time - sim->Requests()[2].time, 0.3 - 0.05);
     }
 }
 
 // varnik-ctl knows nothing of what RAM held: a send there is the whole set.
 // The EEPROM it reads first, so that each changed word has its line, with
-// the outcome of the read-back. A log that cannot be written costs a
-// message, not the send.
+// the outcome of the read-back; each line names the sensor by its
+// identification. A log that cannot be written costs a message, not the send.
 TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
     const QString f = QString::fromStdString(Path("set.dat"));
     const sim::Image set = Numbered(3), before = SimEeprom();
@@ -220,11 +221,13 @@ TEST_F(CtlTest, SendIsLoggedAndAnUnwritableLogDoesNotStopIt) {
     EXPECT_EQ(Ctl({"send", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code, 0);
     EXPECT_EQ(Ctl({"send", "--eeprom", f}, {"XDG_DATA_HOME=" + QString::fromStdString(data)}).code,
               0);
-    std::vector<std::string> expected = {"RAM\t" + linkPath + "\t\t\twhole set written\t\t\tdone"};
+    const std::string ident = "VIRTUAL RGB COLOUR SENSOR  SIM 1.0";
+    std::vector<std::string> expected = {"RAM\t" + linkPath + "\t" + ident +
+                                         "\t\twhole set written\t\t\tdone"};
     for (size_t word = 0; word < set.size(); ++word)
         if (before[word] != set[word])
-            expected.push_back("EEPROM\t" + linkPath + "\t\t" + std::to_string(word) + "\t" +
-                               link::WordName(static_cast<int>(word)) + "\t" +
+            expected.push_back("EEPROM\t" + linkPath + "\t" + ident + "\t" + std::to_string(word) +
+                               "\t" + link::WordName(static_cast<int>(word)) + "\t" +
                                std::to_string(before[word]) + "\t" + std::to_string(set[word]) +
                                "\tverified");
     const std::vector<std::string> lines =
@@ -255,13 +258,13 @@ TEST_F(CtlTest, SendReturnsAfterTheFrameLeftAndThePacingTimePassed) {
     StartSim(lineRate);
     const std::string file = Path("set.dat");
     testenv::WriteFile(file, FileText(Numbered(3)));
-    // The EEPROM is read first and paced, read back after its 0.3 s, and that
-    // read paced in turn.
+    // The identification first; the EEPROM is read first and paced, read back
+    // after its 0.3 s, and that read paced in turn.
     for (const auto &[memory, pacing, frames] :
-         {std::tuple<const char *, double, size_t>{"RAM", 0.2, 1}, {"EEPROM", 0.7, 3}}) {
+         {std::tuple<const char *, double, size_t>{"RAM", 0.2, 2}, {"EEPROM", 0.7, 4}}) {
         SCOPED_TRACE(memory);
         QStringList args = {"send", QString::fromStdString(file)};
-        if (frames > 1) args << "--eeprom";
+        if (frames > 2) args << "--eeprom";
         sim->ClearRequests();
         const double started = rte::Timer();
         const Outcome r = Ctl(args);
@@ -472,7 +475,9 @@ TEST_F(CtlTest, CommandLinesOutsideTheUsageEndWith64) {
         const Outcome r = Ctl(args);
         EXPECT_EQ(r.code, 64);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("\nusage: varnik-ctl [--port P] ident\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\nusage: varnik-ctl [--port P] [--borrow] ident\n"),
+                  std::string::npos)
+            << r.err;
     }
     EXPECT_TRUE(sim->Requests().empty());
 }
@@ -481,7 +486,7 @@ TEST_F(CtlTest, HelpAndVersion) {
     const Outcome help = Ctl({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(Ctl({"-h"}).out, help.out);
-    EXPECT_EQ(help.out.rfind("usage: varnik-ctl [--port P] ident\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("usage: varnik-ctl [--port P] [--borrow] ident\n", 0), 0u);
     for (const char *word : {"ident", "get", "send", "verify", "diff A B", "measure", "--eeprom",
                              "-o FILE", "-n N", "VARNIK_COM<P>", "ports.conf", "changes.log", "64"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;

@@ -2,7 +2,9 @@
 // of its own, side by side, a line each, the worst exit status.
 #include "rte/utility.h"
 #include "tests/ctl/ctl_fixture.h"
+#include "tests/support/monitor_process.h"
 
+#include <csignal>
 #include <filesystem>
 
 using namespace varnik;
@@ -91,6 +93,40 @@ TEST_F(SeveralTest, PortsAreServedSideBySide) {
     EXPECT_EQ(none.code, 2);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.err.find("no sensor answers"), std::string::npos) << none.err;
+}
+
+// A monitor watches COM2. --all names it held instead of passing it over,
+// and ends with the worst status, not the last port's; --borrow borrows it.
+TEST_F(SeveralTest, PortsAMonitorHoldsAreNamedOrBorrowed) {
+    SetSim(Numbered(100), Numbered(100));
+    more[0]->WithSensor([](sim::Sensor &s) { s.ram = s.eeprom = Numbered(300); });
+    more[1]->WithSensor([](sim::Sensor &s) { s.ram = s.eeprom = Numbered(400); });
+    testenv::MonitorProcess monitor;
+    const std::string com2 = Path("com2");
+    monitor.Start({"--port", QString::fromStdString("line2=" + com2)});
+    ASSERT_TRUE(testenv::WaitUntil([&] { return monitor.Rows("line2").size() >= 2; }, 10))
+        << monitor.Stderr();
+    env << "XDG_RUNTIME_DIR=" + QString::fromStdString(monitor.runtimeDir);
+
+    const Outcome held = Ctl({"--all", "diff", "ram", "eeprom"}, env);
+    EXPECT_EQ(held.code, 3) << "the held port's status, though the last port's is 0";
+    EXPECT_EQ(Lines(held.out),
+              (std::vector<std::string>{
+                  "COM1	VIRTUAL RGB COLOUR SENSOR  SIM 1.0	identical",
+                  "COM2	-	held by varnik-monitor, sensor line2 (--borrow borrows it)",
+                  "COM3	SENSOR C/2	identical"}));
+
+    const std::string out = Path("backup");
+    const Outcome borrowed =
+        Ctl({"--all", "--borrow", "get", "--eeprom", "-o", QString::fromStdString(out)}, env);
+    EXPECT_EQ(borrowed.code, 0) << borrowed.err;
+    EXPECT_EQ(testenv::ReadFile(out + "/COM2-SENSOR_B.dat"), FileText(Numbered(300)));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return monitor.EventWords("line2").back() == "parameters"; }, 10));
+    EXPECT_EQ(monitor.Stop(SIGTERM), 0);
+    EXPECT_EQ(monitor.EventWords("line2"),
+              (std::vector<std::string>{"started", "parameters", "lent", "returned", "parameters",
+                                        "stopped"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -30,14 +31,20 @@ WallTime At(int y, unsigned m, unsigned d, int h, int min, double s) {
            duration_cast<system_clock::duration>(duration<double>(s));
 }
 
+// The days are local ones, in a zone whose date is not UTC's in the evening:
+// a file named or a day turned by the UTC date shows.
 class DailyFiles : public ::testing::Test {
   protected:
     void SetUp() override {
+        ::tzset();
+        // As the watch does, an event raised goes to every sink, this one too.
         sink =
             MakeDailyRecSink(Dir(), "line1", 3, [this](const std::string &e, const std::string &d) {
                 told.push_back(e + ": " + d);
+                sink->Event(now, e, d);
             });
     }
+    static void TearDownTestSuite() { ::tzset(); }
     std::string Dir() const { return dir.path().toStdString(); }
     std::string File(const char *name) const { return Dir() + "/" + name; }
     // The rows of a daily file as the reader reads them; every line a row.
@@ -51,12 +58,15 @@ class DailyFiles : public ::testing::Test {
         return rows;
     }
     void Read(WallTime when, uint16_t red = 1200) {
+        now = when;
         sink->Reading({red, 2100, 600, 1327, 2322, 1300, 3}, when);
     }
 
+    testenv::ScopedEnv zone{"TZ", "America/New_York"};
     QTemporaryDir dir;
     std::unique_ptr<Sink> sink;
     std::vector<std::string> told;
+    WallTime now{}; // of the last reading
 };
 
 TEST_F(DailyFiles, RowsGoIntoTheFileOfTheirDayAtLeastOnceASecond) {
@@ -90,7 +100,8 @@ TEST_F(DailyFiles, FilesOlderThanTheKeptDaysAreRemovedAtStartAndEachNewDay) {
     for (const char *name : {"line1-2024-03-01.csv", "line1-2024-03-02.csv", "line1-2024-03-03.csv",
                              "line1-events.csv", "line10-2024-03-01.csv", "line1-2024-02-30.csv"})
         testenv::WriteFile(File(name), "time,R,G,B,X,Y,INT,CNo\n");
-    sink->Event(At(2024, 3, 5, 8, 0, 0), "started", "");
+    now = At(2024, 3, 5, 8, 0, 0);
+    sink->Event(now, "started", "");
     EXPECT_EQ(told, std::vector<std::string>{"removed: line1-2024-03-01.csv"})
         << "kept: the 3 days before the 5th, another sensor's, the event log, no real date";
     Read(At(2024, 3, 6, 0, 0, 1));
@@ -117,8 +128,10 @@ TEST_F(DailyFiles, AFullDiskDropsRowsCountsThemAndRecordingResumesByItself) {
                                              "No space left on device"});
     sink->Stopped();
     const std::vector<link::RecRow> rows = Rows("line1-2024-03-05.csv");
-    ASSERT_EQ(rows.size(), 29u);
+    ASSERT_EQ(rows.size(), 29u) << "each row kept is written once";
     EXPECT_EQ(rows[0].time, link::ToLocalTime(t + milliseconds(9100)));
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LT(rows[i - 1].time, rows[i].time) << i;
 }
 
 TEST(EventLog, RecordsAreReadBackAsWritten) {

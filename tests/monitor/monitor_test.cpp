@@ -152,6 +152,41 @@ TEST_F(MonitorRun, AnotherSensorIsWatchedOnAndWhatChangedIsTold) {
     EXPECT_EQ(monitor.Events("a").at(5).detail, "1 word changed: 27 row 2 CTO: 0 \u2192 180");
 }
 
+// A second monitor on the same sensor's files, and a system that allows too
+// few open files, are refused at start, each saying why.
+TEST_F(MonitorRun, ItRefusesToStartBesideAnotherOrWithTooFewFiles) {
+    auto a = Sensor("a", 1);
+    const QString port = QString::fromStdString("a=" + Link("a"));
+    monitor.Start({"--port", port});
+    ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("a").size() >= 2; }, 10)) << monitor.Stderr();
+
+    testenv::MonitorProcess second;
+    second.dataDir = monitor.dataDir;
+    second.Start({"--port", port});
+    ASSERT_TRUE(second.process.waitForFinished(5000));
+    EXPECT_EQ(second.process.exitCode(), monitor::ExitInUse);
+    EXPECT_EQ(second.Stderr(), "varnik-monitor: another varnik-monitor (process " +
+                                   std::to_string(monitor.process.processId()) +
+                                   ") watches sensor a with its files in " + monitor.dataDir +
+                                   " (it holds " + monitor.dataDir +
+                                   "/a.lock); stop it, or give this sensor another name or "
+                                   "data folder\n");
+    EXPECT_EQ(monitor.Stop(SIGTERM), 0);
+    EXPECT_EQ(monitor.EventWords("a"),
+              (std::vector<std::string>{"started", "parameters", "stopped"}));
+
+    // 128 for the program and 16 a sensor: 160 for two.
+    QProcess few;
+    few.start("bash", {"-c", "ulimit -n 150 && exec \"$0\" \"$@\"",
+                       QCoreApplication::applicationDirPath() + "/varnik-monitor", "--port", port,
+                       "--port", "b=/dev/null", "--data-dir", QString::fromStdString(Link("few"))});
+    ASSERT_TRUE(few.waitForFinished(5000));
+    EXPECT_EQ(few.exitCode(), monitor::ExitTooFewFiles);
+    EXPECT_EQ(few.readAllStandardError().toStdString(),
+              "varnik-monitor: too few open files allowed: the sensors need about 160, the "
+              "limit is 150 (raise it: LimitNOFILE= in the service, or ulimit -n 160)\n");
+}
+
 // The reason names the file and its line; under systemd the line carries
 // the error's priority.
 TEST_F(MonitorRun, AWrongConfigurationEndsItWith64) {

@@ -1,10 +1,14 @@
 // varnik-monitor's command line and configuration files: what they name, and
 // every mistake refused with the place it is in.
 #include "monitor/settings.h"
+#include "monitor/start_checks.h"
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace varnik::monitor;
 
@@ -86,6 +90,9 @@ TEST_F(MonitorSettings, MistakesAreRefusedWithTheirPlace) {
         {"device = /dev/ttyS0\nkeep-days = 9x\n", {}, "bad.conf:2: keep-days wants a number"},
         {"device = /dev/ttyS0\nname = ../x\n", {}, "bad.conf:2: name \"../x\" may hold only"},
         {"# only a comment\n", {}, "bad.conf: no \"device = ...\" line"},
+        {"device = /dev/ttyS0\nlend-group = nosuchgroup\n",
+         {},
+         "bad.conf:2: lend-group \"nosuchgroup\": no such group"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -96,6 +103,65 @@ TEST_F(MonitorSettings, MistakesAreRefusedWithTheirPlace) {
         EXPECT_FALSE(Parse(args, &s, &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST_F(MonitorSettings, ADeviceReachedByTwoNamesIsWatchedOnce) {
+    const std::string link = dir.filePath("by-id-link").toStdString();
+    std::filesystem::create_symlink("/dev/null", link);
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(Parse({"--port", "a=/dev/null", "--port", "b=" + link}, &s, &error));
+    EXPECT_EQ(error,
+              "--port b=" + link + ": " + link + " is watched twice: it is a's device (/dev/null)");
+}
+
+// A password file the monitor cannot trust or read is refused at start, the
+// message beginning with the file, not with a --port that has nothing to do
+// with it.
+TEST_F(MonitorSettings, PasswordFilesAreCheckedAtStart) {
+    const std::string folder = dir.path().toStdString();
+    const std::string empty = Write("empty", "\n");
+    const std::string others = Write("others", "secret\n");
+    ::chmod(empty.c_str(), 0600);
+    ::chmod(others.c_str(), 0600);
+    const bool root = ::geteuid() == 0; // only root can give a file away
+    if (root) {
+        ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    }
+    const struct {
+        std::string file, error;
+    } cases[] = {
+        {"/no/such/file", "cannot read the password file /no/such/file: No such file or directory"},
+        {folder, "the password file " + folder + " is a folder"},
+        {empty, "the password file " + empty + " is empty: write the password on its first line"},
+        {root ? others : "", "the password file " + others + " belongs to user 4321, not to "},
+    };
+    for (const auto &c : cases) {
+        if (c.file.empty()) continue;
+        SCOPED_TRACE(c.file);
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(Parse({"--port", "a=/dev/ttyS0", "--mqtt", "mqtt://localhost", "--mqtt-user",
+                            "line1", "--mqtt-password-file", c.file},
+                           &s, &error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    const std::string conf =
+        Write("line1.conf", "device = /dev/ttyS0\nmqtt = mqtt://localhost\nmqtt-user = u\n"
+                            "mqtt-password-file = " +
+                                empty + "\n");
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(Parse({"--config", conf}, &s, &error));
+    EXPECT_EQ(error.rfind(conf + ": the password file " + empty + " is empty", 0), 0u) << error;
+}
+
+TEST(ServiceUnit, AllowsTheOpenFilesOfTheMostSensors) {
+    const std::string unit =
+        testenv::ReadFile(testenv::SourcePath("packaging/monitor/varnik-monitor@.service"));
+    const auto at = unit.find("\nLimitNOFILE=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::stol(unit.substr(at + 13)), FilesNeeded(MaxSensors));
 }
 
 } // namespace

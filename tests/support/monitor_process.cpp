@@ -1,5 +1,7 @@
 #include "tests/support/monitor_process.h"
 
+#include "lending/protocol.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <csignal>
@@ -25,6 +27,8 @@ MonitorProcess::MonitorProcess() {
     dataDir = dir.filePath("data").toStdString();
     runtimeDir = dir.filePath("run").toStdString();
     ::mkdir(runtimeDir.c_str(), 0700);
+    // The services' sockets of this machine, if any run, are none of a test's.
+    varnik::lending::SetServiceRoot(dir.filePath("services").toStdString());
 }
 
 MonitorProcess::~MonitorProcess() {

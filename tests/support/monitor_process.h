@@ -1,5 +1,7 @@
 // varnik-monitor run as its own program, as a service runs it, with its data
-// and runtime folders in a temporary folder; and what it wrote there.
+// and runtime folders in a temporary folder; and what it wrote there. The
+// window's side looks for the services' sockets in that folder too, so that
+// a monitor installed on the machine is not met.
 #pragma once
 
 #include "link/event_log_reader.h"
