@@ -30,9 +30,15 @@ const char Help[] =
     "                     open the trends window with a recording of REC: several\n"
     "                     files (or a folder) of one sensor open as one; without\n"
     "                     --port only that window opens, and no port\n"
-    "  --trends mqtt://HOST[:PORT]/PREFIX/NAME\n"
+    "  --trends mqtt://[USER@]HOST[:PORT]/PREFIX/NAME\n"
     "                     the same with the live readings of a sensor that\n"
     "                     varnik-monitor publishes on the plant bus (mqtts:// for TLS)\n"
+    "  --mqtt-user U      with --trends mqtt[s]://: the user at the broker\n"
+    "  --mqtt-password-file F\n"
+    "                     the file whose first line is the password (mode 600)\n"
+    "  --mqtt-ca F, --mqtt-cert F, --mqtt-key F\n"
+    "                     mqtts://: the CA certificates the broker is checked with\n"
+    "                     (default: the system's), the client's certificate and key\n"
     "  -h, --help         print this text\n"
     "  --version          print the version\n";
 
@@ -92,9 +98,14 @@ StartOptions ReadStartOptions(int argc, char **argv) {
             AddTrendsFile(Value("--trends", argc, argv, &i), &options.trendsFiles);
             while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
                 AddTrendsFile(argv[++i], &options.trendsFiles);
-        } else if (Named(arg, "--port"))
+        } else if (Named(arg, "--port")) {
             options.port = Port(Value("--port", argc, argv, &i));
-        else
+        } else if (const bus::AccessOption *option =
+                       bus::FindAccessOption(arg.substr(0, arg.find('=')))) {
+            options.busAccess.*option->field = Value(option->name, argc, argv, &i);
+            if ((options.busAccess.*option->field).empty())
+                Tell(std::string(arg) + " needs a value");
+        } else
             Tell("unknown option " + std::string(arg) + " (usage: " + Synopsis + ")");
     }
     return options;

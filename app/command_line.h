@@ -1,6 +1,8 @@
 // The command line of varnik-scope.
 #pragma once
 
+#include "bus/access.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@ namespace varnik::app {
 struct StartOptions {
     std::vector<std::string> trendsFiles; // --trends FILE.csv ...: a recording to open
     std::optional<std::string> port;      // --port P: a port number 1 to 16 or a device path
+    bus::BusAccess busAccess;             // --mqtt-user ...: for --trends mqtt[s]://
 };
 
 // --help and --version, answered on standard output before any window; true

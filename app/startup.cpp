@@ -24,6 +24,7 @@
 #include "teach/teach_table.h"
 #include "trends/events.h"
 #include "trends/live_history.h"
+#include "trends/remote_history.h"
 #include "trends/window.h"
 #include "view/groups.h"
 #include "view/live_display.h"
@@ -99,6 +100,7 @@ int WinMain(int argc, char **argv) {
     trends::KeepLiveHistory();
     teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
+    trends::SetRemoteAccess(options.busAccess);
     if (!options.trendsFiles.empty() && !options.port)
         OpenRecordingAlone(options.trendsFiles);
     else

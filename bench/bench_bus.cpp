@@ -13,9 +13,18 @@
 //          again: the readings fed that the subscriber never got.
 // rate     One publisher fed 200,000 readings at once: readings delivered
 //          to the subscriber per second, from the first fed to the last come.
+// drain    A spool of 100 MB of readings (messages of 500) left by a run
+//          before; varnik-monitor started on it and on a virtual sensor at
+//          the line's rate: readings delivered per second from the first to
+//          the last, and the sensor's cycles a second meanwhile against the
+//          line's rate.
+// disk     A spool bounded at 10 MB given 30 MB: what its folder takes on
+//          disk (st_blocks) against the bound.
 #include "bench/process_support.h"
 #include "bus/publisher.h"
+#include "bus/spool.h"
 #include "link/protocol.h"
+#include "sim/pty_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,11 +33,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -133,8 +144,8 @@ std::unique_ptr<bus::Publisher> Publisher(const QTemporaryDir &dir, int port, in
     options.spoolFolder = dir.filePath("spool" + QString::number(sensor)).toStdString();
     auto publisher = std::make_unique<bus::Publisher>(options, [](auto &, auto &) {});
     std::string error;
-    if (!publisher->Start("BENCH", "/dev/null", &error))
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!publisher->Start("/dev/null", &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    publisher->Online("BENCH");
     return publisher;
 }
 
@@ -212,11 +223,96 @@ void Replay() {
     publisher->Stop();
 }
 
+// Fills the spool at `folder` with readings messages of `perMessage` until it
+// holds `bytes`; the readings it holds.
+long long FillSpool(const std::string &folder, uint64_t bound, uint64_t bytes, int perMessage) {
+    bus::Spool spool;
+    std::string error;
+    if (!spool.Open(folder, bound, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    const std::vector<bus::BusReading> readings(
+        perMessage, {Clock::now(), {1200, 2100, 600, 1327, 2322, 1300, 3}});
+    bus::Dropped dropped;
+    long long kept = 0;
+    for (uint64_t put = 0; put < bytes;) {
+        const bus::Spooled message{
+            .topic = "readings", .seq = spool.TakeSeq("readings"), .readings = perMessage};
+        const std::string payload = bus::ReadingsPayload({spool.Epoch(), message.seq}, readings);
+        spool.Put(message, payload, &dropped);
+        put += payload.size();
+        kept += perMessage;
+    }
+    spool.NoteNewestReading(1); // nothing to take from a record
+    return kept - dropped.readings;
+}
+
+uint64_t DiskUse(const std::string &folder) {
+    uint64_t bytes = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        stat(entry.path().c_str(), &info);
+        bytes += static_cast<uint64_t>(info.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+void Drain() {
+    QTemporaryDir dir;
+    Broker broker(dir);
+    Subscriber subscriber(broker.port, dir.filePath("sub.txt").toStdString());
+    const std::string data = dir.filePath("data").toStdString();
+    const long long backlog = FillSpool(data + "/bus-spool/line0", 200ull << 20, 100ull << 20, 500);
+    sim::PtyServer::Options options;
+    options.lineRate = true;
+    options.linkPath = dir.filePath("line0").toStdString();
+    sim::PtyServer sensor(sim::Sensor(1), options);
+    unsetenv("XDG_RUNTIME_DIR"); // no socket for the window: the monitor alone
+    const pid_t monitor = bench::Spawn(
+        {bench::ProgramDir() + "/varnik-monitor", "--data-dir", data, "--port",
+         "line0=" + options.linkPath, "--mqtt", "mqtt://127.0.0.1:" + std::to_string(broker.port),
+         "--mqtt-prefix", "varnik/v1/bench", "--mqtt-buffer-mb", "200"},
+        "/dev/null", dir.filePath("stderr").toStdString());
+    const double from = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    // The line counted from a second after the first request on, past the
+    // identification and parameter read of the start.
+    sensor.WaitRequests(1, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    sensor.ClearRequests();
+    const auto started = std::chrono::steady_clock::now();
+    // Drained once no segment is left; the subscriber's file is read after.
+    const std::string spool = data + "/bus-spool/line0";
+    auto segments = [&] {
+        int n = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(spool))
+            n += entry.path().extension() == ".seg";
+        return n;
+    };
+    while (segments() > 0 && std::chrono::steady_clock::now() - started < std::chrono::minutes(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // the last reach the subscriber
+    const Subscriber::Seen seen = subscriber.Read();
+    const double lineRate = static_cast<double>(sensor.Requests().size()) / seconds / LineRate;
+    kill(monitor, SIGTERM);
+    waitpid(monitor, nullptr, 0);
+    const double rate = std::min(seen.readings, backlog) / (seen.last - from);
+    Row("100 MB spool drained: readings delivered", Format("%.0f /s", rate), ">= 20,000 /s",
+        rate >= 20000);
+    Row("line rate while draining", Format("%.3f", lineRate), ">= 0.97", lineRate >= 0.97);
+
+    const std::string small = dir.filePath("small").toStdString();
+    FillSpool(small, 10 << 20, 30 << 20, 500);
+    const double used = static_cast<double>(DiskUse(small)) / (10 << 20);
+    Row("spool bounded at 10 MB, given 30 MB: disk use / bound", Format("%.3f", used), "<= 1",
+        used <= 1);
+}
+
 } // namespace
 
 int main() {
     std::printf("The plant bus: one private mosquitto on 127.0.0.1\n");
     SixteenSensors();
     Replay();
+    Drain();
     return 0;
 }

@@ -26,6 +26,23 @@ bool Readable(const std::string &path, const char *what, std::string *error) {
 
 } // namespace
 
+const AccessOption *FindAccessOption(std::string_view name) {
+    for (const AccessOption &option : AccessOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+bool ResolveAccess(std::string_view url, BusAccess *access, std::string *error) {
+    if (!ParseBusUrl(url, &access->url, error)) return false;
+    if (access->user.empty()) access->user = access->url.user;
+    if (!access->url.user.empty() && access->url.user != access->user) {
+        *error = "the URL names user \"" + access->url.user + "\", --mqtt-user \"" + access->user +
+                 "\": give one";
+        return false;
+    }
+    return CheckAccess(*access, error);
+}
+
 bool ReadPasswordFile(const std::string &path, std::string *password, std::string *error) {
     std::ifstream in(path);
     struct stat info {};

@@ -24,6 +24,30 @@ struct BusAccess {
     std::string passwordFile; // the password's file, only its first line counts
 };
 
+// The options every program that reaches the broker takes, with the same
+// names and meaning: varnik-monitor, varnik-ctl watch, varnik-scope --trends.
+struct AccessOption {
+    const char *name;
+    std::string BusAccess::*field;
+    const char *help; // one line for --help
+};
+inline constexpr AccessOption AccessOptions[] = {
+    {"--mqtt-user", &BusAccess::user, "the user name at the broker"},
+    {"--mqtt-password-file", &BusAccess::passwordFile,
+     "the file whose first line is the password (mode 600)"},
+    {"--mqtt-ca", &BusAccess::caFile, "mqtts://: the CA certificates to check the broker with"},
+    {"--mqtt-cert", &BusAccess::certFile, "mqtts://: the client's certificate"},
+    {"--mqtt-key", &BusAccess::keyFile, "mqtts://: the client's private key"},
+};
+
+// The access option named so, or none.
+const AccessOption *FindAccessOption(std::string_view name);
+
+// The access for `url` and the options: the URL parsed, its user
+// ("mqtt://user@host") taken when no --mqtt-user names one, and the checks
+// of CheckAccess. False, with *error.
+bool ResolveAccess(std::string_view url, BusAccess *access, std::string *error);
+
 // Reads the password from its first line. Refused, as ssh refuses a private
 // key, when the group or others may read or write the file: *error names the
 // file, its mode and the chmod that mends it; also when it cannot be read.

@@ -1,7 +1,9 @@
 // One MQTT connection, kept up by a thread of its own: it connects, and
 // after a failure or a loss tries again at growing intervals (1 s up to 5 s)
 // until stopped. What the operator should know of it (connected, the reason
-// it failed or was lost) is told once per change.
+// it failed or was lost) is told once per change. It speaks MQTT 5, so that
+// the broker's reason codes are heard, and falls back to MQTT 3.1.1 for a
+// broker that refuses version 5.
 #pragma once
 
 #include "bus/access.h"
@@ -24,6 +26,9 @@ struct ClientHooks {
     std::function<std::optional<mqtt::will_options>()> will;
     // A connection was made; in the client's thread, before the next tick.
     std::function<void()> connected;
+    // The connection ended, or an attempt failed: its last will may have
+    // gone out. In the client's thread.
+    std::function<void()> ended;
     // The connection's state in words, when it changed; any thread.
     std::function<void(bool connected, const std::string &text)> status;
     // A message came (subscribers only); in the MQTT library's thread.
@@ -47,7 +52,12 @@ class BusClient : private mqtt::callback {
     void Stop();
     // Runs the tick soon.
     void Wake();
+    // Ends the connection without its last will and connects again, which
+    // arms the will anew.
+    void Reconnect();
     bool Connected() const { return connected_; }
+    // 5 or 4 (3.1.1): the version of the protocol the connection speaks.
+    int Version() const { return version_; }
     // Hands a message to the MQTT library; `done` hears when the broker
     // took it (QoS 1). False when there is no connection.
     bool Publish(const std::string &topic, const std::string &payload, bool retained, void *context,
@@ -58,6 +68,8 @@ class BusClient : private mqtt::callback {
   private:
     void Run();
     void Connect();
+    void Disconnect();
+    void MakeClient();
     void Tell(bool connected, const std::string &text);
     void connection_lost(const std::string &cause) override;
     void message_arrived(mqtt::const_message_ptr message) override;
@@ -67,6 +79,11 @@ class BusClient : private mqtt::callback {
     mqtt::connect_options options_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> reconnect_{false};
+    std::atomic<bool> ended_{false}; // the library lost the connection; told in the client's thread
+    std::atomic<int> version_{5};
+    std::string serverUri_, clientId_;
+    bool cleanSession_;
     std::mutex mutex_; // of the wake-up, the status told and what TLS refused
     std::condition_variable wake_;
     bool woken_ = false;
@@ -75,7 +92,7 @@ class BusClient : private mqtt::callback {
     std::chrono::steady_clock::time_point nextAttempt_{};
     std::chrono::seconds retry_{1};
     std::thread thread_;
-    mqtt::async_client mqtt_; // last: gone before the hooks it calls
+    std::unique_ptr<mqtt::async_client> mqtt_; // last: gone before the hooks it calls
 };
 
 } // namespace varnik::bus

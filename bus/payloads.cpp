@@ -1,39 +1,25 @@
 // The bus's JSON, written and read with Qt Core's JSON classes.
 #include "bus/payloads.h"
 
+#include "bus/json.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace varnik::bus {
 
+using namespace json;
+
 namespace {
 
 constexpr const char *ChannelNames[Channels] = {"R", "G", "B", "X", "Y", "INT"};
 
-std::string Compact(const QJsonObject &object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
-
-QJsonObject Sequenced(uint64_t seq) {
-    return {{"seq", static_cast<qint64>(seq)}};
-}
-
-QString Utc(Clock::time_point when) {
-    return QString::fromStdString(UtcText(when));
-}
-
 QJsonObject ChannelObject(const ChannelStats &s) {
     return {{"mean", s.mean}, {"sd", s.sd}, {"min", s.min}, {"max", s.max}};
-}
-
-std::optional<QJsonObject> ObjectOf(const std::string &payload) {
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(payload.data(), payload.size()));
-    if (!document.isObject()) return std::nullopt;
-    return document.object();
 }
 
 std::optional<BusReading> ReadingOf(const QJsonArray &row) {
@@ -78,7 +64,15 @@ std::optional<Clock::time_point> ParseUtcText(std::string_view text) {
     return Clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(ms);
 }
 
-std::string ReadingsPayload(uint64_t seq, const std::vector<BusReading> &readings) {
+const char *StateWord(SensorState state) {
+    switch (state) {
+    case SensorState::Online: return "online";
+    case SensorState::Lost: return "lost";
+    default: return "offline";
+    }
+}
+
+std::string ReadingsPayload(Stamp seq, const std::vector<BusReading> &readings) {
     QJsonArray rows;
     for (const BusReading &r : readings) {
         QJsonArray row{Utc(r.when)};
@@ -91,16 +85,18 @@ std::string ReadingsPayload(uint64_t seq, const std::vector<BusReading> &reading
     return Compact(object);
 }
 
-std::string StatePayload(uint64_t seq, const BusState &state) {
+std::string StatePayload(Stamp seq, const BusState &state) {
     QJsonObject object = Sequenced(seq);
-    object["state"] = state.online ? "online" : "offline";
+    object["state"] = StateWord(state.state);
     object["ident"] = QString::fromStdString(state.ident);
     object["port"] = QString::fromStdString(state.port);
-    object["since"] = Utc(state.since);
+    if (state.since) object["since"] = Utc(*state.since);
+    if (!state.detail.empty()) object["detail"] = QString::fromStdString(state.detail);
+    if (state.will) object["will"] = true;
     return Compact(object);
 }
 
-std::string ParametersPayload(uint64_t seq, Clock::time_point when, const std::string &ident,
+std::string ParametersPayload(Stamp seq, Clock::time_point when, const std::string &ident,
                               const std::vector<uint16_t> &words, const std::vector<int> &changed) {
     QJsonArray values, numbers;
     for (uint16_t w : words)
@@ -115,7 +111,7 @@ std::string ParametersPayload(uint64_t seq, Clock::time_point when, const std::s
     return Compact(object);
 }
 
-std::string EventPayload(uint64_t seq, Clock::time_point when, const std::string &event,
+std::string EventPayload(Stamp seq, Clock::time_point when, const std::string &event,
                          const std::string &detail) {
     QJsonObject object = Sequenced(seq);
     object["time"] = Utc(when);
@@ -124,7 +120,7 @@ std::string EventPayload(uint64_t seq, Clock::time_point when, const std::string
     return Compact(object);
 }
 
-std::string StatsPayload(uint64_t seq, const StatsSummary &stats) {
+std::string StatsPayload(Stamp seq, const StatsSummary &stats) {
     QJsonObject channels, shares;
     for (int c = 0; c < Channels; ++c)
         channels[ChannelNames[c]] = ChannelObject(stats.channels[c]);
@@ -142,26 +138,46 @@ std::string StatsPayload(uint64_t seq, const StatsSummary &stats) {
     return Compact(object);
 }
 
+std::string HealthPayload(Stamp seq, const Health &health) {
+    QJsonObject object = Sequenced(seq);
+    object["time"] = Utc(health.time);
+    object["rows_per_s"] = std::round(health.rowsPerSecond * 100) / 100;
+    if (health.lastReading) object["last_reading"] = Utc(*health.lastReading);
+    object["lost_today_s"] = std::round(health.lostTodaySeconds * 10) / 10;
+    object["spool_bytes"] = static_cast<qint64>(health.spoolBytes);
+    object["spool_bound"] = static_cast<qint64>(health.spoolBound);
+    object["dropped"] = health.dropped;
+    return Compact(object);
+}
+
 std::optional<ReadingsMessage> ParseReadingsPayload(const std::string &payload) {
     const auto object = ObjectOf(payload);
-    if (!object || !(*object)["seq"].isDouble() || !(*object)["readings"].isArray())
-        return std::nullopt;
-    ReadingsMessage message{static_cast<uint64_t>((*object)["seq"].toDouble()), {}};
+    if (!object || !(*object)["readings"].isArray()) return std::nullopt;
+    const auto stamp = StampOf(*object);
+    if (!stamp) return std::nullopt;
+    ReadingsMessage message{*stamp, {}};
     for (const QJsonValue &row : (*object)["readings"].toArray())
         if (auto reading = ReadingOf(row.toArray())) message.readings.push_back(*reading);
     return message;
 }
 
-std::optional<BusState> ParseStatePayload(const std::string &payload) {
+std::optional<StateMessage> ParseStatePayload(const std::string &payload) {
     const auto object = ObjectOf(payload);
     if (!object || !(*object)["state"].isString()) return std::nullopt;
-    BusState state;
-    state.online = (*object)["state"].toString() == "online";
+    const auto stamp = StampOf(*object);
+    if (!stamp) return std::nullopt;
+    StateMessage message{*stamp, {}};
+    BusState &state = message.state;
+    const QString word = (*object)["state"].toString();
+    state.state = word == "online" ? SensorState::Online
+                  : word == "lost" ? SensorState::Lost
+                                   : SensorState::Offline;
     state.ident = (*object)["ident"].toString().toStdString();
     state.port = (*object)["port"].toString().toStdString();
-    state.since =
-        ParseUtcText((*object)["since"].toString().toStdString()).value_or(Clock::time_point{});
-    return state;
+    state.since = ParseUtcText((*object)["since"].toString().toStdString());
+    state.detail = (*object)["detail"].toString().toStdString();
+    state.will = (*object)["will"].toBool();
+    return message;
 }
 
 } // namespace varnik::bus

@@ -1,11 +1,9 @@
 // The publisher's thread turns readings into batches and minutes into
-// statistics, keeps every message in the spool, and hands the spool's
-// messages to the connection in order, a window at a time.
+// statistics and health, keeps every message in the spool, and hands the
+// spool's messages to the connection in order, a window at a time.
 #include "bus/publisher.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 namespace varnik::bus {
@@ -22,20 +20,9 @@ Clock::time_point NextBoundary(Clock::time_point now, std::chrono::milliseconds 
     return Clock::time_point((since / period + 1) * period);
 }
 
-// "100 MB"
-std::string BoundText(uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g MB", static_cast<double>(bytes) / (1 << 20));
-    return text;
-}
-
-std::string DroppedText(const Dropped &dropped, uint64_t bufferBytes) {
-    std::string text = "spool of " + BoundText(bufferBytes) +
-                       " was full: " + std::to_string(dropped.readings) + " readings dropped";
-    if (dropped.firstSeq != 0)
-        text += " (readings messages " + std::to_string(dropped.firstSeq) + " to " +
-                std::to_string(dropped.lastSeq) + ")";
-    return text;
+uint64_t MsOf(Clock::time_point when) {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count());
 }
 
 } // namespace
@@ -49,6 +36,7 @@ Publisher::Publisher(PublisherOptions options, Report report)
       client_(options_.access, options_.root, false,
               {.will = [this] { return Will(); },
                .connected = [this] { Connected(); },
+               .ended = [this] { Ended(); },
                .status = [this](bool, const std::string &text) { report_("bus", text); },
                .message = nullptr,
                .tick = [this] { return Tick(); }}) {}
@@ -57,28 +45,38 @@ Publisher::~Publisher() {
     Stop();
 }
 
-bool Publisher::Start(const std::string &ident, const std::string &port, std::string *error) {
+bool Publisher::Start(const std::string &port, std::string *error) {
     std::lock_guard lock(mutex_);
     if (!spool_.Open(options_.spoolFolder, options_.bufferBytes, error)) return false;
     const Clock::time_point now = Clock::now();
-    state_ = {false, ident, port, now};
+    state_ = {SensorState::Lost, "", port, now, "no sensor answered yet", false};
     batchEnd_ = NextBoundary(now, options_.batch);
     statsEnd_ = NextBoundary(now, options_.statsPeriod);
+    statsBegin_ = now;
     stats_.Begin(now);
+    started_ = true;
     return client_.Start(error);
 }
 
-void Publisher::Identified(const std::string &ident) {
+uint64_t Publisher::NewestKeptMs() {
     std::lock_guard lock(mutex_);
-    if (ident == state_.ident || state_.since == Clock::time_point{}) return;
-    state_.ident = ident;
-    if (state_.online) Keep("state", 0, [this](uint64_t seq) { return StatePayload(seq, state_); });
+    return spool_.NewestReading();
+}
+
+void Publisher::Recovered(const std::vector<BusReading> &readings, bool hole) {
+    std::lock_guard lock(mutex_);
+    for (size_t at = 0; at < readings.size(); at += MaxBatch)
+        KeepReadings(
+            {readings.begin() + at, readings.begin() + std::min(readings.size(), at + MaxBatch)});
+    if (hole) spool_.TakeSeq("readings");
+    client_.Wake();
 }
 
 void Publisher::Reading(const BusReading &reading) {
     std::lock_guard lock(mutex_);
     batch_.push_back(reading);
     stats_.Add(reading.values);
+    health_.Reading(reading.when);
     if (batch_.size() >= MaxBatch) client_.Wake();
 }
 
@@ -87,7 +85,7 @@ void Publisher::Parameters(Clock::time_point when, const std::string &ident,
     std::lock_guard lock(mutex_);
     pending_.push_back([=, this] {
         Keep("parameters", 0,
-             [&](uint64_t seq) { return ParametersPayload(seq, when, ident, words, changed); });
+             [&](Stamp stamp) { return ParametersPayload(stamp, when, ident, words, changed); });
     });
     client_.Wake();
 }
@@ -95,7 +93,7 @@ void Publisher::Parameters(Clock::time_point when, const std::string &ident,
 void Publisher::Event(Clock::time_point when, const std::string &event, const std::string &detail) {
     std::lock_guard lock(mutex_);
     pending_.push_back([=, this] {
-        Keep("events", 0, [&](uint64_t seq) { return EventPayload(seq, when, event, detail); });
+        Keep("events", 0, [&](Stamp stamp) { return EventPayload(stamp, when, event, detail); });
     });
     client_.Wake();
 }
@@ -103,14 +101,15 @@ void Publisher::Event(Clock::time_point when, const std::string &event, const st
 void Publisher::Stop(std::chrono::milliseconds drain) {
     {
         std::lock_guard lock(mutex_);
-        if (state_.since == Clock::time_point{}) return; // not started, or stopped
+        if (!started_) return; // not started, or stopped
+        started_ = false;
         FlushPending();
         FlushBatch();
         FlushStats(Clock::now());
-        state_.online = false;
-        state_.since = Clock::now();
-        Keep("state", 0, [this](uint64_t seq) { return StatePayload(seq, state_); });
-        state_.since = {};
+        state_ = {SensorState::Offline, state_.ident,      state_.port,
+                  Clock::now(),         "monitor stopped", false};
+        stateKnown_ = true;
+        KeepState();
         TellDropped(true);
     }
     Say();
@@ -144,7 +143,7 @@ std::chrono::milliseconds Publisher::Tick() {
     {
         std::lock_guard lock(mutex_);
         const Clock::time_point now = Clock::now();
-        if (state_.since != Clock::time_point{}) {
+        if (started_) {
             Collect(now);
             next =
                 std::chrono::ceil<std::chrono::milliseconds>(std::min(batchEnd_, statsEnd_) - now);
@@ -156,49 +155,31 @@ std::chrono::milliseconds Publisher::Tick() {
     return next;
 }
 
-std::optional<mqtt::will_options> Publisher::Will() {
-    std::lock_guard lock(mutex_);
-    BusState offline = state_;
-    offline.online = false;
-    offline.since = Clock::now();
-    return mqtt::will_options(options_.root + "/state",
-                              StatePayload(spool_.TakeSeq("state"), offline), 1, true);
-}
-
-// A new connection: what the last one had and the broker did not take is
-// handed again (a message may so come twice; its seq tells), and the state
-// goes online ahead of whatever waits.
-void Publisher::Connected() {
-    std::lock_guard lock(mutex_);
-    handed_.clear();
-    if (state_.since == Clock::time_point{}) return;
-    state_.online = true;
-    state_.since = Clock::now();
-    Keep("state", 0, [this](uint64_t seq) { return StatePayload(seq, state_); });
-}
-
 void Publisher::Keep(const std::string &topic, long long readings,
-                     const std::function<std::string(uint64_t seq)> &payload) {
-    Spooled message{.topic = topic, .seq = spool_.TakeSeq(topic), .readings = readings};
+                     const std::function<std::string(Stamp stamp)> &payload) {
+    const Spooled message{.topic = topic, .seq = spool_.TakeSeq(topic), .readings = readings};
     const bool dropping = dropped_.messages > 0;
-    if (const int error = spool_.Put(message, payload(message.seq), &dropped_)) {
-        said_.emplace_back(error == ENOSPC || error == EDQUOT ? "disk-full" : "write-failed",
-                           "cannot keep a " + topic + " message in " + options_.spoolFolder + ": " +
-                               std::strerror(error) + "; " + std::to_string(readings) +
-                               " readings lost");
-        return;
+    const long long droppedBefore = dropped_.readings;
+    if (const int error = spool_.Put(message, payload({spool_.Epoch(), message.seq}), &dropped_))
+        return WriteFailed(topic, readings, error);
+    droppedReadings_ += dropped_.readings - droppedBefore;
+    if (!writeFailing_.empty()) {
+        said_.emplace_back(std::exchange(writeFailing_, {}),
+                           "the spool " + options_.spoolFolder + " keeps messages again; " +
+                               std::to_string(lostMessages_) + " messages (" +
+                               std::to_string(lostReadings_) + " readings) were lost");
+        lostMessages_ = lostReadings_ = 0;
     }
     if (!dropping && dropped_.messages > 0)
         said_.emplace_back("dropped", "spool of " + BoundText(options_.bufferBytes) +
                                           " full: the oldest readings go first");
 }
 
-// Once the broker takes messages again, or at the end, what the full spool
-// gave up is told.
-void Publisher::TellDropped(bool atEnd) {
-    if (dropped_.messages == 0 || !(atEnd || client_.Connected())) return;
-    said_.emplace_back("dropped", DroppedText(dropped_, options_.bufferBytes));
-    dropped_ = {};
+void Publisher::KeepReadings(const std::vector<BusReading> &readings) {
+    if (readings.empty()) return;
+    spool_.NoteNewestReading(MsOf(readings.back().when));
+    Keep("readings", static_cast<long long>(readings.size()),
+         [&](Stamp stamp) { return ReadingsPayload(stamp, readings); });
 }
 
 void Publisher::Say() {
@@ -212,17 +193,21 @@ void Publisher::Say() {
 }
 
 void Publisher::FlushBatch() {
-    if (batch_.empty()) return;
     std::vector<BusReading> batch;
     batch.swap(batch_);
-    Keep("readings", static_cast<long long>(batch.size()),
-         [&](uint64_t seq) { return ReadingsPayload(seq, batch); });
+    KeepReadings(batch);
 }
 
 void Publisher::FlushStats(Clock::time_point end) {
     const StatsSummary summary = stats_.Summary(end);
-    Keep("stats", 0, [&](uint64_t seq) { return StatsPayload(seq, summary); });
+    Keep("stats", 0, [&](Stamp stamp) { return StatsPayload(stamp, summary); });
     stats_.Begin(end);
+    Health health = health_.Take(statsBegin_, end);
+    statsBegin_ = end;
+    health.spoolBytes = spool_.Bytes();
+    health.spoolBound = options_.bufferBytes;
+    health.dropped = droppedReadings_;
+    Keep("health", 0, [&](Stamp stamp) { return HealthPayload(stamp, health); });
 }
 
 void Publisher::FlushPending() {
@@ -232,6 +217,8 @@ void Publisher::FlushPending() {
         keep();
 }
 
+// The next messages of the spool go to the connection, as many as the
+// window leaves room for; none while the broker's refusal is waited out.
 void Publisher::Hand() {
     struct Handing {
         uint64_t order;
@@ -240,13 +227,14 @@ void Publisher::Hand() {
     std::vector<Handing> handing;
     {
         std::lock_guard lock(mutex_);
-        if (!client_.Connected()) return;
-        for (const Spooled &message : spool_.Waiting()) {
-            if (handed_.size() >= Window) break;
+        if (!client_.Connected() || std::chrono::steady_clock::now() < refusedUntil_) return;
+        std::set<uint64_t> handed;
+        for (const auto &h : handed_)
+            handed.insert(h.first);
+        for (const Spooled &message : spool_.Next(Window - handed_.size(), handed)) {
             std::string payload;
-            if (handed_.contains(message.order) || !spool_.Payload(message.order, &payload))
-                continue;
-            handed_.insert(message.order);
+            if (!spool_.Payload(message.order, &payload)) continue;
+            handed_[message.order] = message.topic;
             handing.push_back({message.order, message.topic, std::move(payload)});
         }
     }
@@ -266,6 +254,11 @@ void Publisher::on_success(const mqtt::token &token) {
         std::lock_guard lock(mutex_);
         handed_.erase(order);
         spool_.Remove(order);
+        if (!refusedTopic_.empty()) {
+            said_.emplace_back("bus", "the broker takes messages again");
+            refusedTopic_.clear();
+            refusedWait_ = std::chrono::seconds(0);
+        }
     }
     client_.Wake();
 }
@@ -273,6 +266,7 @@ void Publisher::on_success(const mqtt::token &token) {
 void Publisher::on_failure(const mqtt::token &token) {
     const auto order = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(token.get_user_context()));
     std::lock_guard lock(mutex_);
+    if (token.get_reason_code() >= 0x80) return Refused(order, token.get_reason_code());
     handed_.erase(order); // handed again with the next tick
 }
 

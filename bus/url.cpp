@@ -55,7 +55,17 @@ bool ParseBusUrl(std::string_view text, BusUrl *url, std::string *error) {
         return Refuse(error, text, "not an MQTT URL");
     }
     const size_t slash = rest.find('/');
-    if (!ParseAuthority(rest.substr(0, slash), url))
+    std::string_view authority = rest.substr(0, slash);
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        url->user = authority.substr(0, at);
+        authority.remove_prefix(at + 1);
+        if (url->user.find(':') != std::string::npos)
+            return Refuse(error, "mqtt://USER:...@" + std::string(authority),
+                          "a password in the URL is refused (it would show in the process list); "
+                          "give it with --mqtt-password-file");
+        if (url->user.empty()) return Refuse(error, text, "an empty user before @");
+    }
+    if (!ParseAuthority(authority, url))
         return Refuse(error, text, "no host, or a port that is no number 1 to 65535");
     if (url->port == 0) url->port = url->tls ? TlsPort : PlainPort;
     if (slash != std::string_view::npos) {

@@ -1,6 +1,8 @@
 // Where the plant bus is: a broker's URL as the operator writes it,
-// "mqtt://host[:port]" or "mqtts://host[:port]" (TLS), and for a reader the
-// topic root of one sensor after it: "mqtt://host/varnik/v1/SITE/NAME".
+// "mqtt://[user@]host[:port]" or "mqtts://[user@]host[:port]" (TLS), and for
+// a reader the topic root of one sensor after it:
+// "mqtt://host/varnik/v1/SITE/NAME". A password in the URL is refused: it
+// would stand on the command line for everyone to read; it comes from a file.
 #pragma once
 
 #include <string>
@@ -16,6 +18,7 @@ struct BusUrl {
     std::string host;  // a name, an IPv4 address, or an IPv6 address without brackets
     int port = 0;      // 1883 or 8883 when the URL names none
     std::string topic; // what follows the host's slash, without slashes at either end
+    std::string user;  // the user before "@", empty for none
 };
 
 // Whether `text` is meant as such a URL rather than a file: "mqtt://..." or

@@ -1,4 +1,4 @@
-// Readings and state as they arrive, with the readings' sequence checked.
+// Readings and state as they arrive, with their numbers checked.
 #include "bus/watcher.h"
 
 #include <unistd.h>
@@ -33,22 +33,37 @@ void Watcher::Stop() {
 }
 
 void Watcher::Message(const std::string &topic, const std::string &payload) {
-    if (topic == topic_ + "/state") {
-        if (const auto state = ParseStatePayload(payload)) hooks_.state(*state);
-        return;
-    }
+    if (payload.size() > MaxMessageBytes) return Count(&WatchCounts::refused);
+    if (topic == topic_ + "/state") return State(payload);
+    if (topic == topic_ + "/readings") return Readings(payload);
+}
+
+void Watcher::Readings(const std::string &payload) {
     const auto message = ParseReadingsPayload(payload);
-    if (!message) return;
-    // A seq of 1 after others: the publisher began counting afresh (its
-    // spool folder was new).
-    if (lastSeq_ != 0 && message->seq <= lastSeq_ && message->seq != 1) {
-        if (hooks_.gap) hooks_.gap(-1);
-        return;
-    }
-    if (lastSeq_ != 0 && message->seq > lastSeq_ + 1 && hooks_.gap)
-        hooks_.gap(static_cast<long long>(message->seq - lastSeq_ - 1));
-    lastSeq_ = message->seq;
-    hooks_.readings(message->readings);
+    if (!message) return Count(&WatchCounts::refused);
+    const long long missed = readingsSeq_.Missed(), repeated = readingsSeq_.Repeated();
+    const SeqVerdict verdict = readingsSeq_.Check(message->stamp);
+    if (readingsSeq_.Missed() > missed && hooks_.gap) hooks_.gap();
+    if (readingsSeq_.Missed() != missed)
+        Count(&WatchCounts::missed, readingsSeq_.Missed() - missed);
+    if (readingsSeq_.Repeated() != repeated) Count(&WatchCounts::repeated);
+    if (verdict != SeqVerdict::Repeat) hooks_.readings(message->readings);
+}
+
+// Only a state newer than the last one is told; numbers on state leap (each
+// connection's last will takes one ahead), so none is counted missed.
+void Watcher::State(const std::string &payload) {
+    const auto message = ParseStatePayload(payload);
+    if (!message) return Count(&WatchCounts::refused);
+    const SeqVerdict verdict = stateSeq_.Check(message->stamp);
+    if (verdict == SeqVerdict::First || verdict == SeqVerdict::InOrder ||
+        verdict == SeqVerdict::Wild)
+        hooks_.state(message->state);
+}
+
+void Watcher::Count(long long WatchCounts::*count, long long by) {
+    counts_.*count += by;
+    if (hooks_.counts) hooks_.counts(counts_);
 }
 
 } // namespace varnik::bus

@@ -2,22 +2,38 @@
 // under its topic root and hands them over as they come, keeping the
 // connection up (a lost broker is told and tried again). Used by
 // varnik-ctl watch and the trends window.
+//
+// The readings' numbers are checked as SequenceCheck says: a repeated
+// message is left out, one that comes late is taken, a new epoch is taken
+// from its first message. A message larger than MaxMessageBytes is never
+// parsed; it and any message that is no readings or state message are
+// counted as refused.
 #pragma once
 
 #include "bus/client.h"
 #include "bus/payloads.h"
+#include "bus/sequence_check.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace varnik::bus {
 
+struct WatchCounts {
+    long long missed = 0;   // readings messages that did not come
+    long long repeated = 0; // that came again and were left out
+    long long refused = 0;  // messages too large or unreadable
+};
+
 struct WatchHooks {
-    // A readings message, its rows in order; a message whose seq is not the
-    // one after the last (seq told in `gap` as the number of messages
-    // missed, -1 for one that came again and is left out) is told so.
+    // A readings message, its rows in order.
     std::function<void(const std::vector<BusReading> &readings)> readings;
-    std::function<void(long long missed)> gap;
+    // Messages were missed before the readings that come next: the chart
+    // does not join across.
+    std::function<void()> gap;
+    // The counts, each time one of them changed.
+    std::function<void(const WatchCounts &counts)> counts;
     std::function<void(const BusState &state)> state;
     // The connection: connected or not, in words.
     std::function<void(bool connected, const std::string &text)> connection;
@@ -33,10 +49,15 @@ class Watcher {
 
   private:
     void Message(const std::string &topic, const std::string &payload);
+    void Readings(const std::string &payload);
+    void State(const std::string &payload);
+    void Count(long long WatchCounts::*count, long long by = 1);
 
     std::string topic_;
     WatchHooks hooks_;
-    uint64_t lastSeq_ = 0; // of the last readings message; touched in the library's thread only
+    // Touched in the library's thread only.
+    SequenceCheck readingsSeq_, stateSeq_;
+    WatchCounts counts_;
     BusClient client_;
 };
 

@@ -14,7 +14,9 @@ const char Usage[] =
     "       varnik-ctl [--port P ... | --all] [--borrow] verify [--eeprom] FILE\n"
     "       varnik-ctl [--port P ... | --all] [--borrow] diff A B\n"
     "       varnik-ctl [--port P] [--borrow] measure [-n N]\n"
-    "       varnik-ctl watch URL [--topic T] [-n N] [--time]\n"
+    "       varnik-ctl watch URL [--topic T] [-n N] [--time] [--mqtt-user U]\n"
+    "                  [--mqtt-password-file F] [--mqtt-ca F] [--mqtt-cert F]\n"
+    "                  [--mqtt-key F]\n"
     "       varnik-ctl -h | --help | --version\n";
 
 const char Help[] =
@@ -51,12 +53,14 @@ const char Help[] =
     "               reply with values no sensor measures is left out (it is no\n"
     "               row) and told on standard error\n"
     "  watch URL    print the readings of a sensor on the plant bus (MQTT) as\n"
-    "               measure does, as they come: URL is mqtt://host[:port]/TOPIC\n"
-    "               or mqtts://..., TOPIC the sensor's topic root such as\n"
-    "               varnik/v1/SITE/NAME; N rows with -n, else until\n"
-    "               interrupted. The sensor's state, a lost broker and missed\n"
-    "               messages are told on standard error, and so is a topic\n"
-    "               nobody publishes under (no state nor readings within 5 s)\n"
+    "               measure does, as they come: URL is\n"
+    "               mqtt://[USER@]host[:port]/TOPIC or mqtts://..., TOPIC the\n"
+    "               sensor's topic root such as varnik/v1/SITE/NAME; N rows\n"
+    "               with -n, else until interrupted. The sensor's state, a lost\n"
+    "               broker, and the messages missed, repeated or refused (larger\n"
+    "               than 1 MB, or unreadable) are told on standard error, with\n"
+    "               control characters escaped, and so is a topic nobody\n"
+    "               publishes under (no state nor readings within 5 s)\n"
     "\n"
     "Options:\n"
     "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
@@ -81,6 +85,13 @@ const char Help[] =
     "  --topic T    watch: the sensor's topic root, when the URL names none\n"
     "  --time       watch: each message on standard error begins with its local\n"
     "               time, as the rows' time column writes it\n"
+    "  --mqtt-user U, --mqtt-password-file F\n"
+    "               watch: the user at the broker (or USER@ in the URL), and\n"
+    "               the file whose first line is the password (mode 600)\n"
+    "  --mqtt-ca F, --mqtt-cert F, --mqtt-key F\n"
+    "               watch with mqtts://: the CA certificates the broker is\n"
+    "               checked with (default: the system's), the client's\n"
+    "               certificate and its key\n"
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -132,6 +143,7 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (o.count > 0 && c != "measure" && c != "watch") return "-n belongs to measure and watch";
     if (!o.topic.empty() && c != "watch") return "--topic belongs to watch";
     if (o.stamp && c != "watch") return "--time belongs to watch";
+    if (o.accessGiven && c != "watch") return "the --mqtt options belong to watch";
     if (c == "watch" && (operands.size() != 1 || !o.ports.empty() || o.all))
         return "watch needs one URL and no port";
     if (c == "watch" && o.borrow) return "--borrow belongs to the commands that use a port";
@@ -169,6 +181,14 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             o->ports.push_back(arg.substr(7));
         } else if (arg == "--all") {
             o->all = true;
+        } else if (const bus::AccessOption *option = bus::FindAccessOption(arg)) {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value.empty()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            o->access.*option->field = value;
+            o->accessGiven = true;
         } else if (arg == "--port" || arg == "-o" || arg == "-n" || arg == "--topic") {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             if (value.empty()) {

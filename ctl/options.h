@@ -1,6 +1,8 @@
 // The command line of varnik-ctl.
 #pragma once
 
+#include "bus/access.h"
+
 #include <string>
 #include <vector>
 
@@ -20,14 +22,16 @@ struct Options {
     std::vector<std::string> ports; // every --port given, in order
     bool all = false;               // --all: every sensor that answers
     bool eeprom = false;
-    bool borrow = false; // --borrow: a port varnik-monitor holds is borrowed from it
-    std::string output;  // get: the file to write, empty for standard output; the folder
-                         // of one file a sensor when several are served
-    std::string file;    // send, verify: the parameter file; diff: source A; watch: the URL
-    std::string other;   // diff: source B; a source is "ram", "eeprom" or a file
-    long long count = 0; // measure, watch: rows to print, 0 until interrupted
-    std::string topic;   // watch: the sensor's topic root when the URL names none
-    bool stamp = false;  // watch: each message after its local time
+    bool borrow = false;   // --borrow: a port varnik-monitor holds is borrowed from it
+    std::string output;    // get: the file to write, empty for standard output; the folder
+                           // of one file a sensor when several are served
+    std::string file;      // send, verify: the parameter file; diff: source A; watch: the URL
+    std::string other;     // diff: source B; a source is "ram", "eeprom" or a file
+    long long count = 0;   // measure, watch: rows to print, 0 until interrupted
+    std::string topic;     // watch: the sensor's topic root when the URL names none
+    bool stamp = false;    // watch: each message after its local time
+    bus::BusAccess access; // watch: the --mqtt-* options (the URL is parsed later)
+    bool accessGiven = false;
 };
 
 extern const char Usage[];

@@ -1,6 +1,9 @@
 // varnik-ctl watch: a sensor on the plant bus, its readings printed as REC
-// rows as they come, until -n rows or SIGINT. A lost broker is told on
-// standard error and tried again; a missed readings message is told too.
+// rows as they come, until -n rows or SIGINT. What the bus tells besides
+// (the sensor's state, a lost broker, messages missed, repeated or refused)
+// goes to standard error, every control character in it escaped, so that
+// no text from the bus can move the cursor or forge a line.
+#include "bus/state_text.h"
 #include "bus/watcher.h"
 #include "ctl/commands.h"
 
@@ -30,7 +33,7 @@ struct Watched {
 bus::WatchHooks Hooks(Watched &w) {
     auto tell = [&w](const std::string &message) {
         std::lock_guard lock(w.mutex);
-        w.messages += message + "\n";
+        w.messages += bus::Printable(message) + "\n";
         w.changed.notify_one();
     };
     return {.readings =
@@ -41,19 +44,15 @@ bus::WatchHooks Hooks(Watched &w) {
                         link::AppendMeasurementRow(&w.rows, r.values, link::ToLocalTime(r.when));
                     w.changed.notify_one();
                 },
-            .gap =
-                [tell](long long missed) {
-                    tell(missed < 0 ? "a readings message came again, left out"
-                                    : std::to_string(missed) + " readings messages missed");
-                },
+            .gap = nullptr,
+            .counts = [tell](const bus::WatchCounts &c) { tell(bus::CountsText(c)); },
             .state =
                 [&w, tell](const bus::BusState &s) {
                     {
                         std::lock_guard lock(w.mutex);
                         w.heard = true;
                     }
-                    tell(std::string("sensor ") + (s.online ? "online" : "offline") + ": " +
-                         s.ident + " on " + s.port);
+                    tell(bus::StateText(s));
                 },
             .connection =
                 [&w, tell](bool connected, const std::string &text) {
@@ -99,9 +98,9 @@ bool Interrupted() {
 } // namespace
 
 int Watch(const Options &o) {
-    bus::BusAccess access;
+    bus::BusAccess access = o.access;
     std::string error;
-    if (!bus::ParseBusUrl(o.file, &access.url, &error)) return Fail(ExitUsage, error);
+    if (!bus::ResolveAccess(o.file, &access, &error)) return Fail(ExitUsage, error);
     const std::string topic = o.topic.empty() ? access.url.topic : o.topic;
     if (topic.empty())
         return Fail(ExitUsage,
@@ -125,7 +124,7 @@ int Watch(const Options &o) {
         if (!w.heard && !silenceTold && w.connected &&
             std::chrono::steady_clock::now() - *w.connected >= Silence) {
             silenceTold = true;
-            Say("no publisher on " + topic + ": no state and no readings within " +
+            Say("no publisher on " + bus::Printable(topic) + ": no state and no readings within " +
                     std::to_string(Silence.count()) +
                     " s (is varnik-monitor publishing this sensor, under this prefix?)",
                 o.stamp);

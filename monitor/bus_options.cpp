@@ -1,5 +1,6 @@
 // The options of the plant bus and the settings each sensor is published with.
 #include "bus/access.h"
+#include "monitor/bus_sink.h"
 #include "monitor/settings.h"
 
 #include <QSysInfo>
@@ -42,20 +43,17 @@ std::string CheckPassword(const SensorConfig &sensor, bool ownFile) {
 std::string CheckAccess(const SensorConfig &sensor, bool ownPasswordFile) {
     bus::BusAccess access;
     std::string error;
-    if (!bus::ParseBusUrl(sensor.bus.url, &access.url, &error) || !access.url.topic.empty())
-        return sensor.origin + ": " +
-               (error.empty() ? "the broker's URL names no topic: mqtt://host[:port]" : error);
-    access.caFile = sensor.bus.caFile;
-    access.certFile = sensor.bus.certFile;
-    access.keyFile = sensor.bus.keyFile;
-    access.user = sensor.bus.user;
-    access.passwordFile = sensor.bus.passwordFile;
-    if (!bus::CheckAccess(access, &error)) return sensor.origin + ": " + error;
+    if (!BusAccessOf(sensor.bus, &access, &error)) return sensor.origin + ": " + error;
+    if (!access.url.topic.empty())
+        return sensor.origin + ": the broker's URL names a topic; write mqtt://host[:port]";
     return access.passwordFile.empty() ? std::string() : CheckPassword(sensor, ownPasswordFile);
 }
 
 std::string CheckPrefix(const SensorConfig &sensor) {
     const std::string &prefix = sensor.bus.prefix;
+    if (prefix.starts_with('$'))
+        return sensor.origin + ": the prefix \"" + prefix +
+               "\" begins with $, which the broker keeps for its own topics";
     if (prefix.find_first_of("+#") == std::string::npos && !prefix.starts_with('/') &&
         !prefix.ends_with('/') && prefix.find("//") == std::string::npos)
         return {};
@@ -64,6 +62,13 @@ std::string CheckPrefix(const SensorConfig &sensor) {
 }
 
 } // namespace
+
+bool BusAccessOf(const BusSettings &settings, bus::BusAccess *access, std::string *error) {
+    for (const TextOption &text : TextOptions)
+        if (const bus::AccessOption *option = bus::FindAccessOption(text.name))
+            (*access).*option->field = settings.*text.field;
+    return bus::ResolveAccess(settings.url, access, error);
+}
 
 std::string SetBusOption(const std::string &option, const std::string &value, BusSettings *bus) {
     for (const TextOption &text : TextOptions)

@@ -15,12 +15,7 @@ namespace {
 bus::PublisherOptions Options(const SensorConfig &sensor, const std::string &dataDir) {
     bus::PublisherOptions options;
     std::string error; // the settings were checked when they were read
-    bus::ParseBusUrl(sensor.bus.url, &options.access.url, &error);
-    options.access.caFile = sensor.bus.caFile;
-    options.access.certFile = sensor.bus.certFile;
-    options.access.keyFile = sensor.bus.keyFile;
-    options.access.user = sensor.bus.user;
-    options.access.passwordFile = sensor.bus.passwordFile;
+    BusAccessOf(sensor.bus, &options.access, &error);
     options.root = sensor.bus.prefix + "/" + sensor.name;
     options.spoolFolder = (std::filesystem::path(dataDir) / "bus-spool" / sensor.name).string();
     options.bufferBytes = static_cast<uint64_t>(sensor.bus.bufferMb) << 20;
@@ -30,7 +25,7 @@ bus::PublisherOptions Options(const SensorConfig &sensor, const std::string &dat
 class BusSink : public Sink {
   public:
     BusSink(const SensorConfig &sensor, const std::string &dataDir, Tell tell)
-        : tell_(std::move(tell)), device_(sensor.device),
+        : tell_(std::move(tell)), device_(sensor.device), dataDir_(dataDir), name_(sensor.name),
           publisher_(Options(sensor, dataDir),
                      [this](const std::string &event, const std::string &detail) {
                          std::lock_guard lock(mutex_);
@@ -40,7 +35,12 @@ class BusSink : public Sink {
     void Identified(const std::string &ident) override {
         ident_ = ident;
         Start();
-        publisher_.Identified(ident);
+        publisher_.Online(ident);
+        Relay();
+    }
+    void Lost(WallTime since, const std::string &why) override {
+        Start();
+        publisher_.Lost(since, why);
         Relay();
     }
     void Reading(const link::RowValues &values, WallTime when) override {
@@ -66,13 +66,20 @@ class BusSink : public Sink {
     }
 
   private:
-    // Publishing begins with the sensor's first news, so that the state
-    // and its last will carry the identification when there is one.
+    // Publishing begins with the sensor's first news, before its first
+    // reading: what the record holds and the bus never had (a monitor
+    // killed before it kept its last readings) goes first.
     void Start() {
         if (started_) return;
         started_ = true;
         std::string error;
-        if (!publisher_.Start(ident_, device_, &error)) tell_("bus", error);
+        if (!publisher_.Start(device_, &error)) return tell_("bus", error);
+        bool hole = false;
+        const auto rows = RecordedAfter(dataDir_, name_, publisher_.NewestKeptMs(), &hole);
+        publisher_.Recovered(rows, hole);
+        if (!rows.empty())
+            tell_("bus", "sending " + std::to_string(rows.size()) +
+                             " readings of the record that the bus did not have");
     }
 
     // The publisher's reports become events of the sensor, in its thread.
@@ -87,7 +94,7 @@ class BusSink : public Sink {
     }
 
     Tell tell_;
-    const std::string device_;
+    const std::string device_, dataDir_, name_;
     std::string ident_;
     bool started_ = false;
     std::mutex mutex_; // of reports_

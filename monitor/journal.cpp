@@ -52,7 +52,8 @@ Priority EventPriority(const std::string &event, const std::string &detail) {
         return says(" rows dropped in ") ? PriorityNotice : PriorityWarning;
     if (event == "bus") {
         if (detail.starts_with("connected")) return PriorityInfo;
-        return says("refused user") ? PriorityError : PriorityWarning;
+        // A refused user, connection or message: the operator must act.
+        return says(" refused ") ? PriorityError : PriorityWarning;
     }
     if (says("no sensor answers")) return PriorityWarning;
     for (std::string_view trouble : {"lost", "ident-changed", "dropped"})

@@ -1,6 +1,5 @@
 #include "monitor/parameter_memory.h"
 
-#include "link/parafile_io.h"
 #include "monitor/journal.h"
 #include "rte/arrayfile.h"
 
@@ -15,8 +14,10 @@ constexpr int FieldWidth = 5; // as every parameter file has it
 } // namespace
 
 ParameterMemory::ParameterMemory(std::string path) : path_(std::move(path)) {
+    // The set's size is the protocol's, not the link's count of words, which
+    // this thread's link has not set up yet.
     std::string why;
-    known_ = link::ReadParaFile(path_, last_.data(), &why) == 0; // none yet: the first read
+    known_ = rte::FileToArray(path_.c_str(), last_.data(), link::ImageWords, &why) == 0;
 }
 
 std::string ParameterMemory::Take(const uint16_t *image, std::vector<link::WordDiff> *changed) {

@@ -53,6 +53,12 @@ class Sink {
     // The sensor told its identification (one line): at start, after it was
     // lost, after the window gave it back.
     virtual void Identified(const std::string &ident) { (void)ident; }
+    // The sensor does not answer since `since` (at start: none answered),
+    // for the reason `why`; the next Identified tells it answers again.
+    virtual void Lost(WallTime since, const std::string &why) {
+        (void)since;
+        (void)why;
+    }
     // A measurement taken at `when`: R, G, B, X, Y, INT, C-No.
     virtual void Reading(const link::RowValues &values, WallTime when) {
         (void)values;

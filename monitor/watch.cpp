@@ -129,9 +129,16 @@ void Watch::Hear(const link::LinkNote &note) {
         break;
     }
     case LinkEvent::ParametersRead: ramRead_ = true; break;
-    case LinkEvent::SensorLost:
+    case LinkEvent::SensorLost: {
         if (!quietLoss_) Tell("lost", link::szFailure);
+        const auto since =
+            note.when - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(note.seconds));
+        const std::string why = quietLoss_ ? "no sensor answers: " + why_ : link::szFailure;
+        for (auto &sink : sinks_)
+            sink->Lost(since, why);
         break;
+    }
     case LinkEvent::Reconnected:
     case LinkEvent::OtherSensor: // polling ends, and begins again with it
         Tell("reconnected", "after " + Seconds(Gap(note)));

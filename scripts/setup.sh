@@ -11,7 +11,7 @@ packages=(
   clang clang-format libclang-rt-14-dev lld
   xvfb xauth desktop-file-utils appstream
   mandoc lintian dpkg-dev
-  libpaho-mqttpp-dev libpaho-mqtt-dev mosquitto mosquitto-clients openssl
+  libpaho-mqttpp-dev libpaho-mqtt-dev zlib1g-dev mosquitto mosquitto-clients openssl
   ser2net
   systemd
   tzdata

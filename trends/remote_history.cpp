@@ -1,5 +1,6 @@
 #include "trends/remote_history.h"
 
+#include "bus/state_text.h"
 #include "rte/deferred.h"
 #include "trends/analysis.h"
 #include "trends/live_history.h"
@@ -12,12 +13,15 @@ namespace varnik::trends {
 
 namespace {
 
-// A readings message, or the number of messages missed before the next.
-using Arrival = std::variant<std::vector<bus::BusReading>, long long>;
+// A readings message, or a seam where messages were missed.
+struct Seam {};
+using Arrival = std::variant<std::vector<bus::BusReading>, Seam>;
 
-std::string StateText(const bus::BusState &s) {
-    return std::string("sensor ") + (s.online ? "online" : "offline") + ": " +
-           (s.ident.empty() ? "no identification" : s.ident) + " on " + s.port;
+constexpr auto LongestAhead = std::chrono::hours(1);
+
+bus::BusAccess &RemoteAccess() {
+    static bus::BusAccess access; // set once at start, before any window opens
+    return access;
 }
 
 } // namespace
@@ -27,7 +31,9 @@ struct RemoteInbox {
     std::mutex mutex;
     std::vector<Arrival> arrivals;
     std::string sensor, connection; // the latest, empty when none came
-    bool posted = false;            // a call to take them is on its way
+    bool connected = false;
+    bus::WatchCounts counts;
+    bool posted = false; // a call to take them is on its way
     void (*arrived)() = nullptr;
 
     // Runs `put` under the lock and asks the GUI thread to take what came.
@@ -46,19 +52,26 @@ bus::WatchHooks Hooks(const std::shared_ptr<RemoteInbox> &inbox) {
             [inbox](const std::vector<bus::BusReading> &readings) {
                 inbox->Put([&] { inbox->arrivals.emplace_back(readings); });
             },
-        .gap =
-            [inbox](long long missed) {
-                if (missed > 0) inbox->Put([&] { inbox->arrivals.emplace_back(missed); });
-            },
+        .gap = [inbox] { inbox->Put([&] { inbox->arrivals.emplace_back(Seam{}); }); },
+        .counts = [inbox](const bus::WatchCounts &c) { inbox->Put([&] { inbox->counts = c; }); },
         .state =
-            [inbox](const bus::BusState &s) { inbox->Put([&] { inbox->sensor = StateText(s); }); },
+            [inbox](const bus::BusState &s) {
+                inbox->Put([&] { inbox->sensor = bus::StateText(s); });
+            },
         .connection =
-            [inbox](bool, const std::string &text) {
-                inbox->Put([&] { inbox->connection = text; });
+            [inbox](bool up, const std::string &text) {
+                inbox->Put([&] {
+                    inbox->connection = text;
+                    inbox->connected = up;
+                });
             }};
 }
 
 } // namespace
+
+void SetRemoteAccess(bus::BusAccess access) {
+    RemoteAccess() = std::move(access);
+}
 
 RemoteHistory::RemoteHistory(bus::BusAccess access, void (*arrived)())
     : url_(bus::BrokerText(access.url) + "/" + access.url.topic),
@@ -72,8 +85,8 @@ RemoteHistory::~RemoteHistory() {
 
 std::unique_ptr<RemoteHistory> RemoteHistory::Open(const std::string &url, void (*arrived)(),
                                                    std::string *error) {
-    bus::BusAccess access;
-    if (!bus::ParseBusUrl(url, &access.url, error)) return nullptr;
+    bus::BusAccess access = RemoteAccess();
+    if (!bus::ResolveAccess(url, &access, error)) return nullptr;
     if (access.url.topic.empty()) {
         *error = "the URL names no sensor: mqtt://host[:port]/PREFIX/NAME";
         return nullptr;
@@ -90,16 +103,25 @@ bool RemoteHistory::Take() {
         if (!std::exchange(inbox_->posted, false)) return false;
         arrivals.swap(inbox_->arrivals);
         if (!inbox_->sensor.empty()) sensor_ = std::exchange(inbox_->sensor, {});
-        if (!inbox_->connection.empty()) connection_ = std::exchange(inbox_->connection, {});
+        if (!inbox_->connection.empty()) {
+            connection_ = std::exchange(inbox_->connection, {});
+            brokerLost_ = !inbox_->connected;
+        }
+        counts_ = inbox_->counts;
     }
+    const auto latest = std::chrono::system_clock::now() + LongestAhead;
     for (const Arrival &a : arrivals) {
-        if (const long long *missed = std::get_if<long long>(&a)) {
-            missed_ += *missed;
+        if (std::holds_alternative<Seam>(a)) {
             set_.Data()->Break();
             continue;
         }
-        for (const bus::BusReading &r : std::get<std::vector<bus::BusReading>>(a))
+        for (const bus::BusReading &r : std::get<std::vector<bus::BusReading>>(a)) {
+            if (r.when > latest) {
+                ++ahead_;
+                continue;
+            }
             set_.Append({link::ToLocalTime(r.when), r.values});
+        }
         DropOld(*set_.Data());
     }
     return true;
@@ -107,12 +129,19 @@ bool RemoteHistory::Take() {
 
 std::string RemoteHistory::SourceText() const {
     const rte::TrendData &data = *set_.Data();
-    std::string text = "BUS " + url_ + ": " + sensor_ + ", " + connection_ + "; ";
+    std::string text = "BUS " + url_ + ": " +
+                       (brokerLost_ ? "broker lost, the sensor was last: " : "") + sensor_ + ", " +
+                       connection_ + "; ";
     text += data.Size() == 0
                 ? "no readings yet"
                 : Grouped(data.Size()) + " readings since " + DateTime(data.Time(data.First())) +
                       " (the last 24 hours are kept)";
-    if (missed_ > 0) text += "; " + Counted(missed_, "readings message") + " missed";
+    if (counts_.missed > 0) text += "; " + Counted(counts_.missed, "readings message") + " missed";
+    if (counts_.repeated > 0) text += ", " + Grouped(counts_.repeated) + " repeated";
+    if (counts_.refused > 0) text += ", " + Grouped(counts_.refused) + " refused";
+    if (ahead_ > 0)
+        text +=
+            "; " + Counted(ahead_, "reading") + " timed over an hour ahead of this clock left out";
     return text;
 }
 

@@ -1,7 +1,9 @@
 // A sensor on another machine, watched on the plant bus: its readings kept as
 // they come, as the live history keeps the local sensor's, with its state and
 // the broker's connection in words. A missed readings message is a seam the
-// chart does not join across.
+// chart does not join across. A reading timed more than an hour after this
+// computer's clock is left out and counted: kept, it would push the whole
+// day before it out of the 24 hours kept.
 #pragma once
 
 #include "bus/watcher.h"
@@ -13,6 +15,10 @@
 namespace varnik::trends {
 
 struct RemoteInbox; // what the MQTT library's thread hands over
+
+// The user, password file and TLS files for the sensors opened from now on
+// (varnik-scope's --mqtt-* options); a URL's own user goes before none.
+void SetRemoteAccess(bus::BusAccess access);
 
 class RemoteHistory {
   public:
@@ -29,7 +35,9 @@ class RemoteHistory {
     // texts; GUI thread only. False when nothing came.
     bool Take();
     // The source line: "BUS mqtt://host:1883/varnik/v1/site/line1: sensor
-    // online: IDENT on /dev/ttyUSB0, connected to ...; 1,234 readings since ...".
+    // online since ...: IDENT on /dev/ttyUSB0, connected to ...; 1,234
+    // readings since ...". While the broker is lost the sensor's state is
+    // told as the last known, not as offline.
     std::string SourceText() const;
     // The sensor in short, for an exported image: "BUS: IDENT on PORT at URL".
     std::string SourceName() const;
@@ -39,7 +47,9 @@ class RemoteHistory {
     TrendSet set_;
     std::string sensor_ = "no state yet";
     std::string connection_ = "connecting";
-    long long missed_ = 0; // readings messages that never came
+    bool brokerLost_ = false;
+    bus::WatchCounts counts_;
+    long long ahead_ = 0; // readings left out for a time ahead of the clock
     std::shared_ptr<RemoteInbox> inbox_;
     bus::Watcher watcher_;
 };

@@ -6,7 +6,9 @@
 
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace varnik::bus;
 using namespace testenv;
@@ -32,13 +34,16 @@ class PublisherTest : public ::testing::Test {
             });
         *self = publisher.get();
         std::string error;
-        EXPECT_TRUE(publisher->Start("VARNIK TEST", "/dev/ttyTEST", &error)) << error;
+        EXPECT_TRUE(publisher->Start("/dev/ttyTEST", &error)) << error;
+        publisher->Online("VARNIK TEST");
         return publisher;
     }
-    // Readings at 10 a second for `seconds`.
-    static void Feed(Publisher &publisher, double seconds, uint16_t first = 0) {
+    // Readings at 10 a second for `seconds`, or `perTick` times as many.
+    static void Feed(Publisher &publisher, double seconds, uint16_t first = 0, int perTick = 1) {
         for (int i = 0; i < seconds * 10; ++i) {
-            publisher.Reading({Clock::now(), {static_cast<uint16_t>(first + i), 2, 3, 4, 5, 6, 3}});
+            for (int n = 0; n < perTick; ++n)
+                publisher.Reading(
+                    {Clock::now(), {static_cast<uint16_t>(first + i), 2, 3, 4, 5, 6, 3}});
             QThread::msleep(100);
         }
     }
@@ -81,15 +86,46 @@ TEST_F(PublisherTest, EachTopicCarriesItsMessagesAndTheStateGoesOfflineAtTheEnd)
     publisher->Parameters(Clock::now(), "VARNIK TEST", words, {28, 29});
     publisher->Event(Clock::now(), "lost", "no reply within 2.0 s");
     Feed(*publisher, 2.5);
+    const Clock::time_point lostAt = Clock::now() - seconds(2);
+    publisher->Lost(lostAt, "no reply within 2.0 s");
+    auto states = [](size_t n) {
+        return [n](const std::vector<Received> &m) {
+            return std::count_if(m.begin(), m.end(), [](const Received &r) {
+                       return r.topic.ends_with("/state");
+                   }) == static_cast<long>(n);
+        };
+    };
+    ASSERT_TRUE(all.WaitFor(states(2)));
+    QThread::msleep(1500);
+    publisher->Online("VARNIK TEST");
+    ASSERT_TRUE(all.WaitFor(states(3)));
     publisher->Stop();
     ASSERT_TRUE(all.WaitFor([](auto &m) { return ReadingsIn(m) == 25; }));
 
     const auto state = all.On("/state");
-    ASSERT_GE(state.size(), 2u);
-    EXPECT_EQ(state.front().Json()["state"].toString(), "online");
-    EXPECT_EQ(state.front().Json()["ident"].toString(), "VARNIK TEST");
-    EXPECT_EQ(state.front().Json()["port"].toString(), "/dev/ttyTEST");
-    EXPECT_EQ(state.back().Json()["state"].toString(), "offline");
+    ASSERT_EQ(state.size(), 4u);
+    EXPECT_EQ(state[0].Json()["state"].toString(), "online");
+    EXPECT_EQ(state[0].Json()["ident"].toString(), "VARNIK TEST");
+    EXPECT_EQ(state[0].Json()["port"].toString(), "/dev/ttyTEST");
+    EXPECT_EQ(state[1].Json()["state"].toString(), "lost");
+    EXPECT_EQ(state[1].Json()["since"].toString().toStdString(), UtcText(lostAt));
+    EXPECT_EQ(state[1].Json()["detail"].toString(), "no reply within 2.0 s");
+    EXPECT_EQ(state[2].Json()["state"].toString(), "online");
+    EXPECT_EQ(state[3].Json()["state"].toString(), "offline");
+    for (const Received &r : all.On(""))
+        EXPECT_TRUE(r.Json()["epoch"].toInteger() > 0)
+            << "every message has its epoch: " << r.payload;
+    const auto health = all.On("/health");
+    ASSERT_GE(health.size(), 3u);
+    const QJsonObject second = health[1].Json();
+    double most = 0;
+    for (const Received &h : health)
+        most = std::max(most, h.Json()["rows_per_s"].toDouble());
+    EXPECT_GT(most, 7) << "a whole second of readings at 10 a second";
+    EXPECT_TRUE(second["last_reading"].isString());
+    EXPECT_GT(second["spool_bound"].toInteger(), 0);
+    EXPECT_EQ(second["dropped"].toInteger(), 0);
+    EXPECT_GE(health.back().Json()["lost_today_s"].toDouble(), 3.0) << health.back().payload;
     const auto readings = all.Seqs("/readings");
     EXPECT_GE(readings.size(), 10u) << "a message each 200 ms batch";
     EXPECT_TRUE(NoHole(readings));
@@ -162,10 +198,10 @@ TEST_F(PublisherTest, AFullSpoolDropsTheOldestReadingsAndSaysHowMany) {
     ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
     broker.Stop();
     PublisherOptions options = TestPublisher(broker, spool);
-    options.bufferBytes = 2000;
+    options.bufferBytes = 64 << 10;
     auto publisher = Begin(options);
-    Feed(*publisher, 5);
-    EXPECT_TRUE(Reported("dropped: spool of 0.00190735 MB full: the oldest readings go first"));
+    Feed(*publisher, 3, 0, 100);
+    EXPECT_TRUE(Reported("dropped: spool of 0.0625 MB full: the oldest readings go first"));
     ASSERT_TRUE(broker.Restart());
     auto told = [](const std::vector<Received> &m) {
         return std::find_if(m.begin(), m.end(), [](const Received &r) {
@@ -182,11 +218,43 @@ TEST_F(PublisherTest, AFullSpoolDropsTheOldestReadingsAndSaysHowMany) {
     // that came follow the dropped ones without a hole.
     const int dropped = words[words.indexOf("readings") - 1].toInt();
     const int lastDropped = words.last().chopped(1).toInt();
-    ASSERT_TRUE(all.WaitFor([&](auto &m) { return ReadingsIn(m) + dropped == 50; }))
+    ASSERT_TRUE(all.WaitFor([&](auto &m) { return ReadingsIn(m) + dropped == 3000; }))
         << ReadingsIn(all.On("")) << " came, " << dropped << " dropped";
     const auto seqs = all.Seqs("/readings");
     EXPECT_EQ(seqs.front(), lastDropped + 1u);
     EXPECT_TRUE(NoHole(seqs));
+}
+
+// A spool that cannot write is told once, by its error's name, however many
+// messages (the report's own event among them) fail meanwhile; once it
+// writes again it says how many were lost.
+TEST_F(PublisherTest, ASpoolThatCannotWriteIsToldOnceAndItsEndSaysWhatWasLost) {
+    // No broker: nothing leaves the spool.
+    auto publisher = Begin(TestPublisher(broker, spool));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 0; // every append to a file fails with EFBIG
+    setrlimit(RLIMIT_FSIZE, &small);
+    Feed(*publisher, 2);
+    setrlimit(RLIMIT_FSIZE, &was);
+    ASSERT_TRUE(ReportedWithin("write-failed: the spool ", 5));
+    std::vector<std::string> told;
+    {
+        std::lock_guard lock(mutex);
+        told = reports;
+    }
+    auto count = [&](const std::string &part) {
+        return std::count_if(told.begin(), told.end(), [&](const std::string &r) {
+            return r.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("cannot keep"), 1);
+    EXPECT_EQ(count("write-failed: cannot keep a "), 1)
+        << "a write that fails for no want of space";
+    EXPECT_EQ(count("File too large (EFBIG)"), 1);
+    EXPECT_EQ(count("keeps messages again; "), 1);
 }
 
 TEST_F(PublisherTest, AWrongPasswordIsRefusedWithAClearMessage) {
@@ -230,6 +298,11 @@ TEST_F(PublisherTest, TheAclLetsALinePcWriteOnlyUnderItsOwnPrefix) {
     QThread::msleep(500);
     for (const Received &m : all.On(""))
         EXPECT_TRUE(m.topic.starts_with("varnik/v1/test/line1/")) << m.topic;
+    // The broker's refusal is heard, naming the topic, not taken for a delivery.
+    EXPECT_TRUE(Reported("bus: the broker refused a message on varnik/v1/test/line2/"));
+    EXPECT_TRUE(Reported("bus: the broker refused a message on varnik/v1/test/line2/state: not "
+                         "authorized"));
+    EXPECT_FALSE(Reported("bus: the broker refused a message on varnik/v1/test/line1/"));
 }
 
 TEST_F(PublisherTest, TlsWithACaAndAClientCertificate) {

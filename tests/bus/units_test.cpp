@@ -7,6 +7,7 @@
 #include "bus/url.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,17 +96,30 @@ TEST(BusPayloads, ReadingsGoAndComeBackInUtcToTheMillisecond) {
     EXPECT_EQ(UtcText(when), "2024-03-05T13:07:09.125Z");
     const std::vector<BusReading> readings = {{when, {1200, 2100, 600, 1327, 2322, 1300, 3}},
                                               {when + milliseconds(100), {1, 2, 3, 4, 5, 6, 255}}};
-    const std::string payload = ReadingsPayload(41, readings);
-    EXPECT_EQ(payload, "{\"readings\":[[\"2024-03-05T13:07:09.125Z\",1200,2100,600,1327,2322,"
-                       "1300,3],[\"2024-03-05T13:07:09.225Z\",1,2,3,4,5,6,255]],\"seq\":41}");
+    const std::string payload = ReadingsPayload({1709643000000, 41}, readings);
+    EXPECT_EQ(payload, "{\"epoch\":1709643000000,\"readings\":[[\"2024-03-05T13:07:09.125Z\","
+                       "1200,2100,600,1327,2322,1300,3],[\"2024-03-05T13:07:09.225Z\",1,2,3,4,5,"
+                       "6,255]],\"seq\":41}");
     const auto back = ParseReadingsPayload(payload);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->seq, 41u);
+    EXPECT_EQ(back->stamp.seq, 41u);
+    EXPECT_EQ(back->stamp.epoch, 1709643000000u);
     ASSERT_EQ(back->readings.size(), 2u);
     EXPECT_EQ(back->readings[1].when, readings[1].when);
     EXPECT_EQ(back->readings[1].values, readings[1].values);
-    for (const char *bad : {"", "[]", "{\"seq\":1}", "not json", "{\"seq\":\"x\",\"readings\":[]}"})
+    // No seq a consumer could count on: none, not a number, not whole,
+    // below 1, or beyond what JSON numbers hold exactly.
+    for (const char *bad : {"", "[]", "{\"seq\":1}", "not json", "{\"seq\":\"x\",\"readings\":[]}",
+                            "{\"seq\":-3,\"readings\":[]}", "{\"seq\":0,\"readings\":[]}",
+                            "{\"seq\":1e19,\"readings\":[]}", "{\"seq\":2.5,\"readings\":[]}",
+                            "{\"seq\":2,\"epoch\":-1,\"readings\":[]}"})
         EXPECT_FALSE(ParseReadingsPayload(bad)) << bad;
+    EXPECT_EQ(ParseReadingsPayload("{\"seq\":2,\"readings\":[]}")->stamp.epoch, 0u)
+        << "a message without an epoch counts in epoch 0";
+    // Larger than the bound: refused unread.
+    const std::string huge =
+        "{\"seq\":2,\"readings\":[],\"x\":\"" + std::string(MaxMessageBytes, 'x') + "\"}";
+    EXPECT_FALSE(ParseReadingsPayload(huge));
     // Rows that are no reading are left out, the others kept.
     const auto mixed = ParseReadingsPayload(
         "{\"seq\":2,\"readings\":[[\"2024-03-05T13:07:09.125Z\",1,2,3,4,5,6,70000],"
@@ -117,16 +131,25 @@ TEST(BusPayloads, ReadingsGoAndComeBackInUtcToTheMillisecond) {
 
 TEST(BusPayloads, StateAndEventsCarryTheirFields) {
     const Clock::time_point since = Clock::from_time_t(1709644029);
-    const std::string state = StatePayload(3, {true, "VARNIK \"RGB\" V1.0", "/dev/ttyUSB0", since});
+    const std::string state = StatePayload({5, 3}, {SensorState::Lost, "VARNIK \"RGB\" V1.0",
+                                                    "/dev/ttyUSB0", since, "no reply", false});
     const auto back = ParseStatePayload(state);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(back->online);
-    EXPECT_EQ(back->ident, "VARNIK \"RGB\" V1.0");
-    EXPECT_EQ(back->port, "/dev/ttyUSB0");
-    EXPECT_EQ(back->since, since);
-    EXPECT_EQ(EventPayload(7, since, "lost", "no reply"),
-              "{\"detail\":\"no reply\",\"event\":\"lost\",\"seq\":7,\"time\":\"2024-03-05T13:07:"
-              "09.000Z\"}");
+    EXPECT_EQ(back->state.state, SensorState::Lost);
+    EXPECT_EQ(back->state.ident, "VARNIK \"RGB\" V1.0");
+    EXPECT_EQ(back->state.port, "/dev/ttyUSB0");
+    EXPECT_EQ(back->state.since, since);
+    EXPECT_EQ(back->state.detail, "no reply");
+    EXPECT_EQ(back->stamp.seq, 3u);
+    // The last will: offline, no time, marked.
+    const auto will = ParseStatePayload(
+        StatePayload({5, 9}, {SensorState::Offline, "ID", "/dev/x", std::nullopt, "", true}));
+    ASSERT_TRUE(will);
+    EXPECT_TRUE(will->state.will);
+    EXPECT_FALSE(will->state.since);
+    EXPECT_EQ(EventPayload({5, 7}, since, "lost", "no reply"),
+              "{\"detail\":\"no reply\",\"epoch\":5,\"event\":\"lost\",\"seq\":7,\"time\":\"2024-"
+              "03-05T13:07:09.000Z\"}");
 }
 
 TEST(MinuteStats, SumsChannelsColourSharesAndTheLongestRunOfNone) {
@@ -146,7 +169,7 @@ TEST(MinuteStats, SumsChannelsColourSharesAndTheLongestRunOfNone) {
     EXPECT_EQ(s.colours[4], 1);
     EXPECT_EQ(s.none, 5);
     EXPECT_EQ(s.longestNone, 3);
-    const QString json = QString::fromStdString(StatsPayload(1, s));
+    const QString json = QString::fromStdString(StatsPayload({1, 1}, s));
     EXPECT_TRUE(json.contains("\"cno\":{\"3\":0.25,\"4\":0.125,\"none\":0.625}"))
         << qPrintable(json);
     EXPECT_TRUE(json.contains("\"longest_none\":3")) << qPrintable(json);
@@ -155,64 +178,120 @@ TEST(MinuteStats, SumsChannelsColourSharesAndTheLongestRunOfNone) {
 class SpoolTest : public ::testing::Test {
   protected:
     Spooled Put(Spool &spool, const std::string &topic, long long readings, size_t size,
-                Dropped *dropped) {
+                Dropped *dropped, char fill = 'x') {
         Spooled m{.topic = topic, .seq = spool.TakeSeq(topic), .readings = readings};
-        EXPECT_EQ(spool.Put(m, std::string(size, 'x'), dropped), 0);
+        EXPECT_EQ(spool.Put(m, std::string(size, fill), dropped), 0);
         return m;
+    }
+    static std::vector<Spooled> All(const Spool &spool) { return spool.Next(1 << 20, {}); }
+    // The bytes the folder's files take on disk, from the file system.
+    uint64_t DiskUse() const {
+        uint64_t bytes = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            struct stat info {};
+            stat(entry.path().c_str(), &info);
+            bytes += static_cast<uint64_t>(info.st_blocks) * 512;
+        }
+        return bytes;
     }
     QTemporaryDir dir;
     std::string folder = dir.filePath("spool").toStdString();
 };
 
-TEST_F(SpoolTest, KeepsMessagesAndNumbersAcrossARestart) {
+TEST_F(SpoolTest, KeepsMessagesNumbersAndItsEpochAcrossARestart) {
     std::string error;
     Dropped dropped;
+    uint64_t epoch = 0;
     {
         Spool spool;
         ASSERT_TRUE(spool.Open(folder, 1 << 20, &error)) << error;
+        epoch = spool.Epoch();
+        EXPECT_GT(epoch, 0u);
         Put(spool, "readings", 10, 100, &dropped);
         Put(spool, "events", 0, 50, &dropped);
         Put(spool, "readings", 10, 100, &dropped);
-        spool.Remove(spool.Waiting().front().order);
+        spool.Remove(All(spool).front().order);
     }
     Spool again;
     ASSERT_TRUE(again.Open(folder, 1 << 20, &error)) << error;
-    const auto waiting = again.Waiting();
-    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(again.Epoch(), epoch);
+    const auto waiting = All(again);
+    ASSERT_EQ(waiting.size(), 2u) << "what the broker took is not sent again";
     EXPECT_EQ(waiting[0].topic, "events");
     EXPECT_EQ(waiting[1].seq, 2u);
     std::string payload;
     ASSERT_TRUE(again.Payload(waiting[1].order, &payload));
     EXPECT_EQ(payload, std::string(100, 'x'));
-    EXPECT_EQ(again.TakeSeq("readings"), 3u);
-    EXPECT_EQ(again.TakeSeq("stats"), 1u);
-    EXPECT_EQ(dropped.messages, 0);
+    // Every message taken: the numbers go on from the kept sequence alone.
+    for (const Spooled &m : waiting)
+        again.Remove(m.order);
+    Spool third;
+    ASSERT_TRUE(third.Open(folder, 1 << 20, &error)) << error;
+    EXPECT_EQ(third.Size(), 0u);
+    EXPECT_EQ(third.TakeSeq("readings"), 3u);
+    EXPECT_EQ(third.TakeSeq("events"), 2u);
+    EXPECT_EQ(third.TakeSeq("stats"), 1u);
+    EXPECT_EQ(third.Epoch(), epoch);
 }
 
-TEST_F(SpoolTest, PastItsBoundTheOldestReadingsGoFirst) {
+TEST_F(SpoolTest, AMessageCutShortByACrashIsLeftOutAndTheRestKept) {
+    std::string error;
+    Dropped dropped;
+    {
+        Spool spool;
+        ASSERT_TRUE(spool.Open(folder, 1 << 20, &error)) << error;
+        Put(spool, "readings", 10, 300, &dropped, 'a');
+        Put(spool, "readings", 10, 300, &dropped, 'b');
+    }
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".seg")
+            std::filesystem::resize_file(entry.path(), entry.file_size() - 10);
+    Spool again;
+    ASSERT_TRUE(again.Open(folder, 1 << 20, &error)) << error;
+    const auto waiting = All(again);
+    ASSERT_EQ(waiting.size(), 1u);
+    std::string payload;
+    ASSERT_TRUE(again.Payload(waiting[0].order, &payload));
+    EXPECT_EQ(payload, std::string(300, 'a'));
+    Put(again, "readings", 10, 300, &dropped, 'c');
+    EXPECT_EQ(All(again).back().seq, 3u) << "the cut message's number is not used again";
+}
+
+TEST_F(SpoolTest, ItsDiskUseStaysWithinTheBoundTheOldestReadingsGoingFirst) {
     std::string error;
     Spool spool;
-    ASSERT_TRUE(spool.Open(folder, 1000, &error)) << error;
+    const uint64_t bound = 96 << 10;
+    ASSERT_TRUE(spool.Open(folder, bound, &error)) << error;
     Dropped dropped;
     Put(spool, "events", 0, 100, &dropped);
-    for (int i = 0; i < 4; ++i)
-        Put(spool, "readings", 10, 200, &dropped);
-    EXPECT_EQ(dropped.messages, 0);
-    Put(spool, "readings", 10, 200, &dropped); // 1100 bytes and headers: the first readings go
-    EXPECT_EQ(dropped.messages, 1);
-    EXPECT_EQ(dropped.readings, 10);
+    for (int i = 0; i < 400; ++i) {
+        Put(spool, "readings", 10, 600, &dropped);
+        ASSERT_LE(spool.Bytes(), bound);
+        ASSERT_LE(DiskUse(), bound) << "after " << i << " messages";
+    }
+    EXPECT_GT(dropped.messages, 200);
+    EXPECT_EQ(dropped.readings, dropped.messages * 10);
     EXPECT_EQ(dropped.firstSeq, 1u);
-    EXPECT_LE(spool.Bytes(), 1000u);
-    EXPECT_EQ(spool.Waiting().front().topic, "events") << "the event stays";
+    std::vector<uint64_t> readings;
+    long long events = 0;
+    for (const Spooled &m : All(spool)) {
+        if (m.topic == "readings") readings.push_back(m.seq);
+        events += m.topic == "events";
+    }
+    EXPECT_EQ(events, 1) << "the event stays";
+    ASSERT_FALSE(readings.empty());
+    EXPECT_EQ(readings.front(), dropped.lastSeq + 1) << "readings go oldest first";
+    EXPECT_EQ(readings.back(), 400u);
+    EXPECT_EQ(readings.size(), readings.back() - readings.front() + 1) << "without a hole";
     // A new state replaces the one waiting and goes first.
     Put(spool, "state", 0, 10, &dropped);
     Put(spool, "state", 0, 10, &dropped);
-    const auto waiting = spool.Waiting();
-    EXPECT_EQ(waiting.front().topic, "state");
-    EXPECT_EQ(waiting.front().seq, 2u);
-    EXPECT_EQ(std::count_if(waiting.begin(), waiting.end(),
-                            [](const Spooled &m) { return m.topic == "state"; }),
-              1);
+    const auto now = All(spool);
+    EXPECT_EQ(now.front().topic, "state");
+    EXPECT_EQ(now.front().seq, 2u);
+    EXPECT_EQ(
+        std::count_if(now.begin(), now.end(), [](const Spooled &m) { return m.topic == "state"; }),
+        1);
 }
 
 } // namespace

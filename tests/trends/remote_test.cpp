@@ -29,13 +29,21 @@ class Monitor : private mqtt::iaction_listener {
         return QTest::qWaitFor(
             [&] { return client_.Publish(root_ + end, payload, retained, nullptr, *this); });
     }
+    // The retained state: online, no time.
+    bool Online() {
+        return Send(
+            "/state",
+            bus::StatePayload(
+                {1, 1}, {bus::SensorState::Online, "VARNIK TEST", "/dev/ttyTEST", {}, "", false}),
+            true);
+    }
     // A batch of `rows` readings, 100 ms apart from `first`, RED counting from `red`.
     bool Readings(uint64_t seq, bus::Clock::time_point first, uint16_t red, int rows) {
         std::vector<bus::BusReading> readings;
         for (int i = 0; i < rows; ++i)
             readings.push_back({first + std::chrono::milliseconds(100 * i),
                                 {static_cast<uint16_t>(red + i), 2000, 600, 1300, 2300, 1200, 3}});
-        return Send("/readings", bus::ReadingsPayload(seq, readings));
+        return Send("/readings", bus::ReadingsPayload({1, seq}, readings));
     }
 
   private:
@@ -67,17 +75,23 @@ TEST_F(RemoteTest, TheReadingsComeAsALiveRecordingWithTheSensorsState) {
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
-    ASSERT_TRUE(monitor.Send(
-        "/state", bus::StatePayload(1, {true, "VARNIK TEST", "/dev/ttyTEST", {}}), true));
+    ASSERT_TRUE(monitor.Online());
     const auto first = std::chrono::floor<std::chrono::milliseconds>(bus::Clock::now());
     ASSERT_TRUE(monitor.Readings(1, first, 100, 10));
     ASSERT_TRUE(monitor.Readings(2, first + std::chrono::seconds(1), 110, 10));
     ASSERT_TRUE(monitor.Readings(4, first + std::chrono::seconds(3), 120, 5)); // 3 never came
+    ASSERT_TRUE(monitor.Readings(4, first + std::chrono::seconds(3), 120, 5)); // again
+    // A reading timed two days ahead is left out; the day before it stays.
+    ASSERT_TRUE(monitor.Readings(5, first + std::chrono::hours(48), 999, 1));
+    ASSERT_TRUE(SourceHas("timed over an hour ahead"));
     ASSERT_TRUE(SourceHas("25 readings"));
     const std::string source = Text(tid::TrendsSource);
     EXPECT_EQ(source.find("BUS " + url + ": sensor online: VARNIK TEST on /dev/ttyTEST"), 0u)
         << source;
-    EXPECT_NE(source.find("; 1 readings message missed"), std::string::npos) << source;
+    EXPECT_NE(source.find("; 1 readings message missed, 1 repeated; 1 reading timed over an hour "
+                          "ahead of this clock left out"),
+              std::string::npos)
+        << source;
 
     const rte::TrendData &data = *Chart()->Data();
     ASSERT_EQ(data.Size(), 25);
@@ -94,13 +108,18 @@ TEST_F(RemoteTest, TheReadingsComeAsALiveRecordingWithTheSensorsState) {
 TEST_F(RemoteTest, ALostBrokerIsToldAndFoundAgain) {
     ASSERT_TRUE(trends::OpenRecordings({url}));
     ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
-    broker.Stop();
-    // "lost the broker ..." or, once tried again, "cannot reach the broker ..."
-    ASSERT_TRUE(SourceHas("the broker mqtt://127.0.0.1")) << Text(tid::TrendsSource);
-    ASSERT_TRUE(broker.Restart());
-    ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     Monitor monitor(broker);
     ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(monitor.Online());
+    ASSERT_TRUE(SourceHas("sensor online"));
+    broker.Stop();
+    // "lost the broker ..." or, once tried again, "cannot reach the broker
+    // ...": the sensor's state is the last known, not offline.
+    ASSERT_TRUE(SourceHas("the broker mqtt://127.0.0.1")) << Text(tid::TrendsSource);
+    EXPECT_TRUE(SourceHas("broker lost, the sensor was last: sensor online"))
+        << Text(tid::TrendsSource);
+    ASSERT_TRUE(broker.Restart());
+    ASSERT_TRUE(SourceHas("connected to mqtt://127.0.0.1"));
     ASSERT_TRUE(monitor.Readings(1, bus::Clock::now(), 100, 3));
     EXPECT_TRUE(SourceHas("3 readings"));
 }
