@@ -5,9 +5,11 @@
 # REC recording every measurement), then the colour teach and the graphs (6),
 # then the display work of one cycle, TRENDS on a day's and a week's recording,
 # and varnik-monitor with 16 sensors (MONITOR_SECONDS of rate and CPU, then
-# MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min)
-# and the CPU its live rules add for 16 and 100 sensors,
-# then the plant bus: 16 sensors through one mosquitto and a replay (about 2 min).
+# MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min),
+# then the plant bus: 16 sensors through one mosquitto and a replay (about 2 min),
+# then SEND, GET and GO through ser2net on 127.0.0.1 (about 2 min); the CPU
+# varnik-monitor's live rules add for 16 and 100 sensors comes after the
+# monitor's figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -38,3 +40,6 @@ echo
 "$bin/bench_rules"
 echo
 "$bin/bench_bus"
+echo
+echo "SEND, GET and GO through ser2net (rfc2217:// and tcp://) against the same on the terminal:"
+"$bin/bench_net" 2>/dev/null

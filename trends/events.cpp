@@ -2,6 +2,7 @@
 
 #include "link/event_log_reader.h"
 #include "link/events.h"
+#include "panel/connection.h"
 #include "rte/state_reset.h"
 #include "spc/text.h"
 #include "spc/trend_set.h"
@@ -88,7 +89,7 @@ const std::vector<TrendEvent> &LiveEvents() {
 }
 
 void KeepLiveEvents() {
-    link::ObserveLink(MarkLinkNote);
+    panel::conn.ObserveLink(MarkLinkNote);
 }
 
 void MarkTeachIn(int row) {

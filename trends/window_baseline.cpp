@@ -6,6 +6,7 @@
 #include "link/ident_text.h"
 #include "link/image.h"
 #include "link/parafile_io.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -31,7 +32,7 @@ constexpr char BaselineTypes[] = "*.baseline";
 
 // The live sensor's identification on one line, without the blanks that pad it.
 std::string LiveIdent() {
-    std::string ident = link::IdentText(link::szIdent);
+    std::string ident = link::IdentText(panel::conn.szIdent);
     ident.erase(ident.find_last_not_of(' ') + 1);
     return ident;
 }
@@ -59,7 +60,7 @@ std::optional<Fingerprint> AskForParameters(const std::string &why) {
 RecordedSensor TrendsWindow::SensorOf(int64_t from, int64_t to) const {
     if (IsLive()) {
         RecordedSensor live{LiveIdent(), std::nullopt, {}};
-        if (const uint16_t *ram = link::KnownImage(link::RamTarget))
+        if (const uint16_t *ram = panel::conn.KnownImage(link::RamTarget))
             live.parameters = TakeFingerprint(ram);
         else
             live.why = "the sensor's RAM was neither read nor written since it was connected";

@@ -1,7 +1,6 @@
 // What the trends window tells in words: the statistics of the view, the
 // line under the buttons, and the title of an exported image.
-#include "link/image.h"
-#include "link/waits.h"
+#include "panel/connection.h"
 #include "rte/serial.h"
 #include "spc/text.h"
 #include "trends/live_history.h"
@@ -210,10 +209,10 @@ std::string TrendsWindow::SourceText() const {
 std::vector<std::string> TrendsWindow::ImageTitle() const {
     const Rows rows = InView();
     const rte::TrendData &data = *shown_->Data();
-    const std::string source =
-        IsRemote() ? remote_->SourceName()
-        : IsLive() ? "LIVE: " + std::string(link::szIdent) + " on " + rte::ComPortDevice(link::com)
-                   : Files(recording_.paths);
+    const std::string source = IsRemote() ? remote_->SourceName()
+                               : IsLive() ? "LIVE: " + std::string(panel::conn.szIdent) + " on " +
+                                                rte::ComPortDevice(panel::conn.com)
+                                          : Files(recording_.paths);
     std::string span = rows.Count() > 0 ? DateTime(data.Time(rows.from)) + " to " +
                                               DateTime(data.Time(rows.to - 1))
                                         : "no readings";
