@@ -26,9 +26,11 @@ void LiveSubgroups::Begin(WallTime when) {
     open_ = true;
     readings_ = 0;
     if (size_.kind != spc::SubgroupSize::Time) return;
+    // The span's end on the whole millisecond, as the local clock has it.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
     const int64_t local = LocalMs(when);
     const int64_t start = local - (local % size_.value + size_.value) % size_.value;
-    end_ = when + std::chrono::milliseconds(start + size_.value - local);
+    end_ = WallTime(ms + std::chrono::milliseconds(start + size_.value - local));
 }
 
 std::optional<bus::StatsSummary> LiveSubgroups::Add(const link::RowValues &values, WallTime when) {

@@ -7,6 +7,7 @@
 #include "tests/bus/bus_fixture.h"
 #include "tests/support/baseline_fixture.h"
 #include "tests/support/monitor_process.h"
+#include "tests/support/test_env.h"
 
 #include <QThread>
 #include <atomic>
