@@ -3,7 +3,7 @@
 // whatever is shown; and the source line never runs past the window.
 #include "link/image.h"
 #include "link/parafile_io.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "rte/popup.h"
 #include "spc/baseline.h"
@@ -147,10 +147,10 @@ TEST_F(BaselineWindowTest, AskedForTheParameterSetWhereTheReadingsDoNotTellIt) {
         << popups.messages[0].text;
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    link::pp[27] = 150;
+    panel::conn.pp[27] = 150;
     const std::string parameters = dir.filePath("line.dat").toStdString();
     std::string why;
-    ASSERT_EQ(link::WriteParaFile(parameters, &why), 0) << why;
+    ASSERT_EQ(link::WriteParaFile(parameters, panel::conn.pp, &why), 0) << why;
     popups.fileAnswers.clear();
     popups.fileAnswers.push_back(parameters);
     Saved();
@@ -177,8 +177,8 @@ class LiveBaselineTest : public testenv::WithSim<BaselineWindowTest> {};
 // connection.
 TEST_F(LiveBaselineTest, SavedWithTheConnectedSensorAndItsRam) {
     trends::KeepLiveHistory();
-    link::InitRS232(1);
-    link::transbeg = 0;
+    panel::conn.InitRS232(1);
+    panel::conn.transbeg = 0;
     Stream(6);
     trends::OpenTrends();
     Choose(tid::TrendsSubgroup, 0); // every reading
