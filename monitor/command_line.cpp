@@ -80,8 +80,9 @@ const char Help[] =
     "  0   ended by SIGTERM or SIGINT\n"
     "  64  the command line or a configuration file is wrong (the message names\n"
     "      the line)\n"
-    "  71  the system allows too few open files for the sensors (each takes\n"
-    "      up to 16; the soft limit is raised to the hard one first)\n"
+    "  71  the system refuses what the monitor needs: too few open files for\n"
+    "      the sensors (each takes up to 16; the soft limit is raised to the\n"
+    "      hard one first), or the descriptors of the signals and the wake-up\n"
     "  73  the data folder cannot be made or written\n"
     "  75  another varnik-monitor watches a sensor of that name with its files in\n"
     "      the same data folder (NAME.lock there)\n";
