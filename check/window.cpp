@@ -13,6 +13,7 @@
 #include "panel/ids.h"
 #include "panel/windows.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
@@ -154,7 +155,7 @@ int CBF_CheckLines(int, int, int event, void *, int, int) {
     if (highlighted[0] >= 0 || highlighted[1] >= 0)
         teach::ZoomToRows(highlighted[0], highlighted[1]);
     else
-        teach::SendToBack(panel::id::GraphData2);
+        rte::SendToBack(panel::panel, id::GraphData2);
     return 0;
 }
 
