@@ -144,7 +144,7 @@ void CheckWindow::PickLine(int index) {
     if (highlighted_[0] >= 0 || highlighted_[1] >= 0)
         teach::ZoomToRows(highlighted_[0], highlighted_[1]);
     else
-        rte::SendToBack(panel::panel, id::GraphData2);
+        rte::SendToBack(panel::panel, panel::id::GraphData2);
 }
 
 void FollowPolling(const link::LinkNote &note) {
