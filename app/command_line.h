@@ -19,10 +19,12 @@ struct StartOptions {
 // when one was.
 bool AnsweredAtOnce(int argc, char **argv);
 
-// The options, once the layer has taken its own. --trends takes the
-// arguments after it up to the next option. What is wrong (an unknown
-// option, --trends without a file or with one that does not exist, --port
-// without a port) is told in one line on standard error and left aside.
-StartOptions ReadStartOptions(int argc, char **argv);
+extern const char Usage[];
+
+// The options, once the layer has taken its own. The files after --trends
+// belong to it; one that does not exist is told on standard error and left
+// aside. False, with *error, when the line does not follow the usage (an
+// unknown option, an option without its value, a port that is none).
+bool ReadStartOptions(int argc, char **argv, StartOptions *options, std::string *error);
 
 } // namespace varnik::app

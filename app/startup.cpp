@@ -12,6 +12,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
+#include "rte/command_line.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -85,7 +86,11 @@ void OpenRecordingAlone(const std::vector<std::string> &files) {
 int WinMain(int argc, char **argv) {
     if (AnsweredAtOnce(argc, argv)) return 0;
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
-    const StartOptions options = ReadStartOptions(argc, argv);
+    StartOptions options;
+    if (std::string error; !ReadStartOptions(argc, argv, &options, &error)) {
+        CloseCVIRTE();
+        return rte::RefuseCommandLine("varnik-scope", error, Usage);
+    }
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {

@@ -4,8 +4,10 @@
 #   link/     the sensor link alone: its own headers and rte/'s headers of
 #             the ports, files, settings and timer, none of the panel's; no
 #             globals (a connection object holds its state)
-#   panel/    includes rte/, and of link/ the connection the window holds
-#   view/, teach/  include rte/, panel/, link/ and each other
+#   panel/    includes rte/, and of link/ the connection the window holds and
+#             the protocol's sizes (the teach table)
+#   view/     includes rte/, panel/ and link/
+#   teach/    includes rte/, panel/, link/ and view/
 #   command/  includes rte/, panel/, link/, view/ and teach/
 #   sim/      speaks the protocol without the panel: link/ only
 #   spc/      the control charts' arithmetic and saved baselines, widget-free:
@@ -41,12 +43,13 @@ only() { # folder, pattern of the only headers it may include
 }
 forbid rte 'app|panel|link|spc|view|teach|command|sim|ctl|trends|check|compare|lending'
 forbid panel 'app|spc|view|teach|command|sim|ctl|trends|check|compare|lending'
-tell panel "link/ but its connection" "$(includes panel | grep '#include "link/' | grep -v 'link/connection\.h' || true)"
+tell panel "link/ but its connection and protocol" "$(includes panel | grep '#include "link/' | grep -vE 'link/(connection|protocol)\.h' || true)"
 only spc 'spc/[a-z_]+\.h|link/[a-z_]+\.h|rte/(trend_data|file_write)\.h'
 only link 'link/[a-z_]+\.h|rte/(port|serial|arrayfile|file_write|settings|utility)\.h'
 # A connection owns what the link knows: link/ keeps no globals of its own.
 tell link "globals" "$(grep -rnE 'thread_local|^extern' link/ || true)"
-for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|check|compare'; done
+forbid view 'app|command|ctl|trends|check|compare|teach'
+forbid teach 'app|command|ctl|trends|check|compare'
 forbid command 'app|ctl|sim|trends|check|compare'
 forbid sim 'app|panel|spc|view|teach|command|ctl|trends|check|compare'
 forbid trends 'app|ctl|sim|check|compare'
@@ -57,7 +60,7 @@ forbid bench ctl
 forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor'
 forbid bus 'app|panel|spc|view|teach|command|sim|ctl|trends|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
-only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|spc/[a-z_]+\.h|rte/(port|serial|net_address|arrayfile|file_write|settings|utility|build_info)\.h'
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|spc/[a-z_]+\.h|rte/(port|serial|net_address|arrayfile|file_write|settings|utility|build_info|command_line)\.h'
 for folder in rte panel link spc view teach command sim trends check compare app ctl lending bus; do
     forbid "$folder" monitor
 done

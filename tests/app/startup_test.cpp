@@ -139,6 +139,33 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
     }
 }
 
+// A line that does not follow the usage ends the program before any window,
+// as varnik-ctl and varnik-monitor end: one line, the usage, status 64.
+TEST(CommandLineTest, AWrongLineEndsWith64BeforeAnyWindow) {
+    const struct {
+        QStringList args;
+        std::string error;
+    } cases[] = {
+        {{"--baud", "9600"}, "varnik-scope: unknown option --baud\n"},
+        {{"--port"}, "varnik-scope: --port needs a value\n"},
+        {{"--port=17"}, "varnik-scope: --port wants a number from 1 to 16"},
+        {{"recording.csv"}, "varnik-scope: unexpected argument recording.csv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationDirPath() + "/varnik-scope", c.args);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_EQ(run.exitCode(), 64);
+        const std::string err = run.readAllStandardError().toStdString();
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+        EXPECT_NE(err.find("\nusage: varnik-scope [--port P]"), std::string::npos) << err;
+    }
+}
+
 // A window whose panel file is missing says so and what to do, and opens when
 // it is there again.
 TEST_F(StartupTest, AWindowWithoutItsPanelFileIsToldInAPopup) {

@@ -1,9 +1,10 @@
-#include "teach/teach_table.h"
+#include "panel/teach_table.h"
+
 #include "rte/state_reset.h"
 
 #include <algorithm>
 
-namespace varnik::teach {
+namespace varnik::panel {
 
 uint16_t ctt[TableRows][TableColumns];
 
@@ -17,4 +18,4 @@ const rte::StateReset registered(ResetTeachTableState);
 
 } // namespace
 
-} // namespace varnik::teach
+} // namespace varnik::panel
