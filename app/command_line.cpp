@@ -12,7 +12,8 @@ namespace varnik::app {
 
 namespace {
 
-const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ...]";
+const char Synopsis[] =
+    "varnik-scope [--port P] [--trends FILE.csv ...] [--board mqtt://HOST/varnik/v1/#]";
 
 const char Help[] =
     "\n"
@@ -32,7 +33,11 @@ const char Help[] =
     "  --trends mqtt://[USER@]HOST[:PORT]/PREFIX/NAME\n"
     "                     the same with the live readings of a sensor that\n"
     "                     varnik-monitor publishes on the plant bus (mqtts:// for TLS)\n"
-    "  --mqtt-user U      with --trends mqtt[s]://: the user at the broker\n"
+    "  --board mqtt://[USER@]HOST[:PORT]/varnik/v1/#\n"
+    "                     open the board: every sensor that varnik-monitor publishes\n"
+    "                     under that topic filter, a tile each, grouped by site\n"
+    "                     (mqtts:// for TLS); without --port no port is opened\n"
+    "  --mqtt-user U      with --trends mqtt[s]:// and --board: the user at the broker\n"
     "  --mqtt-password-file F\n"
     "                     the file whose first line is the password (mode 600)\n"
     "  --mqtt-ca F, --mqtt-cert F, --mqtt-key F\n"
@@ -74,6 +79,12 @@ std::optional<std::string> Port(const std::string &port) {
     return std::nullopt;
 }
 
+std::optional<std::string> Board(const std::string &url) {
+    if (bus::IsBusUrl(url)) return url;
+    Tell("--board wants the broker and a topic filter: --board mqtt://HOST/varnik/v1/#");
+    return std::nullopt;
+}
+
 } // namespace
 
 bool AnsweredAtOnce(int argc, char **argv) {
@@ -98,6 +109,8 @@ StartOptions ReadStartOptions(int argc, char **argv) {
                 AddTrendsFile(argv[++i], &options.trendsFiles);
         } else if (Named(arg, "--port")) {
             options.port = Port(Value("--port", argc, argv, &i));
+        } else if (Named(arg, "--board")) {
+            options.board = Board(Value("--board", argc, argv, &i));
         } else if (const bus::AccessOption *option =
                        bus::FindAccessOption(arg.substr(0, arg.find('=')))) {
             options.busAccess.*option->field = Value(option->name, argc, argv, &i);

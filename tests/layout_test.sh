@@ -10,7 +10,10 @@
 #   sim/      speaks the protocol without the panel: link/ only
 #   trends/, check/, compare/ include no app/, no ctl/ and not each other
 #             (trends/ watches a sensor on the plant bus through bus/);
-#             only app/, tests/ and bench/ include them
+#             only app/, board/, tests/ and bench/ include them
+#   board/    the plant board: includes as trends/ does, and trends/ to open
+#             it on a sensor; no check/ or compare/; only app/, tests/ and
+#             bench/ include it
 #   app/      is included by app/, tests/ and bench/ only
 #   ctl/      includes rte/, link/, bus/ and lending/ only; nothing but ctl/ and tests/ includes it
 #   bus/      the plant bus (MQTT), widget-free: includes rte/ and link/ only
@@ -36,22 +39,23 @@ forbid() { # folder, pattern of forbidden include folders
 only() { # folder, pattern of the only headers it may include
     tell "$1" "anything but $2" "$(includes "$1" | grep -vE "#include \"($2)\"" || true)"
 }
-forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|check|compare|lending'
-forbid panel 'app|link|view|teach|command|sim|ctl|trends|check|compare|lending'
+forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|board|check|compare|lending'
+forbid panel 'app|link|view|teach|command|sim|ctl|trends|board|check|compare|lending'
 only link 'link/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility)\.h'
-for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|check|compare'; done
-forbid command 'app|ctl|sim|trends|check|compare'
-forbid sim 'app|panel|view|teach|command|ctl|trends|check|compare'
-forbid trends 'app|ctl|sim|check|compare'
-forbid check 'app|ctl|sim|trends|compare'
-forbid compare 'app|ctl|sim|trends|check'
+for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|board|check|compare'; done
+forbid command 'app|ctl|sim|trends|board|check|compare'
+forbid sim 'app|panel|view|teach|command|ctl|trends|board|check|compare'
+forbid trends 'app|ctl|sim|check|compare|board'
+forbid board 'app|ctl|sim|check|compare'
+forbid check 'app|ctl|sim|trends|compare|board'
+forbid compare 'app|ctl|sim|trends|check|board'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor'
-forbid bus 'app|panel|view|teach|command|sim|ctl|trends|check|compare|monitor|lending'
+forbid ctl 'app|panel|view|teach|command|sim|trends|board|check|compare|monitor'
+forbid bus 'app|panel|view|teach|command|sim|ctl|trends|board|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
 only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'
-for folder in rte panel link view teach command sim trends check compare app ctl lending bus; do
+for folder in rte panel link view teach command sim trends board check compare app ctl lending bus; do
     forbid "$folder" monitor
 done
 exit $status
