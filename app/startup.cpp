@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 
 #include "app/branding.h"
@@ -9,10 +10,6 @@
 #include "check/window.h"
 #include "command/borrow.h"
 #include "command/observers.h"
-#include "link/exchange.h"
-#include "link/polling.h"
-#include "link/recording.h"
-#include "link/transactions.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
@@ -57,12 +54,13 @@ void RedoStep() {
 
 // The port --port names, or port 1; a device path stands for port 1.
 void ChoosePort(const std::string &port) {
-    link::com = static_cast<uint16_t>(PortNumber(port));
-    if (link::com == 0) {
-        link::com = 1;
-        MapComPort(link::com, port);
+    uint16_t &com = panel::conn.com;
+    com = static_cast<uint16_t>(PortNumber(port));
+    if (com == 0) {
+        com = 1;
+        MapComPort(com, port);
     }
-    SetCtrlVal(panel::panel, id::EditConnect, link::com);
+    SetCtrlVal(panel::panel, id::EditConnect, com);
 }
 
 // The recording and the board the command line names.
@@ -74,7 +72,7 @@ void OpenWindows(const StartOptions &options) {
 // The sensor is read before the panel is shown, with the windows beside it.
 void Connect(const StartOptions &options) {
     if (options.port) ChoosePort(*options.port);
-    command::ConnectPort(link::com);
+    command::ConnectPort(panel::conn.com);
     DisplayPanel(panel::panel);
     OpenWindows(options);
 }
@@ -116,8 +114,8 @@ int WinMain(int argc, char **argv) {
     RunUserInterface();
     board::StopBoard();
     trends::StopWatching();
-    link::StopRecording();
-    CloseCom(link::com); // at exit a port that never opened has nothing to close
+    panel::conn.StopRecording();
+    panel::conn.ClosePort();
     command::ReturnBorrowed();
     DiscardPanel(panel::panel);
     CloseCVIRTE();
@@ -125,10 +123,10 @@ int WinMain(int argc, char **argv) {
 }
 
 void InitVars() {
-    link::InitLinkVars();
-    link::com = 1;
-    link::target = link::RAM;
-    link::poll = 0;
+    panel::conn.InitLinkVars();
+    panel::conn.com = 1;
+    panel::conn.target = link::RAM;
+    panel::conn.poll = 0;
     for (int i = 0; i < 4096; ++i) {
         panel::xramp[i] = static_cast<uint16_t>(i);
         panel::yramp[i] = static_cast<uint16_t>(4095 - i);
@@ -156,7 +154,7 @@ int CBF_P(int, int event, void *, int, int) {
         check::FollowTable();
     }
     if (event == EventClose && view::ConfirmLosingChanges(panel::InfoCloseUnsent, "Close")) {
-        link::StopPolling();
+        panel::conn.StopPolling();
         QuitUserInterface(0);
     }
     return 0;

@@ -30,16 +30,13 @@
 #include "bench/bench_support.h"
 #include "bench/process_support.h"
 #include "command/buttons.h"
-#include "link/image.h"
-#include "link/polling.h"
+#include "link/port_settings.h"
 #include "link/protocol.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
-#include "rte/serial.h"
 #include "rte/utility.h"
 #include "view/live_display.h"
 #include "view/source_view.h"
@@ -171,12 +168,12 @@ PollFigures Poll(int cycles) {
     PollFigures f;
     f.cycles = cycles;
     const int failedBefore = popups.messages;
-    double lastStart = link::tstart, wall0 = 0, cpu0 = 0;
+    double lastStart = panel::conn.tstart, wall0 = 0, cpu0 = 0;
     int n = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (link::tstart == lastStart) return; // no new cycle since the last turn
-        lastStart = link::tstart;
+        if (panel::conn.tstart == lastStart) return; // no new cycle since the last turn
+        lastStart = panel::conn.tstart;
         if (++n == 1) {
             wall0 = Timer();
             cpu0 = CpuSeconds();
@@ -187,7 +184,7 @@ PollFigures Poll(int cycles) {
             f.cpu = CpuSeconds() - cpu0;
             f.rssAtEnd = StatusMegabytes("VmRSS:");
             f.peak = StatusMegabytes("VmHWM:");
-            link::poll = 0;
+            panel::conn.poll = 0;
         }
     });
     tick.start(0);
@@ -203,21 +200,22 @@ void ChooseSource(int source) {
 
 bool Connect() {
     popups.messages = 0;
-    link::InitRS232(1);
-    return popups.messages == 0 && link::ret >= 0;
+    panel::conn.InitRS232(1);
+    return popups.messages == 0 && panel::conn.ret >= 0;
 }
 
 // Milliseconds from the reply's arrival to the repainted displays, one cycle.
 double ReplyToScreen(const std::vector<QWidget *> &changed) {
-    FlushInQ(link::com);
-    FlushOutQ(link::com);
-    link::FillTxBuf(5);
-    ComWrt(link::com, link::szWriteBuf, link::FrameBytes);
-    if (!link::WaitReply(2 * link::anzdata)) return -1;
+    link::Connection &c = panel::conn;
+    c.port->FlushInput();
+    c.port->FlushOutput();
+    c.FillTxBuf(5);
+    c.port->Write(c.szWriteBuf, link::FrameBytes, link::WriteLimit);
+    if (!c.WaitReply(2 * c.anzdata)) return -1;
     QElapsedTimer t;
     t.start();
-    link::GetRxBufData();
-    link::CopyDatatoVars();
+    panel::conn.GetRxBufData();
+    panel::conn.CopyDatatoVars();
     view::SetPanelData();
     view::ShowGraph();
     for (QWidget *w : changed)
@@ -231,7 +229,7 @@ void ReplyToScreenRow(int source, int graph, const char *what) {
     for (int d :
          {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX, id::DispY, id::DispINT, id::DispCOL})
         changed.push_back(CtrlWidget(panel::panel, d));
-    link::order = 5;
+    panel::conn.order = 5;
     ReplyToScreen(changed); // the first paint builds caches
     std::vector<double> ms;
     for (int i = 0; i < 1000; ++i) {
@@ -296,7 +294,7 @@ template <class Body> void WithRecording(Body body) {
     popups.file = "/tmp/bench-link-rec.csv";
     command::StartRecording();
     body();
-    link::StopRecording();
+    panel::conn.StopRecording();
     std::filesystem::remove(popups.file);
     popups.file.clear();
 }
@@ -320,27 +318,28 @@ void LineRateRows(int cycles) {
         const double recRate = r.cycles / r.wall;
         Row("1", "polling at the line rate, REC on",
             Format("%.2f cycles/s = %.3f of %.2f", recRate, recRate / LinkLimit, LinkLimit),
-            ">= 0.98", recRate / LinkLimit >= 0.98 && r.failed == 0 && link::rec_fd >= 0);
+            ">= 0.98", recRate / LinkLimit >= 0.98 && r.failed == 0 && panel::conn.rec_fd >= 0);
     });
 }
 
 // What REC adds to a cycle: RecordData alone, timed over unpaced cycles.
 void RecordingCostRow() {
-    link::order = 5;
+    panel::conn.order = 5;
     const int messagesBefore = popups.messages;
     std::vector<double> us;
     WithRecording([&] {
         const double end = Timer() + 3.0;
         while (Timer() < end) {
-            FlushInQ(link::com);
-            FlushOutQ(link::com);
-            link::FillTxBuf(5);
-            ComWrt(link::com, link::szWriteBuf, link::FrameBytes);
-            if (!link::WaitReply(2 * link::anzdata)) break;
-            link::GetRxBufData();
-            link::CopyDatatoVars();
+            link::Connection &c = panel::conn;
+            c.port->FlushInput();
+            c.port->FlushOutput();
+            c.FillTxBuf(5);
+            c.port->Write(c.szWriteBuf, link::FrameBytes, link::WriteLimit);
+            if (!panel::conn.WaitReply(2 * panel::conn.anzdata)) break;
+            panel::conn.GetRxBufData();
+            panel::conn.CopyDatatoVars();
             const long long t0 = MonotonicNs();
-            link::RecordData();
+            panel::conn.RecordData();
             us.push_back((MonotonicNs() - t0) / 1e3);
         }
     });
@@ -404,7 +403,7 @@ int main(int argc, char **argv) {
     bench::ShowMainPanel();
     LineRateRows(lineRateCycles);
     UnpacedRows(unpacedCycles);
-    CloseCom(link::com);
+    panel::conn.ClosePort();
     DiscardPanel(panel::panel);
     CloseCVIRTE();
     PrintTable();

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -37,7 +38,7 @@ void SetRow(int row, uint16_t x, uint16_t y, uint16_t intensity) {
     const uint16_t values[teach::TableColumns] = {x, y, 1, intensity, 10};
     for (int w = 0; w < teach::TableColumns; ++w)
         teach::ctt[row][w] = values[w];
-    link::maxcolno = 15;
+    panel::conn.maxcolno = 15;
 }
 
 // Rows 1000 apart on a grid with one common band: every pair is tested in

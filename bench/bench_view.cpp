@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -30,13 +31,13 @@ constexpr int Runs = 1000;
 
 // A new measurement each run, so every display really changes.
 void NextReply(int run) {
-    link::dataR = static_cast<uint16_t>(1000 + run % 500);
-    link::dataG = static_cast<uint16_t>(1500 + run % 300);
-    link::dataB = static_cast<uint16_t>(700 + run % 200);
-    link::dataX = static_cast<uint16_t>(1200 + run % 100);
-    link::dataY = static_cast<uint16_t>(1800 + run % 100);
-    link::dataINT = static_cast<uint16_t>(1000 + run % 400);
-    link::dataCOL = static_cast<uint16_t>(run % 2 ? 0 : 255);
+    panel::conn.dataR = static_cast<uint16_t>(1000 + run % 500);
+    panel::conn.dataG = static_cast<uint16_t>(1500 + run % 300);
+    panel::conn.dataB = static_cast<uint16_t>(700 + run % 200);
+    panel::conn.dataX = static_cast<uint16_t>(1200 + run % 100);
+    panel::conn.dataY = static_cast<uint16_t>(1800 + run % 100);
+    panel::conn.dataINT = static_cast<uint16_t>(1000 + run % 400);
+    panel::conn.dataCOL = static_cast<uint16_t>(run % 2 ? 0 : 255);
 }
 
 void ChooseSource(int source) {

@@ -12,8 +12,7 @@
 #include "app/startup.h"
 #include "bench/bench_support.h"
 #include "command/buttons.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -88,9 +87,9 @@ struct Soak {
 
     // Runs in GO's event processing once a cycle.
     void AfterCycle() {
-        if (Timer() >= end) link::poll = 0;
-        if (link::tstart == lastStart) return; // no new cycle since the last turn
-        lastStart = link::tstart;
+        if (Timer() >= end) panel::conn.poll = 0;
+        if (panel::conn.tstart == lastStart) return; // no new cycle since the last turn
+        lastStart = panel::conn.tstart;
         ++cycles;
         if (kind >= 0) { // the fault was on the cycle that just ended
             sensor->SetFault({});
@@ -126,7 +125,7 @@ int main(int argc, char **argv) {
     SetPopupHandler(&popups);
     app::InitVars();
     bench::ShowMainPanel();
-    link::InitRS232(link::com);
+    panel::conn.InitRS232(panel::conn.com);
 
     const double start = Timer(), end = start + 60 * minutes;
     Soak soak{&sensor, faultEvery, end};
@@ -162,7 +161,7 @@ int main(int argc, char **argv) {
                 (Timer() - start) / 60, soak.cycles, soak.injected - planned, expected,
                 popups.timeouts, popups.others, startMB, endMB, endMB - startMB);
 
-    CloseCom(link::com);
+    panel::conn.ClosePort();
     DiscardPanel(panel::panel);
     CloseCVIRTE();
     std::filesystem::remove_all(dir);

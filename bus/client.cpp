@@ -130,8 +130,9 @@ bool BusClient::Publish(const std::string &topic, const std::string &payload, bo
 bool BusClient::Subscribe(const std::string &topic) {
     if (!connected_) return false;
     try {
-        mqtt_->subscribe(topic, 1);
-        return true;
+        // Waited for, so that what is published after the hook returns
+        // reaches this subscriber; bounded like a connection attempt.
+        return mqtt_->subscribe(topic, 1)->wait_for(std::chrono::seconds(ConnectSeconds));
     } catch (const mqtt::exception &) {
         return false;
     }

@@ -62,7 +62,8 @@ class BusClient : private mqtt::callback {
     // took it (QoS 1). False when there is no connection.
     bool Publish(const std::string &topic, const std::string &payload, bool retained, void *context,
                  mqtt::iaction_listener &done);
-    // Subscribes with QoS 1; false when there is no connection.
+    // Subscribes with QoS 1 and waits for the broker's answer; false when
+    // there is no connection or no answer came.
     bool Subscribe(const std::string &topic);
 
   private:

@@ -1,8 +1,8 @@
 #include "check/live_counts.h"
 
 #include "link/events.h"
-#include "link/image.h"
 #include "link/protocol.h"
+#include "panel/connection.h"
 #include "rte/state_reset.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void FollowPolling(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
     case LinkEvent::PollingStarted: counts.StartGo(); break;
-    case LinkEvent::Measured: counts.Add(link::dataCOL); break;
+    case LinkEvent::Measured: counts.Add(note.reading[6]); break;
     case LinkEvent::Connecting:
     case LinkEvent::Reconnected:
     case LinkEvent::OtherSensor: counts.Reset(); break;
@@ -73,7 +73,7 @@ LiveCounts &SensorCounts() {
 }
 
 void KeepLiveCounts() {
-    link::ObserveLink(FollowPolling);
+    panel::conn.ObserveLink(FollowPolling);
 }
 
 } // namespace varnik::check

@@ -6,6 +6,7 @@
 #include "check/live_counts.h"
 #include "check/separation_lines.h"
 #include "link/events.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -117,7 +118,7 @@ int OpenCheck() {
     if (panel::OpenWindow(&check_panel, "check.uir") < 0) return check_panel;
     if (first) {
         KeepLiveCounts();
-        link::ObserveLink(FollowPolling);
+        panel::conn.ObserveLink(FollowPolling);
     }
     ShowSeparation();
     ShowCounts();

@@ -2,7 +2,7 @@
 
 #include "lending/client.h"
 #include "lending/protocol.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "rte/popup.h"
 #include "rte/serial.h"
@@ -38,8 +38,8 @@ bool Borrowed(int port, const std::string &device) {
 void ConnectPort(int port) {
     const std::string device = rte::ComPortDevice(port);
     if (loan.Held() && !lending::SameDevice(loan.Device(), device)) loan.Return();
-    link::InitRS232(port);
-    if (link::ret < 0 && !loan.Held() && Borrowed(port, device)) link::InitRS232(port);
+    panel::conn.InitRS232(port);
+    if (panel::conn.ret < 0 && !loan.Held() && Borrowed(port, device)) panel::conn.InitRS232(port);
 }
 
 void ReturnBorrowed() {

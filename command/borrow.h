@@ -5,7 +5,7 @@
 
 namespace varnik::command {
 
-// A new connection on the port (link::InitRS232). When the port cannot be
+// A new connection on the port (InitRS232 of panel::conn). When the port cannot be
 // opened because a varnik-monitor watches its device, the operator is asked
 // whether to borrow the sensor, and on yes the port is opened once the
 // monitor let go. A sensor borrowed before goes back first unless the port

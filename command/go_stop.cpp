@@ -3,8 +3,7 @@
 // measurement, greyed while their values are not current.
 #include "command/buttons.h"
 #include "command/observers.h"
-#include "link/polling.h"
-#include "link/waits.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -23,15 +22,15 @@ int CBF_ButtonGo(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonGo);
     if (event != EventCommit) return 0;
     teach::SendToBack(id::GraphData2); // the live plane, not a zoom, is to be seen
-    link::WaitPacing();
+    panel::conn.WaitPacing();
     teach::ClearPlane(id::GraphData1);
-    link::GetData();
+    panel::conn.GetData();
     return 0;
 }
 
 int CBF_ButtonStop(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonStop);
-    if (event == EventCommit) link::StopPolling();
+    if (event == EventCommit) panel::conn.StopPolling();
     return 0;
 }
 

@@ -1,8 +1,8 @@
-// KEEP GOING: whether GO rides out a lost sensor (link/reconnect.h), kept
+// KEEP GOING: whether GO rides out a lost sensor (the connection's `reconnect`), kept
 // across starts; and what the line beside the status says while it does.
 #include "command/buttons.h"
 #include "command/observers.h"
-#include "link/reconnect.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -53,14 +53,14 @@ int CBF_KeepGoing(int, int, int event, void *, int, int) {
     if (event != EventCommit) return 0;
     int on = 0;
     GetCtrlVal(panel::panel, id::KeepGoing, &on);
-    link::reconnect = on != 0;
+    panel::conn.reconnect = on != 0;
     SaveSetting(KeepGoingSetting, on ? "1" : "0");
     return 0;
 }
 
 void LoadKeepGoing() {
-    link::reconnect = LoadSetting(KeepGoingSetting) == "1";
-    SetCtrlVal(panel::panel, id::KeepGoing, link::reconnect);
+    panel::conn.reconnect = LoadSetting(KeepGoingSetting) == "1";
+    SetCtrlVal(panel::panel, id::KeepGoing, panel::conn.reconnect);
 }
 
 void ShowLostSensor(const link::LinkNote &note) {

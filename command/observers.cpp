@@ -2,7 +2,7 @@
 
 #include "command/buttons.h"
 #include "link/events.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
 
@@ -16,8 +16,8 @@ void ProcessEvents() {
 
 // While a popup waits for the operator, GO goes on a step at a time.
 bool PollWhileWaiting() {
-    if (link::poll != 1) return false;
-    link::PollStep();
+    if (panel::conn.poll != 1) return false;
+    panel::conn.PollStep();
     return true;
 }
 
@@ -26,8 +26,8 @@ bool PollWhileWaiting() {
 void FollowLink() {
     for (link::LinkObserver observer :
          {ShowPolling, ShowStatus, ShowTransfer, ShowLostSensor, ShowRecording})
-        link::ObserveLink(observer);
-    link::SetBetweenCycles(ProcessEvents);
+        panel::conn.ObserveLink(observer);
+    panel::conn.SetBetweenCycles(ProcessEvents);
     rte::SetPopupWork(PollWhileWaiting);
     LoadKeepGoing();
 }

@@ -1,5 +1,6 @@
-// The panel follows the sensor link: an observer a part of the panel, each
-// hearing every note of the link (link/events.h) and acting on its own.
+// The panel follows the window's connection (panel/connection.h): an
+// observer a part of the panel, each hearing every note of the connection
+// (link/events.h) and acting on its own.
 #pragma once
 
 #include "link/events.h"

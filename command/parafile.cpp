@@ -4,9 +4,8 @@
 #include "command/file_choice.h"
 #include "command/transfer_note.h"
 #include "link/change_log.h"
-#include "link/image.h"
 #include "link/parafile_io.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "rte/popup.h"
 #include "rte/state_reset.h"
@@ -16,7 +15,6 @@
 namespace varnik::command {
 
 using namespace rte;
-using namespace link;
 
 std::string file_name;
 
@@ -50,21 +48,22 @@ void SendParaToFile() {
     view::GetPanelValues();
     view::CopyVarsToPP();
     std::string why;
-    const bool saved = WriteParaFile(file_name, &why) == 0;
+    const bool saved = link::WriteParaFile(file_name, panel::conn.pp, &why) == 0;
     if (!saved) ShowFileFault(NotSaved, why);
-    NoteTransfer(FileTransfer("SEND to FILE "), saved, saved ? LogTransfer(file_name) : "");
+    NoteTransfer(FileTransfer("SEND to FILE "), saved,
+                 saved ? panel::conn.LogTransfer(file_name) : "");
 }
 
 void ReadParaFromFile() {
     if (ChooseParaFile(FileButtonOpen) < 1) return;
     // A file that is not exactly a parameter set changes nothing.
     std::string why;
-    if (ReadParaFile(file_name, &why) != 0) {
+    if (link::ReadParaFile(file_name, panel::conn.pp, &why) != 0) {
         ShowFileFault(NotLoaded, why);
         NoteTransfer(FileTransfer("GET from FILE "), false);
         return;
     }
-    KnowImage(file_name, pp);
+    panel::conn.KnowImage(file_name, panel::conn.pp);
     ShowReadSet(FileTransfer("GET from FILE "));
 }
 

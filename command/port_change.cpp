@@ -1,21 +1,18 @@
 // PORT: a new connection on the port the operator picks.
 #include "command/borrow.h"
 #include "command/buttons.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
-#include "rte/serial.h"
 #include "view/panel_changes.h"
 
 namespace varnik::command {
 
 using namespace rte;
-using link::com;
 namespace id = panel::id;
 
 namespace {
@@ -25,12 +22,17 @@ constexpr char KeepPanel[] = "Reconnect and keep the panel";
 // Closes the port in use and connects to the one chosen, which PORT shows
 // from now on; `connect` does the new connection's work.
 void Connect(uint16_t chosen, void (*connect)(int port)) {
-    link::poll = 0;
-    CloseCom(com); // fails only when it was not open, which leaves nothing to close
+    link::Connection &conn = panel::conn;
+    conn.poll = 0;
+    conn.ClosePort();
     SetCtrlVal(panel::panel, id::EditConnect, chosen);
-    GetCtrlVal(panel::panel, id::EditConnect, &com);
+    GetCtrlVal(panel::panel, id::EditConnect, &conn.com);
     SetCtrlVal(panel::panel, id::DispStatus, "Init COM-Port ...");
-    connect(com);
+    connect(conn.com);
+}
+
+void ReconnectKeepingPanel(int port) {
+    panel::conn.ReconnectKeepingImage(port);
 }
 
 } // namespace
@@ -38,6 +40,7 @@ void Connect(uint16_t chosen, void (*connect)(int port)) {
 int CBF_EditConnect(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoEditConnect);
     if (event != EventCommit) return 0;
+    const uint16_t com = panel::conn.com;
     uint16_t chosen = com;
     GetCtrlVal(panel::panel, id::EditConnect, &chosen);
     // PORT shows the port in use until the operator has answered.
@@ -47,7 +50,7 @@ int CBF_EditConnect(int, int, int event, void *, int, int) {
     if (chosen == com && view::PanelValuesChanged()) {
         if (ConfirmPopup(panel::QuestionTitle, panel::InfoReconnectUnsent, KeepPanel, "Cancel") ==
             1)
-            Connect(chosen, link::ReconnectKeepingImage);
+            Connect(chosen, ReconnectKeepingPanel);
         return 0;
     }
     if (view::ConfirmLosingChanges(panel::InfoChangePortUnsent, "Change port"))

@@ -3,7 +3,7 @@
 #include "command/buttons.h"
 #include "command/file_choice.h"
 #include "command/observers.h"
-#include "link/recording.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -25,7 +25,7 @@ constexpr char NotStarted[] = "RECORDING NOT STARTED";
 
 // "REC varnik-2024-03-05-140709.csv: 12 rows"
 std::string RowCount(long long rows) {
-    const std::string &name = link::rec_name;
+    const std::string &name = panel::conn.rec_name;
     return "REC " + name.substr(name.find_last_of('/') + 1) + ": " + std::to_string(rows) +
            (rows == 1 ? " row" : " rows");
 }
@@ -39,9 +39,9 @@ void StartRecording() {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
         return;
     }
-    if (const int fault = link::BeginRecording(path); fault != 0) {
+    if (const int fault = panel::conn.BeginRecording(path); fault != 0) {
         SetCtrlVal(panel::panel, id::ButtonRecord, 0);
-        MessagePopup(panel::WarningTitle, link::RecordingWarning(NotStarted, fault).c_str());
+        MessagePopup(panel::WarningTitle, panel::conn.RecordingWarning(NotStarted, fault).c_str());
     }
 }
 
@@ -51,8 +51,8 @@ int CBF_ButtonRecord(int, int, int event, void *, int, int) {
     int on = 0;
     GetCtrlVal(panel::panel, id::ButtonRecord, &on);
     if (!on)
-        link::StopRecording();
-    else if (link::rec_fd < 0)
+        panel::conn.StopRecording();
+    else if (panel::conn.rec_fd < 0)
         StartRecording();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The three SELECT toggles: exactly one of RAM, EEPROM and FILE is on.
 #include "command/buttons.h"
 
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -11,7 +11,6 @@
 namespace varnik::command {
 
 using namespace rte;
-using link::target;
 namespace id = panel::id;
 
 namespace {
@@ -24,11 +23,11 @@ void Select(int event, int control, uint16_t selected) {
     int on = 0;
     GetCtrlVal(panel::panel, control, &on);
     if (!on) {
-        target = link::RAM;
+        panel::conn.target = link::RAM;
         SetCtrlVal(panel::panel, id::SelectRAM, 1);
         return;
     }
-    target = selected;
+    panel::conn.target = selected;
     for (int other : {id::SelectRAM, id::SelectEEPROM, id::SelectFILE})
         SetCtrlVal(panel::panel, other, other == control);
 }

@@ -2,15 +2,12 @@
 // "TIMEOUT", and the tooltip's account of the link's failures.
 #include "command/observers.h"
 
-#include "link/failures.h"
-#include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
-#include "rte/serial.h"
 
 #include <string>
 
@@ -27,22 +24,22 @@ void SetStatus(const char *text) {
 
 // Why the port failed and what to do, beside its short status text; nothing
 // once it opened.
-void ShowPortTip() {
-    rte::SetCtrlAttribute(panel::panel, id::DispStatus, rte::AttrTooltipText,
-                          rte::ComOpenFailureText().c_str());
+void ShowPortTip(const std::string &why) {
+    rte::SetCtrlAttribute(panel::panel, id::DispStatus, rte::AttrTooltipText, why.c_str());
 }
 
 // Explains "TIMEOUT" and what to check for as long as the status line shows
-// it, and counts the damaged replies since GO.
+// it, and counts the damaged replies since GO: the window's failure record.
 void ShowStatusTip() {
-    using namespace link;
+    const link::FailureRecord &f = panel::conn;
     std::string status, tip;
     rte::GetCtrlVal(panel::panel, id::DispStatus, &status);
-    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + szFailure + '\n' + szAdvice;
-    if (ndamaged > 0) {
+    if (status == "TIMEOUT") tip = std::string("TIMEOUT: ") + f.szFailure + '\n' + f.szAdvice;
+    if (f.ndamaged > 0) {
         if (!tip.empty()) tip += '\n';
-        tip += std::to_string(ndamaged) + (ndamaged == 1 ? " damaged reply" : " damaged replies") +
-               " since GO, last at " + szDamagedAt;
+        tip += std::to_string(f.ndamaged) +
+               (f.ndamaged == 1 ? " damaged reply" : " damaged replies") + " since GO, last at " +
+               f.szDamagedAt;
     }
     rte::SetCtrlAttribute(panel::panel, id::DispStatus, rte::AttrTooltipText, tip.c_str());
 }
@@ -68,11 +65,11 @@ void ShowStatus(const link::LinkNote &note) {
         if (note.count > 0) ShowStatusTip(); // the count of an earlier GO goes
         break;
     case LinkEvent::PortFailed:
-        ShowPortTip();
-        SetStatus(link::szStatus);
+        ShowPortTip(note.failure);
+        SetStatus(note.text.c_str());
         break;
-    case LinkEvent::PortOpened: ShowPortTip(); break;
-    case LinkEvent::IdentRead: SetStatus(link::szIdent); break;
+    case LinkEvent::PortOpened: ShowPortTip(""); break;
+    case LinkEvent::IdentRead: SetStatus(note.ident.c_str()); break;
     case LinkEvent::ReadBackFailed: ShowTimeoutStatus(); break;
     case LinkEvent::IdentFailed:
     case LinkEvent::TransferFailed:

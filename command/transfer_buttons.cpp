@@ -1,7 +1,7 @@
 // SEND and GET: to and from the sensor, or a parameter file with FILE selected.
 #include "command/buttons.h"
 #include "command/parafile.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "rte/panel.h"
@@ -10,19 +10,17 @@
 
 namespace varnik::command {
 
-using namespace link;
-
 void SendPanelPara() {
     view::GetPanelValues();
     view::CopyVarsToPP();
-    SendPara();
+    panel::conn.SendPara();
 }
 
 int CBF_ButtonSend(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonSend);
     if (event != rte::EventCommit) return 0;
-    WaitPacing();
-    if (target == DATFILE)
+    panel::conn.WaitPacing();
+    if (panel::conn.target == link::DATFILE)
         SendParaToFile();
     else
         SendPanelPara();
@@ -35,11 +33,11 @@ int CBF_ButtonGet(int, int, int event, void *, int, int) {
     // What was neither sent nor saved goes only on the operator's word; Cancel
     // leaves the sensor and the files alone.
     if (!view::ConfirmLosingChanges(panel::InfoGetUnsent, "GET")) return 0;
-    WaitPacing();
-    if (target == DATFILE)
+    panel::conn.WaitPacing();
+    if (panel::conn.target == link::DATFILE)
         ReadParaFromFile();
     else
-        GetPara();
+        panel::conn.GetPara();
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include "command/observers.h"
 
 #include "link/change_log.h"
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "rte/popup.h"
 #include "rte/utility.h"
@@ -38,8 +38,8 @@ std::string Joined(const std::string &a, const std::string &b) {
 // set as well, the sensor does not work with it yet.
 std::string RamRemark(const link::LinkNote &note) {
     if (note.outcome != "verified") return {};
-    const uint16_t *ram = link::KnownImage(link::RamTarget);
-    if (ram && std::equal(ram, ram + link::ImageWords, link::pp)) return {};
+    const uint16_t *ram = panel::conn.KnownImage(link::RamTarget);
+    if (ram && std::equal(ram, ram + link::ImageWords, panel::conn.pp)) return {};
     return panel::NoteEepromOnly;
 }
 

@@ -1,17 +1,12 @@
 #include "compare/sources.h"
 
 #include "link/change_log.h"
-#include "link/exchange.h"
-#include "link/failures.h"
-#include "link/image.h"
 #include "link/parafile_io.h"
-#include "link/waits.h"
+#include "panel/connection.h"
 #include "view/memory_state.h"
 #include "view/panel_transfer.h"
 
 namespace varnik::compare {
-
-using namespace link;
 
 std::string SideName(const Side &side) {
     switch (side.source) {
@@ -27,10 +22,11 @@ bool ReadsSensor(const Side &side) {
 }
 
 std::string ReadSide(const Side &side, uint16_t *image) {
+    link::Connection &conn = panel::conn;
     if (side.source == SourceFile) {
         std::string why;
-        if (ReadParaFile(side.file, image, &why) != 0) return side.file + ": " + why;
-        KnowImage(side.file, image);
+        if (link::ReadParaFile(side.file, image, &why) != 0) return side.file + ": " + why;
+        conn.KnowImage(side.file, image);
         return {};
     }
     if (!ReadsSensor(side)) {
@@ -38,10 +34,11 @@ std::string ReadSide(const Side &side, uint16_t *image) {
         return {};
     }
     const bool eeprom = side.source == SourceEeprom;
-    WaitPacing();
-    if (!ReadParameters(eeprom, image))
-        return "TIMEOUT: " + SideName(side) + " was not read: " + szFailure + ".\n" + szAdvice;
-    KnowImage(eeprom ? EepromTarget : RamTarget, image);
+    conn.WaitPacing();
+    if (!conn.ReadParameters(eeprom, image))
+        return "TIMEOUT: " + SideName(side) + " was not read: " + conn.szFailure + ".\n" +
+               conn.szAdvice;
+    conn.KnowImage(eeprom ? link::EepromTarget : link::RamTarget, image);
     view::ShowMemoryState();
     return {};
 }

@@ -6,8 +6,8 @@
 #include "compare/ids.h"
 #include "compare/sources.h"
 #include "link/image_diff.h"
-#include "link/polling.h"
 #include "link/protocol.h"
+#include "panel/connection.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/windows.h"
@@ -68,7 +68,7 @@ std::string Count(size_t words) {
 } // namespace
 
 void RunComparison() {
-    if (link::poll && (ReadsSensor(sides[0]) || ReadsSensor(sides[1])))
+    if (panel::conn.poll && (ReadsSensor(sides[0]) || ReadsSensor(sides[1])))
         return ShowOutcome("Reading the sensor is refused while GO runs: press STOP in the main "
                            "window, then COMPARE.");
     uint16_t images[2][link::ImageWords];
@@ -153,8 +153,11 @@ int CBF_CompareSave(int, int, int event, void *, int, int) {
                             ClockTime("compare-%Y-%m-%d-%H%M%S.txt"), NotSaved, &path) < 1)
         return 0;
     if (const int fault = ReplaceFile(path, report); fault != 0) {
-        const std::string text = std::string(" ATTENTION! \n \n ") + NotSaved + " \n " + path +
-                                 " \n cannot write the file: " + std::strerror(fault);
+        // Appended piece by piece: GCC 12 takes the sum of the pieces for an
+        // overflow of the first (-Warray-bounds).
+        std::string text = " ATTENTION! \n \n ";
+        text.append(NotSaved).append(" \n ").append(path);
+        text.append(" \n cannot write the file: ").append(std::strerror(fault));
         MessagePopup(panel::WarningTitle, text.c_str());
     }
     return 0;

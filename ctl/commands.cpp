@@ -1,17 +1,10 @@
 #include "ctl/commands.h"
 
 #include "link/change_log.h"
-#include "link/exchange.h"
-#include "link/failures.h"
 #include "link/ident_text.h"
-#include "link/image.h"
 #include "link/image_diff.h"
 #include "link/parafile_io.h"
-#include "link/port_settings.h"
-#include "link/transactions.h"
-#include "link/waits.h"
 #include "rte/serial.h"
-#include "rte/utility.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,31 +22,27 @@ thread_local PortReport *report = nullptr;
 
 // Opens the port that the option names: a port number as the window maps it,
 // or a device path (then known inside as port 1).
-int OpenPort(const std::string &port) {
+int OpenPort(Connection &c, const std::string &port) {
     const int number = rte::PortNumber(port);
-    com = static_cast<uint16_t>(number ? number : 1);
-    const int result = OpenSensorPort(com, number ? "" : port.c_str());
-    if (result >= 0) return ExitDone;
+    if (c.OpenSensorPort(number ? number : 1, number ? "" : port)) return ExitDone;
     const std::string name = number ? "COM" + std::to_string(number) : port;
-    return Fail(ExitNoPort, "cannot open " + name + ": " +
-                                PortErrorText(static_cast<int16_t>(result)) + "\n" +
-                                rte::ComOpenFailureText());
+    return Fail(ExitNoPort, "cannot open " + name + ": " + c.szStatus + "\n" + c.portFault);
 }
 
 // The exchange of the window; false, with the reason and what to check on
 // standard error, when it failed.
-bool Exchanged(Order code, int expected) {
-    if (Exchange(code, expected)) return true;
-    FailTimeout();
+bool Exchanged(Connection &c, Order code, int expected) {
+    if (c.Exchange(code, expected)) return true;
+    FailTimeout(c);
     return false;
 }
 
 // The parameter set from RAM or EEPROM into image, paced as the window paces
 // a GET.
-bool ReadSensor(bool eeprom, uint16_t *image) {
-    WaitPacing();
-    if (ReadParameters(eeprom, image)) return true;
-    FailTimeout();
+bool ReadSensor(Connection &c, bool eeprom, uint16_t *image) {
+    c.WaitPacing();
+    if (c.ReadParameters(eeprom, image)) return true;
+    FailTimeout(c);
     return false;
 }
 
@@ -61,14 +50,14 @@ bool ReadSensor(bool eeprom, uint16_t *image) {
 // compared with what was sent (pp), and the outcome for the change log.
 // ExitDiffers with the differing words on standard output when it holds
 // other values.
-int CheckEeprom(uint16_t *stored, WriteOutcome *outcome) {
-    if (!ReadParameters(true, stored)) {
+int CheckEeprom(Connection &c, uint16_t *stored, WriteOutcome *outcome) {
+    if (!c.ReadParameters(true, stored)) {
         outcome->failure = NotReadBack;
-        return FailTimeout("SEND to EEPROM NOT verified: ");
+        return FailTimeout(c, "SEND to EEPROM NOT verified: ");
     }
     outcome->readBack = stored;
-    WaitPacing();
-    const std::vector<WordDiff> diffs = DiffImages(pp, stored);
+    c.WaitPacing();
+    const std::vector<WordDiff> diffs = DiffImages(c.pp, stored);
     if (diffs.empty()) {
         Note("SEND to EEPROM verified");
         return ExitDone;
@@ -80,9 +69,9 @@ int CheckEeprom(uint16_t *stored, WriteOutcome *outcome) {
 
 // A send's lines in the change log; a log that cannot be written is told and
 // changes nothing else.
-void LogSend(const Options &o, const WriteOutcome &outcome) {
-    const std::string why =
-        LogWrite(o.eeprom ? EepromTarget : RamTarget, {PortDevice(o.port), szIdent}, pp, outcome);
+void LogSend(Connection &c, const Options &o, const WriteOutcome &outcome) {
+    const std::string why = c.LogWrite(o.eeprom ? EepromTarget : RamTarget,
+                                       {PortDevice(o.port), c.szIdent}, c.pp, outcome);
     if (!why.empty()) Fail(ExitDone, "change log not written: " + why);
 }
 
@@ -93,7 +82,7 @@ bool IsMemory(const std::string &source) {
 // Two sources compared, each "ram", "eeprom" or a parameter file: the files
 // first, so that a refused one costs no exchange with the sensor. The read
 // requests carry the same image as get's: all zero.
-int Diff(const std::string (&sources)[2], const std::string &port) {
+int Diff(Connection &c, const std::string (&sources)[2], const std::string &port) {
     uint16_t images[2][ImageWords];
     for (int i : {0, 1}) {
         std::string why;
@@ -104,12 +93,12 @@ int Diff(const std::string (&sources)[2], const std::string &port) {
     for (int i : {0, 1}) {
         if (!IsMemory(sources[i])) continue;
         if (!opened) {
-            if (const int code = OpenPort(port); code != ExitDone) return code;
+            if (const int code = OpenPort(c, port); code != ExitDone) return code;
             opened = true;
         }
-        if (!ReadSensor(sources[i] == "eeprom", images[i])) return ExitNoReply;
+        if (!ReadSensor(c, sources[i] == "eeprom", images[i])) return ExitNoReply;
     }
-    if (opened) WaitPacing();
+    if (opened) c.WaitPacing();
     const std::vector<WordDiff> diffs = DiffImages(images[0], images[1]);
     if (const int code = Output(DiffLines(diffs)); code != ExitDone) return code;
     if (!diffs.empty()) {
@@ -142,8 +131,12 @@ int Output(const std::string &text) {
     return Fail(ExitFile, std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
-int FailTimeout(const std::string &cost) {
-    return Fail(ExitNoReply, cost + "TIMEOUT: " + szFailure + ".\n" + szAdvice);
+int FailTimeout(const std::string &failure, const std::string &advice, const std::string &cost) {
+    return Fail(ExitNoReply, cost + "TIMEOUT: " + failure + ".\n" + advice);
+}
+
+int FailTimeout(const Connection &c, const std::string &cost) {
+    return FailTimeout(c.szFailure, c.szAdvice, cost);
 }
 
 int Fail(int code, const std::string &message) {
@@ -170,76 +163,74 @@ void Result(const std::string &text) {
     if (report) report->result = text;
 }
 
-void InitLink() {
-    InitLinkVars();
-    waitdel = 0; // nothing was sent before this program
+void StartLink(Connection &c) {
+    c.waitdel = 0;
 }
 
-int Identify(const std::string &port, std::string *ident) {
-    if (const int code = OpenPort(port); code != ExitDone) return code;
-    if (!Exchanged(Order::Ident, IdentReplyBytes)) return ExitNoReply;
-    GetRxBufIdent();
-    *ident = IdentText(szIdent);
+int Identify(Connection &c, const std::string &port, std::string *ident) {
+    if (const int code = OpenPort(c, port); code != ExitDone) return code;
+    if (!Exchanged(c, Order::Ident, IdentReplyBytes)) return ExitNoReply;
+    c.GetRxBufIdent();
+    *ident = IdentText(c.szIdent);
     return ExitDone;
 }
 
-int Ident(const Options &o) {
+int Ident(Connection &c, const Options &o) {
     std::string ident;
-    const int code = Identify(o.port, &ident);
+    const int code = Identify(c, o.port, &ident);
     return code == ExitDone ? Output(ident + '\n') : code;
 }
 
-int Get(const Options &o) {
-    if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    if (!ReadSensor(o.eeprom, pp)) return ExitNoReply;
-    WaitPacing();
-    if (o.output.empty()) return Output(ParaFileText());
+int Get(Connection &c, const Options &o) {
+    if (const int code = OpenPort(c, o.port); code != ExitDone) return code;
+    if (!ReadSensor(c, o.eeprom, c.pp)) return ExitNoReply;
+    c.WaitPacing();
+    if (o.output.empty()) return Output(ParaFileText(c.pp));
     std::string why;
-    if (WriteParaFile(o.output, &why) != 0) return Fail(ExitFile, o.output + ": " + why);
+    if (WriteParaFile(o.output, c.pp, &why) != 0) return Fail(ExitFile, o.output + ": " + why);
     Result("written to " + o.output);
     return ExitDone;
 }
 
-int Send(const Options &o) {
+int Send(Connection &c, const Options &o) {
     // A file that is not exactly a parameter set never reaches the sensor.
     std::string why;
-    if (ReadParaFile(o.file, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
+    if (ReadParaFile(o.file, c.pp, &why) != 0) return Fail(ExitFile, o.file + ": " + why);
     // The identification names the sensor in the change log, as the window's does.
     std::string ident;
-    if (const int code = Identify(o.port, &ident); code != ExitDone) return code;
-    WaitPacing();
+    if (const int code = Identify(c, o.port, &ident); code != ExitDone) return code;
+    c.WaitPacing();
     // The EEPROM read first lets the log name each word; RAM is logged as a
     // whole set, as this program knows nothing of what it held.
-    if (o.eeprom) LearnEeprom();
-    transbeg = rte::Timer();
-    waitdel = o.eeprom ? EepromStorePacing : RamStorePacing;
-    if (!Exchanged(o.eeprom ? Order::StoreEeprom : Order::StoreRam, 0)) {
-        LogSend(o, {.failure = NotSent});
+    if (o.eeprom) c.LearnEeprom();
+    if (!c.StoreParameters(o.eeprom)) {
+        FailTimeout(c);
+        LogSend(c, o, {.failure = NotSent});
         return ExitNoReply;
     }
     // The sensor has its time to store the set, and closing the port lets the
     // frame leave the line first: a following command cannot run into it.
-    WaitPacing();
+    c.WaitPacing();
     if (!o.eeprom) Result("SEND to RAM done");
     uint16_t stored[ImageWords];
     WriteOutcome outcome;
-    const int code = o.eeprom ? CheckEeprom(stored, &outcome) : ExitDone;
-    LogSend(o, outcome);
-    rte::CloseCom(com); // it is open: the store was written through it
+    const int code = o.eeprom ? CheckEeprom(c, stored, &outcome) : ExitDone;
+    LogSend(c, o, outcome);
+    c.ClosePort();
     return code;
 }
 
-int Verify(const Options &o) {
-    return Diff({o.file, o.eeprom ? "eeprom" : "ram"}, o.port);
+int Verify(Connection &c, const Options &o) {
+    return Diff(c, {o.file, o.eeprom ? "eeprom" : "ram"}, o.port);
 }
 
-int Diff(const Options &o) {
-    return Diff({o.file, o.other}, o.port);
+int Diff(Connection &c, const Options &o) {
+    return Diff(c, {o.file, o.other}, o.port);
 }
 
-int Measure(const Options &o) {
-    if (const int code = OpenPort(o.port); code != ExitDone) return code;
-    return MeasureRows(o.count);
+int Measure(Connection &c, const Options &o) {
+    if (const int code = OpenPort(c, o.port); code != ExitDone) return code;
+    return MeasureRows(c, o.count);
 }
 
 } // namespace varnik::ctl

@@ -1,22 +1,28 @@
-// The commands of varnik-ctl. Each opens the port the options name, does its
-// exchange with the sensor and returns the exit code; messages go to standard
-// error, data to standard output.
+// The commands of varnik-ctl. Each opens the port the options name on its
+// connection, does its exchange with the sensor and returns the exit code;
+// messages go to standard error, data to standard output.
 #pragma once
 
 #include "ctl/options.h"
 #include "lending/client.h"
+#include "link/connection.h"
 
 namespace varnik::ctl {
 
-// The link's start values, as the window gives them at start-up.
-void InitLink();
+// A command on the connection of one port.
+using Command = int (*)(link::Connection &c, const Options &o);
 
-int Ident(const Options &o);
-int Get(const Options &o);
-int Send(const Options &o);
-int Verify(const Options &o);
-int Diff(const Options &o);
-int Measure(const Options &o);
+// Nothing was sent before this program: the connection's first transfer
+// waits for no pacing.
+void StartLink(link::Connection &c);
+
+int Ident(link::Connection &c, const Options &o);
+int Get(link::Connection &c, const Options &o);
+int Send(link::Connection &c, const Options &o);
+int Verify(link::Connection &c, const Options &o);
+int Diff(link::Connection &c, const Options &o);
+int Measure(link::Connection &c, const Options &o);
+// The plant bus needs no port.
 int Watch(const Options &o);
 
 // What one command on one port came to, when several ports are served side
@@ -42,7 +48,10 @@ void Note(const std::string &line);
 void Result(const std::string &text);
 // "TIMEOUT" with what the failed exchange got, and what to check, after what
 // it cost: ExitNoReply.
-int FailTimeout(const std::string &cost = "");
+int FailTimeout(const std::string &failure, const std::string &advice,
+                const std::string &cost = "");
+// The same for the connection's last failed exchange.
+int FailTimeout(const link::Connection &c, const std::string &cost = "");
 // Writes data to standard output; ExitFile when they cannot be written.
 int Output(const std::string &text);
 
@@ -56,15 +65,15 @@ int TakePort(const std::string &port, bool borrow, lending::Loan *loan);
 
 // Opens the port and reads the sensor's identification into *ident (one
 // line); the exit code, the failure told.
-int Identify(const std::string &port, std::string *ident);
+int Identify(link::Connection &c, const std::string &port, std::string *ident);
 
-// The command on each port of the options side by side, a thread a port: a
-// line each on standard output, what each would print alone on standard
-// error; the highest exit code.
-int ServeSeveral(const Options &o, int (*command)(const Options &));
+// The command on each port of the options side by side, a thread and a
+// connection a port: a line each on standard output, what each would print
+// alone on standard error; the highest exit code.
+int ServeSeveral(const Options &o, Command command);
 
 // measure on the port opened: the header, then `count` rows (0: until
 // SIGINT) from the polling loop of the window. ExitDone, or why it ended early.
-int MeasureRows(long long count);
+int MeasureRows(link::Connection &c, long long count);
 
 } // namespace varnik::ctl

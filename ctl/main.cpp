@@ -2,9 +2,7 @@
 // lines. Needs no display: it links neither widgets nor a platform plugin.
 #include "ctl/commands.h"
 
-#include "link/waits.h"
 #include "rte/build_info.h"
-#include "rte/serial.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -29,17 +27,16 @@ int main(int argc, char **argv) {
         std::printf("varnik-ctl %s\n", VARNIK_VERSION);
         return ExitDone;
     }
-    static const std::map<std::string, int (*)(const Options &)> commands = {
-        {"ident", Ident}, {"get", Get},         {"send", Send},  {"verify", Verify},
-        {"diff", Diff},   {"measure", Measure}, {"watch", Watch}};
-    const auto command = commands.at(options.command);
+    if (options.command == "watch") return Watch(options); // no port
+    static const std::map<std::string, Command> commands = {{"ident", Ident}, {"get", Get},
+                                                            {"send", Send},   {"verify", Verify},
+                                                            {"diff", Diff},   {"measure", Measure}};
+    const Command command = commands.at(options.command);
     if (Several(options)) return ServeSeveral(options, command);
-    if (options.command == "watch") return command(options); // no port
-    InitLink();
     varnik::lending::Loan loan; // given back at the end, the port closed first
     if (const int code = TakePort(options.port, options.borrow, &loan); code != ExitDone)
         return code;
-    const int code = command(options);
-    varnik::rte::CloseCom(varnik::link::com);
-    return code;
+    varnik::link::Connection connection; // its port closes before the loan ends
+    StartLink(connection);
+    return command(connection, options);
 }

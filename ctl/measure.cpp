@@ -1,10 +1,7 @@
 // varnik-ctl measure: the polling loop of the window, with an observer that
 // prints each measurement as a row of REC's columns.
 #include "ctl/commands.h"
-#include "link/events.h"
-#include "link/image.h"
 #include "link/measurement_row.h"
-#include "link/polling.h"
 
 #include <csignal>
 #include <pthread.h>
@@ -15,59 +12,56 @@ using namespace link;
 
 namespace {
 
-long long wanted;  // rows to print; 0 until interrupted
-long long printed; // rows printed so far
-int outcome;       // ExitDone, or why the loop ended early
-
-// The words of the last measurement reply, "w0,w1,...,w6".
-std::string ReplyWords() {
-    std::string words;
-    for (int i = 0; i < anzdata; ++i) {
-        if (i > 0) words += ',';
-        words += std::to_string(databuf[i]);
+// The words of a reply, "w0,w1,...,w6".
+std::string ReplyWords(const RowValues &words) {
+    std::string text;
+    for (const uint16_t word : words) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(word);
     }
-    return words;
-}
-
-// Values no sensor measures are no row, as the window shows none: -n counts
-// the rows printed.
-void PrintRows(const LinkNote &note) {
-    switch (note.event) {
-    case LinkEvent::Measured: {
-        std::string row;
-        AppendMeasurementRow(&row, note.when);
-        outcome = Output(row);
-        if (outcome != ExitDone || ++printed == wanted) StopPolling();
-        break;
-    }
-    case LinkEvent::Damaged: Fail(ExitDone, "damaged reply left out: " + ReplyWords()); break;
-    case LinkEvent::CycleFailed: outcome = FailTimeout(); break;
-    default: break;
-    }
+    return text;
 }
 
 // SIGINT (Ctrl+C) is held back while the loop runs and ends it between two
 // cycles, after the row of the cycle in progress.
-void StopOnInterrupt() {
+bool Interrupted() {
     sigset_t pending;
     sigpending(&pending);
-    if (sigismember(&pending, SIGINT)) StopPolling();
+    return sigismember(&pending, SIGINT);
 }
 
 } // namespace
 
-int MeasureRows(long long count) {
+int MeasureRows(Connection &c, long long count) {
     if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
-    wanted = count;
-    printed = 0;
-    outcome = ExitDone;
+    long long printed = 0;  // rows printed so far
+    int outcome = ExitDone; // or why the loop ended early
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
     pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
-    ObserveLink(PrintRows);
-    SetBetweenCycles(StopOnInterrupt);
-    GetData();
+    // Values no sensor measures are no row, as the window shows none: -n
+    // counts the rows printed.
+    c.ObserveLink([&](const LinkNote &note) {
+        switch (note.event) {
+        case LinkEvent::Measured: {
+            std::string row;
+            AppendMeasurementRow(&row, note.reading, ToLocalTime(note.when));
+            outcome = Output(row);
+            if (outcome != ExitDone || ++printed == count) c.StopPolling();
+            break;
+        }
+        case LinkEvent::Damaged:
+            Fail(ExitDone, "damaged reply left out: " + ReplyWords(note.reading));
+            break;
+        case LinkEvent::CycleFailed: outcome = FailTimeout(note.failure, note.advice); break;
+        default: break;
+        }
+    });
+    c.SetBetweenCycles([&c] {
+        if (Interrupted()) c.StopPolling();
+    });
+    c.GetData();
     return outcome;
 }
 

@@ -1,10 +1,8 @@
-// Several sensors from one command: each port served in a thread of its own
-// (the link is per thread), side by side, each reported in a line.
+// Several sensors from one command: each port served in a thread of its own,
+// on a connection of its own, side by side, each reported in a line.
 #include "ctl/commands.h"
 
 #include "link/file_name_part.h"
-#include "link/image.h"
-#include "link/waits.h"
 #include "rte/serial.h"
 
 #include <QThread>
@@ -74,21 +72,22 @@ std::string SensorFile(const std::string &dir, const std::string &port, const st
 
 // In the port's own thread: its identification, then the command; a port
 // a monitor holds borrowed first, with --borrow.
-void Serve(const Options &o, int (*command)(const Options &), PortRun *run) {
-    InitLink();
-    ReportInto(&run->report);
+void Serve(const Options &o, Command command, PortRun *run) {
     lending::Loan loan;
+    link::Connection c;
+    StartLink(c);
+    ReportInto(&run->report);
     run->code = TakePort(run->port, o.borrow, &loan);
     run->answered = run->code != ExitDone; // held by a monitor: told, never passed over
-    if (run->code == ExitDone) run->code = Identify(run->port, &run->report.ident);
+    if (run->code == ExitDone) run->code = Identify(c, run->port, &run->report.ident);
     if (run->code == ExitDone) {
         run->answered = true;
         Options one = o;
         one.port = run->port;
         if (o.command == "get") one.output = SensorFile(o.output, run->port, run->report.ident);
-        run->code = command(one);
+        run->code = command(c, one);
     }
-    rte::CloseCom(link::com); // fails when the port did not open: nothing to close
+    c.ClosePort();
     ReportInto(nullptr);
 } // a loan ends here, the port closed
 
@@ -120,7 +119,7 @@ int TakePort(const std::string &port, bool borrow, lending::Loan *loan) {
     return Fail(ExitNoPort, held + ", which does not lend it: " + why);
 }
 
-int ServeSeveral(const Options &o, int (*command)(const Options &)) {
+int ServeSeveral(const Options &o, Command command) {
     std::error_code ec;
     if (o.command == "get" && !fs::is_directory(o.output, ec) &&
         !fs::create_directories(o.output, ec))

@@ -1,20 +1,18 @@
 #include "link/change_log.h"
 
+#include "link/connection.h"
 #include "link/ident_text.h"
 #include "link/protocol.h"
 #include "link/word_names.h"
 #include "rte/file_write.h"
-#include "rte/state_reset.h"
 #include "rte/utility.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +21,6 @@ namespace varnik::link {
 namespace {
 
 namespace fs = std::filesystem;
-
-thread_local std::map<std::string, std::array<uint16_t, ImageWords>> known;
 
 // A field holds no tab or line break of its own.
 std::string Field(std::string text) {
@@ -60,7 +56,8 @@ int MakeRoom(const std::string &path, size_t bytes, int *fd) {
 
 // The lines one write each, synced to the disk once at the end; 0 or the
 // errno of the first that failed.
-int Append(const std::string &path, const std::vector<std::string> &lines) {
+int AppendChangeLines(const std::vector<std::string> &lines) {
+    const std::string path = ChangeLogPath();
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     if (ec) return ec.value();
@@ -77,20 +74,6 @@ int Append(const std::string &path, const std::vector<std::string> &lines) {
 
 std::string ChangeLogPath() {
     return rte::DataDir() + "/changes.log";
-}
-
-void KnowImage(const std::string &target, const uint16_t *image) {
-    std::copy_n(image, ImageWords, known[target].begin());
-}
-
-void ForgetSensorImages() {
-    known.erase(RamTarget);
-    known.erase(EepromTarget);
-}
-
-const uint16_t *KnownImage(const std::string &target) {
-    const auto it = known.find(target);
-    return it == known.end() ? nullptr : it->second.data();
 }
 
 std::string OutcomeField(const WriteOutcome &outcome, const uint16_t *image, int word) {
@@ -123,26 +106,30 @@ std::vector<std::string> ChangeLines(const std::string &time, const std::string 
     return lines;
 }
 
-std::string LogWrite(const std::string &target, const Writer &writer, const uint16_t *image,
-                     const WriteOutcome &outcome) {
-    const std::vector<std::string> lines = ChangeLines(rte::ClockTime("%Y-%m-%dT%H:%M:%S"), target,
-                                                       writer, KnownImage(target), image, outcome);
+void Connection::KnowImage(const std::string &where, const uint16_t *image) {
+    std::copy_n(image, ImageWords, known_[where].begin());
+}
+
+void Connection::ForgetSensorImages() {
+    known_.erase(RamTarget);
+    known_.erase(EepromTarget);
+}
+
+const uint16_t *Connection::KnownImage(const std::string &where) const {
+    const auto it = known_.find(where);
+    return it == known_.end() ? nullptr : it->second.data();
+}
+
+std::string Connection::LogWrite(const std::string &where, const Writer &writer,
+                                 const uint16_t *image, const WriteOutcome &outcome) {
+    const std::vector<std::string> lines = ChangeLines(rte::ClockTime("%Y-%m-%dT%H:%M:%S"), where,
+                                                       writer, KnownImage(where), image, outcome);
     if (!outcome.failure.empty())
-        known.erase(target); // a write cut short or unchecked may have left anything
+        known_.erase(where); // a write cut short or unchecked may have left anything
     else
-        KnowImage(target, outcome.readBack ? outcome.readBack : image);
-    const int fault = lines.empty() ? 0 : Append(ChangeLogPath(), lines);
+        KnowImage(where, outcome.readBack ? outcome.readBack : image);
+    const int fault = lines.empty() ? 0 : AppendChangeLines(lines);
     return fault ? ChangeLogPath() + ": " + std::strerror(fault) : "";
 }
-
-namespace {
-
-void ResetChangeLogState() {
-    known.clear();
-}
-
-const rte::StateReset registered(ResetChangeLogState);
-
-} // namespace
 
 } // namespace varnik::link

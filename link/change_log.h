@@ -1,17 +1,17 @@
 // The change log: every write of a parameter set into the sensor's RAM or
 // EEPROM or into a parameter file appends to ChangeLogPath() one line per word
-// that differs from what the program last knew the target to hold (it read or
-// wrote it), as tab-separated fields:
+// that differs from what the connection last knew the target to hold (it read
+// or wrote it: Connection::LogWrite), as tab-separated fields:
 //
 //   time  target  device  ident  word  name  old  new  outcome
 //
 // time local ISO 8601 to the second, target "RAM", "EEPROM" or the file's
 // path, device the port's device, ident the sensor's identification text. A
-// target the program knows nothing of gets one line whose name field says
+// target the connection knows nothing of gets one line whose name field says
 // "whole set written", with word and old empty. The outcome says what became
 // of the write (see OutcomeField). Each line is one write of
 // its own, so lines of two programs never mix, and the lines of one write
-// reach the disk together before LogWrite returns; a line that would take the
+// reach the disk together before the write returns; a line that would take the
 // file past ChangeLogLimit first renames it to changes.log.1, replacing an
 // older one. Nothing here touches the panel.
 #pragma once
@@ -33,13 +33,6 @@ inline constexpr char NotReadBack[] = "not read back";
 
 // $XDG_DATA_HOME/varnik-scope/changes.log (default ~/.local/share/varnik-scope/).
 std::string ChangeLogPath();
-
-// What the program now knows the target holds: it was read or written.
-void KnowImage(const std::string &target, const uint16_t *image);
-// A new connection: the sensor's RAM and EEPROM are unknown again.
-void ForgetSensorImages();
-// What the program knows the target to hold; null when it knows nothing.
-const uint16_t *KnownImage(const std::string &target);
 
 // Who wrote: the port's device and the sensor's identification text (raw,
 // as it came; empty when none came).
@@ -66,11 +59,5 @@ std::string OutcomeField(const WriteOutcome &outcome, const uint16_t *image, int
 std::vector<std::string> ChangeLines(const std::string &time, const std::string &target,
                                      const Writer &writer, const uint16_t *known,
                                      const uint16_t *image, const WriteOutcome &outcome = {});
-
-// Logs a write of image into target. From now on the program knows the target
-// to hold what was read back, else what was written; after a failure nothing.
-// Empty when logged; else why the log could not be written.
-std::string LogWrite(const std::string &target, const Writer &writer, const uint16_t *image,
-                     const WriteOutcome &outcome = {});
 
 } // namespace varnik::link

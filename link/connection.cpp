@@ -1,30 +1,37 @@
-// Opening the serial port and checking the connection.
-#include "link/change_log.h"
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/failures.h"
-#include "link/ident_text.h"
-#include "link/image.h"
-#include "link/polling.h"
-#include "link/reconnect.h"
-#include "link/recording.h"
-#include "link/transactions.h"
-#include "rte/serial.h"
-#include "rte/state_reset.h"
+// A connection's life: its start values, opening the port and checking the
+// connection, and its end.
+#include "link/connection.h"
 
-#include <cstring>
+#include "link/ident_text.h"
+#include "rte/serial.h"
+#include "rte/utility.h"
 
 namespace varnik::link {
 
-thread_local std::string comDevice;
+Connection::Connection() : port(rte::NoPort()) {
+    InitLinkVars();
+}
 
-namespace {
+Connection::~Connection() {
+    // Nobody is told any more: what observes the connection may be gone.
+    observers_.clear();
+    StopRecording();
+}
+
+void Connection::InitLinkVars() {
+    anzpara = ImageWords;
+    anzdata = DataWords;
+    sync = SyncWord;
+    order = static_cast<uint16_t>(Order::StoreRam);
+    transbeg = rte::Timer();
+    waitdel = StartPacing;
+}
 
 // A new connection owes nothing to the sensor before it: no measurement of
 // this one came yet, its failures and damaged replies count afresh, neither
 // its identification nor what its memories hold is known, and a recording of
 // the sensor before ends.
-void StartConnection(const std::string &device) {
+void Connection::StartConnection(const std::string &device) {
     EndReconnect();
     measured = false;
     szIdent[0] = '\0';
@@ -36,15 +43,13 @@ void StartConnection(const std::string &device) {
 
 // The port opened afresh for a new connection; false, told as PortFailed,
 // when it did not open.
-bool OpenConnection(int port, const std::string &device) {
+bool Connection::OpenConnection(int number, const std::string &device) {
     poll = 0;
-    com = static_cast<uint16_t>(port);
+    com = static_cast<uint16_t>(number);
     comDevice = device;
-    StartConnection(device.empty() ? rte::ComPortDevice(port) : device);
-    ret = static_cast<int16_t>(OpenSensorPort(port, device.c_str()));
-    if (ret < 0) {
-        std::strncpy(szStatus, PortErrorText(ret), sizeof szStatus - 1);
-        Notify(LinkEvent::PortFailed);
+    StartConnection(device.empty() ? rte::ComPortDevice(number) : device);
+    if (!OpenSensorPort(com, comDevice)) {
+        Notify({.event = LinkEvent::PortFailed, .text = szStatus, .failure = portFault});
         return false;
     }
     Notify(LinkEvent::PortOpened);
@@ -53,38 +58,30 @@ bool OpenConnection(int port, const std::string &device) {
 
 // The sensor's identification into szIdent; false, told as IdentFailed, when
 // none came.
-bool AskIdent() {
+bool Connection::AskIdent() {
     if (!Exchange(Order::Ident, IdentReplyBytes)) {
-        Notify(LinkEvent::IdentFailed);
+        Notify(FailureNote(LinkEvent::IdentFailed));
         return false;
     }
     GetRxBufIdent();
-    Notify({.event = LinkEvent::IdentRead, .text = IdentText(szIdent)});
+    Notify({.event = LinkEvent::IdentRead, .text = IdentText(szIdent), .ident = szIdent});
     return true;
 }
 
-} // namespace
-
-void InitRS232(int port, const std::string &device) {
-    if (OpenConnection(port, device)) CheckComLine();
+void Connection::InitRS232(int number, const std::string &device) {
+    if (OpenConnection(number, device)) CheckComLine();
 }
 
-void ReconnectKeepingImage(int port) {
-    if (OpenConnection(port, {}) && AskIdent()) Notify(LinkEvent::ImageKept);
+void Connection::ReconnectKeepingImage(int number) {
+    if (OpenConnection(number, {}) && AskIdent()) Notify(LinkEvent::ImageKept);
 }
 
-void CheckComLine() {
+void Connection::CheckComLine() {
     if (AskIdent()) GetPara();
 }
 
-namespace {
-
-void ResetConnectionState() {
-    comDevice.clear();
+void Connection::ClosePort() {
+    port = rte::NoPort();
 }
-
-const rte::StateReset registered(ResetConnectionState);
-
-} // namespace
 
 } // namespace varnik::link

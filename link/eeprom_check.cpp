@@ -2,14 +2,8 @@
 // of a connection, so that the change log can name each word it changes, and
 // after each, since the sensor's reply to a store is nothing and only a read
 // tells whether it kept the set.
-#include "link/change_log.h"
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/failures.h"
-#include "link/image.h"
+#include "link/connection.h"
 #include "link/image_diff.h"
-#include "link/transactions.h"
-#include "link/waits.h"
 
 namespace varnik::link {
 
@@ -24,7 +18,7 @@ std::string Warning(const std::string &why, const std::string &details) {
 
 } // namespace
 
-void LearnEeprom() {
+void Connection::LearnEeprom() {
     if (KnownImage(EepromTarget)) return;
     uint16_t held[ImageWords];
     // A read that fails leaves the EEPROM unknown: the log then says that the
@@ -33,10 +27,10 @@ void LearnEeprom() {
     WaitPacing();
 }
 
-WriteOutcome VerifyEepromWrite(uint16_t *stored, std::string *warning) {
+WriteOutcome Connection::VerifyEepromWrite(uint16_t *stored, std::string *warning) {
     WaitPacing(); // the sensor's time to store the set
     if (!ReadParameters(true, stored)) {
-        Notify(LinkEvent::ReadBackFailed);
+        Notify(FailureNote(LinkEvent::ReadBackFailed));
         *warning = Warning(std::string("The EEPROM was not read back: ") + szFailure + ".",
                            std::string(szAdvice) + "\n");
         return {.failure = NotReadBack};

@@ -2,22 +2,14 @@
 // the status tooltip, and varnik-ctl's message, with what to check. Nothing
 // here touches the panel.
 #include "link/failures.h"
-#include "link/image.h"
-#include "link/waits.h"
-#include "rte/state_reset.h"
+#include "link/protocol.h"
 
 #include <cstdio>
 #include <ctime>
 
 namespace varnik::link {
 
-thread_local char szFailure[64];
-thread_local const char *szAdvice = "";
-thread_local uint16_t ndamaged, ndamagedrow;
-thread_local char szDamagedAt[9];
-
-void NoteWrongReply(int expected) {
-    const int n = nBytesR;
+void FailureRecord::NoteWrongReply(int expected, int n) {
     if (n == 0) {
         std::snprintf(szFailure, sizeof szFailure, "no byte within %.1f s", ReplyLimit);
         szAdvice = AdviceNoReply;
@@ -31,13 +23,13 @@ void NoteWrongReply(int expected) {
     }
 }
 
-void NoteShortWrite() {
-    std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written",
-                  int{nBytesW}, FrameBytes);
+void FailureRecord::NoteShortWrite(int written) {
+    std::snprintf(szFailure, sizeof szFailure, "%d of %d bytes of the request written", written,
+                  FrameBytes);
     szAdvice = AdviceCutRequest;
 }
 
-void CountDamagedReply() {
+void FailureRecord::CountDamagedReply() {
     ++ndamaged;
     ++ndamagedrow;
     const std::time_t now = std::time(nullptr);
@@ -50,23 +42,17 @@ void CountDamagedReply() {
     szAdvice = AdviceDamaged;
 }
 
-int ClearDamagedCount() {
+int FailureRecord::ClearDamagedCount() {
     const int forgotten = ndamaged;
     ndamaged = ndamagedrow = 0;
     return forgotten;
 }
 
-void ClearFailures() {
+void FailureRecord::ClearFailures() {
     szFailure[0] = '\0';
     szAdvice = "";
     ndamaged = ndamagedrow = 0;
     szDamagedAt[0] = '\0';
 }
-
-namespace {
-
-const rte::StateReset registered(ClearFailures);
-
-} // namespace
 
 } // namespace varnik::link

@@ -1,17 +1,11 @@
-// What went wrong on the link, as the status line's tooltip and varnik-ctl
-// tell it: the last failed exchange, and the damaged measurement replies
-// since GO. Nothing here touches the panel.
+// What went wrong on a connection, as the status line's tooltip and
+// varnik-ctl tell it: the last failed exchange, and the damaged measurement
+// replies since GO. Nothing here touches the panel.
 #pragma once
 
 #include <cstdint>
 
 namespace varnik::link {
-
-extern thread_local char szFailure[64];   // what the last failed exchange got instead of its reply
-extern thread_local const char *szAdvice; // what to check after it, one sentence or more
-extern thread_local uint16_t ndamaged;    // damaged measurement replies since GO
-extern thread_local uint16_t ndamagedrow; // damaged replies since the last good one
-extern thread_local char szDamagedAt[9];  // the clock time of the last one, hh:mm:ss
 
 // What to check after each kind of failure, as szAdvice tells it: the status
 // tooltip's second line, varnik-ctl's message and the README's table of what
@@ -31,16 +25,24 @@ inline constexpr char AdviceCutRequest[] =
 // So many damaged replies in a row end polling like a missing reply.
 inline constexpr int DamagedLimit = 5;
 
-// Notes what came instead of a reply of `expected` bytes (nBytesR of them).
-void NoteWrongReply(int expected);
-// Notes that a request frame was cut (nBytesW of its bytes written).
-void NoteShortWrite();
-// Counts a damaged reply; at DamagedLimit in a row it becomes the failure.
-void CountDamagedReply();
-// GO starts a new count; the count it forgets.
-int ClearDamagedCount();
+// The failure record of a connection (connection.h).
+struct FailureRecord {
+    char szFailure[64]{};      // what the last failed exchange got instead of its reply
+    const char *szAdvice = ""; // what to check after it, one sentence or more
+    uint16_t ndamaged = 0;     // damaged measurement replies since GO
+    uint16_t ndamagedrow = 0;  // damaged replies since the last good one
+    char szDamagedAt[9]{};     // the clock time of the last one, hh:mm:ss
 
-// A new connection: no failure and no damaged reply yet.
-void ClearFailures();
+    // Notes what came instead of a reply of `expected` bytes: n of them.
+    void NoteWrongReply(int expected, int n);
+    // Notes that a request frame was cut: `written` of its bytes written.
+    void NoteShortWrite(int written);
+    // Counts a damaged reply; at DamagedLimit in a row it becomes the failure.
+    void CountDamagedReply();
+    // GO starts a new count; the count it forgets.
+    int ClearDamagedCount();
+    // A new connection: no failure and no damaged reply yet.
+    void ClearFailures();
+};
 
 } // namespace varnik::link

@@ -1,30 +1,11 @@
 // The parameter image, the live values and the frame codec.
 #include "link/image.h"
 
-#include "rte/state_reset.h"
-
-#include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <iterator>
 
 namespace varnik::link {
 
-thread_local uint16_t anzpara, anzdata, sync, order;
-thread_local uint16_t pp[ImageWords];
-thread_local uint16_t power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger;
-thread_local uint16_t databuf[DataWords];
-thread_local uint16_t dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL;
-thread_local char szWriteBuf[BufBytes];
-thread_local char szReadBuf[BufBytes];
-thread_local char szIdent[IdentChars + 1];
-
 namespace {
-
-// The live values in reply order, this thread's.
-std::array<uint16_t *, DataWords> LiveValues() {
-    return {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
-}
 
 // X = R * 4095 / (R + G + B) and Y = G * 4095 / (R + G + B): every colour lies
 // on or below X + Y = 4095. A sensor rounds and averages, so X and Y may stray
@@ -49,7 +30,7 @@ uint16_t TakeWord(const char *bytes) {
 
 } // namespace
 
-void FillTxBuf(uint8_t code) {
+void ImageVars::FillTxBuf(uint8_t code) {
     PutWord(szWriteBuf, sync);
     szWriteBuf[2] = 0;
     szWriteBuf[3] = static_cast<char>(code);
@@ -57,27 +38,27 @@ void FillTxBuf(uint8_t code) {
         PutWord(szWriteBuf + 4 + 2 * i, pp[i]);
 }
 
-void CopyDatatoVars() {
-    const std::array<uint16_t *, DataWords> live = LiveValues();
+void ImageVars::CopyDatatoVars() {
+    uint16_t *const live[DataWords] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
     for (int i = 0; i < DataWords; ++i)
         *live[i] = databuf[i];
 }
 
-void GetRxBufPara() {
+void ImageVars::GetRxBufPara() {
     GetRxBufImage(pp);
 }
 
-void GetRxBufImage(uint16_t *image) {
+void ImageVars::GetRxBufImage(uint16_t *image) const {
     for (int i = 0; i < anzpara; ++i)
         image[i] = TakeWord(szReadBuf + 2 * i);
 }
 
-void GetRxBufData() {
+void ImageVars::GetRxBufData() {
     for (int i = 0; i < anzdata; ++i)
         databuf[i] = TakeWord(szReadBuf + 2 * i);
 }
 
-void GetRxBufIdent() {
+void ImageVars::GetRxBufIdent() {
     // The low byte of each of the 48 words is one character; a zero ends the text.
     for (int k = 0; k < IdentChars; ++k)
         szIdent[k] = szReadBuf[2 * k + 1];
@@ -92,23 +73,5 @@ bool DataPlausible(const uint16_t *data) {
     const int64_t sum = r + g + b;
     return sum == 0 || (FollowsFormula(x, r, sum) && FollowsFormula(y, g, sum));
 }
-
-namespace {
-
-void ResetImageState() {
-    anzpara = anzdata = sync = order = 0;
-    std::fill(std::begin(pp), std::end(pp), 0);
-    power = pmod = average = evalmode = hold = intlim = maxcolno = outmode = trigger = 0;
-    std::fill(std::begin(databuf), std::end(databuf), 0);
-    for (uint16_t *v : LiveValues())
-        *v = 0;
-    std::fill(std::begin(szWriteBuf), std::end(szWriteBuf), 0);
-    std::fill(std::begin(szReadBuf), std::end(szReadBuf), 0);
-    std::fill(std::begin(szIdent), std::end(szIdent), 0);
-}
-
-const rte::StateReset registered(ResetImageState);
-
-} // namespace
 
 } // namespace varnik::link

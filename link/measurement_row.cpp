@@ -1,7 +1,5 @@
 #include "link/measurement_row.h"
 
-#include "link/image.h"
-
 #include <cstdio>
 #include <ctime>
 
@@ -38,11 +36,6 @@ void AppendMeasurementRow(std::string *csv, const RowValues &values, LocalTime w
     std::snprintf(row, sizeof row, ",%u,%u,%u,%u,%u,%u,%u\n", values[0], values[1], values[2],
                   values[3], values[4], values[5], values[6]);
     csv->append(row);
-}
-
-void AppendMeasurementRow(std::string *csv, std::chrono::system_clock::time_point when) {
-    AppendMeasurementRow(csv, {dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL},
-                         ToLocalTime(when));
 }
 
 } // namespace varnik::link

@@ -29,7 +29,4 @@ void AppendRowTime(std::string *csv, LocalTime when);
 // "2024-03-05T14:07:09.125,1200,2100,600,1327,2322,1300,3".
 void AppendMeasurementRow(std::string *csv, const RowValues &values, LocalTime when);
 
-// The same for the live values dataR ... dataCOL, measured at `when`.
-void AppendMeasurementRow(std::string *csv, std::chrono::system_clock::time_point when);
-
 } // namespace varnik::link

@@ -1,6 +1,6 @@
 #include "link/parafile_io.h"
 
-#include "link/image.h"
+#include "link/protocol.h"
 #include "rte/arrayfile.h"
 
 namespace varnik::link {
@@ -11,20 +11,16 @@ constexpr int FieldWidth = 5;
 
 } // namespace
 
-std::string ParaFileText() {
-    return rte::ArrayToText(pp, anzpara, FieldWidth);
+std::string ParaFileText(const uint16_t *image) {
+    return rte::ArrayToText(image, ImageWords, FieldWidth);
 }
 
-int WriteParaFile(const std::string &path, std::string *why) {
-    return rte::ArrayToFile(path.c_str(), pp, anzpara, FieldWidth, why);
-}
-
-int ReadParaFile(const std::string &path, std::string *why) {
-    return ReadParaFile(path, pp, why);
+int WriteParaFile(const std::string &path, const uint16_t *image, std::string *why) {
+    return rte::ArrayToFile(path.c_str(), image, ImageWords, FieldWidth, why);
 }
 
 int ReadParaFile(const std::string &path, uint16_t *image, std::string *why) {
-    return rte::FileToArray(path.c_str(), image, anzpara, why);
+    return rte::FileToArray(path.c_str(), image, ImageWords, why);
 }
 
 } // namespace varnik::link

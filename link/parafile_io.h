@@ -7,17 +7,15 @@
 
 namespace varnik::link {
 
-// The image pp as the text of a parameter file.
-std::string ParaFileText();
+// An image of ImageWords words as the text of a parameter file.
+std::string ParaFileText(const uint16_t *image);
 
-// Writes pp into the file; 0, or negative with *why.
-int WriteParaFile(const std::string &path, std::string *why);
+// Writes the image into the file; 0, or negative with *why.
+int WriteParaFile(const std::string &path, const uint16_t *image, std::string *why);
 
-// Reads the file into pp. A file that is not exactly a parameter set (90
-// numbers from 0 to 65535) is refused and leaves pp unchanged. 0, or negative
-// with *why.
-int ReadParaFile(const std::string &path, std::string *why);
-// The same into another image of ImageWords words.
+// Reads the file into an image of ImageWords words. A file that is not
+// exactly a parameter set (90 numbers from 0 to 65535) is refused and leaves
+// the image unchanged. 0, or negative with *why.
 int ReadParaFile(const std::string &path, uint16_t *image, std::string *why);
 
 } // namespace varnik::link

@@ -1,36 +1,24 @@
 // Live measurement polling: GO runs request after request until the flag clears.
-#include "link/polling.h"
+#include "link/connection.h"
 
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/failures.h"
-#include "link/image.h"
-#include "link/reconnect.h"
-#include "link/recording.h"
-#include "rte/state_reset.h"
+#include <algorithm>
+#include <iterator>
 
 namespace varnik::link {
 
-thread_local uint16_t poll;
-thread_local bool measured;
-
-namespace {
-
-thread_local void (*betweenCycles)() = nullptr;
-
 // REC comes last: a file that fails warns the operator, and while the warning
 // waits polling goes on, which takes over the live values.
-void TakeMeasurement() {
+void Connection::TakeMeasurement() {
     CopyDatatoVars();
     measured = true;
-    Notify(LinkEvent::Measured);
+    Notify({.event = LinkEvent::Measured, .reading = Reading()});
     RecordData();
 }
 
 // One request and its reply; false when no good reply came: none, one of the
 // wrong size, or the DamagedLimit-th damaged one in a row. A damaged reply is
 // left out, so the live values keep the last good measurement.
-bool RunCycle() {
+bool Connection::RunCycle() {
     if (!Exchange(Order::Measure, DataReplyBytes)) return false;
     GetRxBufData();
     if (DataPlausible(databuf)) {
@@ -40,24 +28,24 @@ bool RunCycle() {
     }
     CountDamagedReply();
     if (ndamagedrow >= DamagedLimit) return false;
-    Notify(LinkEvent::Damaged);
+    LinkNote damaged{.event = LinkEvent::Damaged, .count = ndamaged};
+    std::copy(std::begin(databuf), std::end(databuf), damaged.reading.begin());
+    Notify(damaged);
     return true;
 }
 
 // Polling ends before the observers hear of it, so that nothing they do
 // (a warning that waits for the operator) polls on.
-void FailCycle() {
+void Connection::FailCycle() {
     poll = 0;
-    Notify(LinkEvent::CycleFailed);
+    Notify(FailureNote(LinkEvent::CycleFailed));
 }
 
-} // namespace
-
-void SetBetweenCycles(void (*hook)()) {
-    betweenCycles = hook;
+void Connection::SetBetweenCycles(std::function<void()> hook) {
+    betweenCycles_ = std::move(hook);
 }
 
-void PollStep() {
+void Connection::PollStep() {
     if (SensorLost()) return ReconnectStep();
     if (RunCycle()) return;
     if (reconnect)
@@ -66,7 +54,7 @@ void PollStep() {
         FailCycle();
 }
 
-void GetData() {
+void Connection::GetData() {
     order = static_cast<uint16_t>(Order::Measure);
     poll = 1;
     Notify({.event = LinkEvent::PollingStarted, .count = ClearDamagedCount()});
@@ -74,27 +62,15 @@ void GetData() {
     while (poll == 1) {
         PollStep();
         // STOP, teach-in and the other commands run here, between two cycles.
-        if (betweenCycles) betweenCycles();
+        if (betweenCycles_) betweenCycles_();
     }
     StopReconnecting();
     FlushRecording(); // rows held back do not wait for the next GO
     Notify(LinkEvent::PollingEnded);
 }
 
-void StopPolling() {
+void Connection::StopPolling() {
     poll = 0;
 }
-
-namespace {
-
-void ResetPollingState() {
-    poll = 0;
-    measured = false;
-    betweenCycles = nullptr;
-}
-
-const rte::StateReset registered(ResetPollingState);
-
-} // namespace
 
 } // namespace varnik::link

@@ -1,21 +1,36 @@
 #include "link/port_settings.h"
 
-#include "link/protocol.h"
+#include "link/connection.h"
 #include "rte/serial.h"
+
+#include <cstring>
 
 namespace varnik::link {
 
-using namespace rte;
+static_assert(SensorLine.baudRate == LineBaud);
 
-int OpenSensorPort(int port, const char *deviceName) {
-    const int result = OpenComConfig(port, deviceName, LineBaud, 0, 8, 1, 1024, 1024);
-    if (result < 0) return result;
-    // The port was just opened: these fail only on a port that is not open.
-    SetComTime(port, 2.0);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
-    return result;
+bool Connection::OpenSensorPort(int number, const std::string &device) {
+    ClosePort(); // a device is opened exclusively: the one before lets go first
+    com = static_cast<uint16_t>(number);
+    comDevice = device;
+    rte::PortFault fault;
+    if (comDevice.empty() && number < 1) {
+        fault.code = rte::ErrInvalidPort; // its text says it all
+    } else {
+        // A device named is explained by its name alone, not as a port.
+        const bool named = !comDevice.empty();
+        std::unique_ptr<rte::Port> opened = rte::OpenPort(
+            named ? comDevice : rte::ComPortDevice(number), SensorLine, named ? 0 : number, &fault);
+        if (opened) {
+            port = std::move(opened);
+            port->FlushInput();
+            port->FlushOutput();
+        }
+    }
+    ret = static_cast<int16_t>(fault.code);
+    portFault = fault.why;
+    if (ret < 0) std::strncpy(szStatus, PortErrorText(ret), sizeof szStatus - 1);
+    return ret >= 0;
 }
 
 const char *PortErrorText(int16_t result) {

@@ -1,16 +1,20 @@
-// Opening the port with the settings the sensor needs, and the texts for a
-// port that cannot be opened. Nothing here touches the panel.
+// The settings the sensor's port is opened with (Connection::OpenSensorPort),
+// and the texts for a port that cannot be opened. Nothing here touches the
+// panel.
 #pragma once
+
+#include "rte/port.h"
 
 #include <cstdint>
 
 namespace varnik::link {
 
-// Opens the port (the device the port number stands for when deviceName is
-// empty) at 19200 baud, 8 data bits, no parity, 1 stop bit, with queues of
-// 1024 bytes, a time-out of 2.0 s and no handshake, and empties both queues.
-// The result of OpenComConfig: negative when the port could not be opened.
-int OpenSensorPort(int port, const char *deviceName);
+// Seconds a request frame may take to be written: the port's time-out.
+inline constexpr double WriteLimit = 2.0;
+
+// 19200 baud, 8 data bits, no parity, 1 stop bit, an input queue of 1024
+// bytes; no handshake.
+inline constexpr rte::LineSettings SensorLine{.baudRate = 19200};
 
 // The status text for a negative result of opening the port.
 const char *PortErrorText(int16_t result);

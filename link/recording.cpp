@@ -1,10 +1,7 @@
 // Recording of live measurements into a CSV file.
-#include "link/recording.h"
-
-#include "link/events.h"
+#include "link/connection.h"
 #include "link/measurement_row.h"
 #include "rte/file_write.h"
-#include "rte/state_reset.h"
 #include "rte/utility.h"
 
 #include <cerrno>
@@ -15,19 +12,14 @@
 
 namespace varnik::link {
 
-thread_local int rec_fd = -1;
-thread_local std::string rec_name;
-thread_local std::string rec_buf;
-thread_local double rec_flushed;
-thread_local long long rec_kept;
-thread_local long long rec_rows;
-
 namespace {
 
 constexpr double FlushInterval = 1.0; // seconds a row may wait to be written
 
+} // namespace
+
 // Writes the rows held back; 0, or the errno of the write that failed.
-int WriteRows() {
+int Connection::WriteRows() {
     if (const int fault = rte::AppendAll(rec_fd, rec_buf); fault != 0) return fault;
     rec_kept += static_cast<long long>(rec_buf.size());
     rec_buf.clear();
@@ -38,7 +30,7 @@ int WriteRows() {
 
 // Closes the file and switches REC off; after a failed write the file is cut
 // back to its last complete row. The fault, or the errno of the closing.
-int CloseFile(int fault) {
+int Connection::CloseFile(int fault) {
     if (fault != 0 && ::ftruncate(rec_fd, rec_kept) != 0) {
         // A device without a length, or one that is gone, keeps what it has.
     }
@@ -49,16 +41,14 @@ int CloseFile(int fault) {
 }
 
 // The same, and the observers learn why.
-void CloseRecording(int fault, const std::string &why) {
+void Connection::CloseRecording(int fault, const std::string &why) {
     fault = CloseFile(fault);
     LinkNote ended{.event = LinkEvent::RecordEnded, .remark = why};
     if (fault != 0) ended.warning = RecordingWarning("RECORDING STOPPED", fault);
     Notify(ended);
 }
 
-} // namespace
-
-int BeginRecording(const std::string &path) {
+int Connection::BeginRecording(const std::string &path) {
     rec_name = path;
     rec_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (rec_fd < 0) return errno;
@@ -69,41 +59,25 @@ int BeginRecording(const std::string &path) {
     return fault == 0 ? 0 : CloseFile(fault);
 }
 
-void StopRecording(const std::string &why) {
+void Connection::StopRecording(const std::string &why) {
     if (rec_fd >= 0) CloseRecording(WriteRows(), why);
 }
 
-void RecordData() {
+void Connection::RecordData() {
     if (rec_fd < 0) return;
-    AppendMeasurementRow(&rec_buf, std::chrono::system_clock::now());
+    AppendMeasurementRow(&rec_buf, Reading(), ToLocalTime(std::chrono::system_clock::now()));
     ++rec_rows;
     if (rte::Timer() - rec_flushed >= FlushInterval) FlushRecording();
 }
 
-void FlushRecording() {
+void Connection::FlushRecording() {
     if (rec_fd < 0 || rec_buf.empty()) return;
     if (const int fault = WriteRows(); fault != 0) CloseRecording(fault, "cannot write the file");
 }
 
-std::string RecordingWarning(const char *what, int error) {
+std::string Connection::RecordingWarning(const char *what, int error) const {
     return std::string(" ATTENTION! \n \n ") + what + " \n " + rec_name +
            " \n cannot write the file: " + std::strerror(error);
 }
-
-namespace {
-
-void ResetRecordingState() {
-    if (rec_fd >= 0) ::close(rec_fd);
-    rec_fd = -1;
-    rec_name.clear();
-    rec_buf.clear();
-    rec_flushed = 0;
-    rec_kept = 0;
-    rec_rows = 0;
-}
-
-const rte::StateReset registered(ResetRecordingState);
-
-} // namespace
 
 } // namespace varnik::link

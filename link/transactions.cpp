@@ -1,42 +1,21 @@
 // The parameter transactions SEND and GET.
-#include "link/transactions.h"
-
-#include "link/change_log.h"
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/image.h"
-#include "link/polling.h"
+#include "link/connection.h"
 #include "rte/serial.h"
-#include "rte/state_reset.h"
-#include "rte/utility.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace varnik::link {
 
-thread_local int16_t ret;
-thread_local char szStatus[48];
-thread_local uint16_t target;
-
-namespace {
-
-thread_local bool logFailing = false; // the last write to the change log failed
-
-} // namespace
-
-void SendPara() {
+void Connection::SendPara() {
     poll = 0;
     const bool eeprom = target != RAM;
     if (eeprom) LearnEeprom();
-    transbeg = rte::Timer();
-    waitdel = eeprom ? EepromStorePacing : RamStorePacing;
     const char *what = eeprom ? "SEND to EEPROM" : "SEND to RAM";
     const char *memory = eeprom ? EepromTarget : RamTarget;
-    if (!Exchange(eeprom ? Order::StoreEeprom : Order::StoreRam, 0))
-        return Notify({.event = LinkEvent::TransferFailed,
-                       .text = what,
-                       .remark = LogTransfer(memory, {.failure = NotSent})});
+    if (!StoreParameters(eeprom)) {
+        LinkNote failed = FailureNote(LinkEvent::TransferFailed);
+        failed.text = what;
+        failed.remark = LogTransfer(memory, {.failure = NotSent});
+        return Notify(failed);
+    }
     LinkNote done{.event = LinkEvent::TransferDone, .text = what, .outcome = "done"};
     uint16_t stored[ImageWords];
     WriteOutcome outcome;
@@ -48,36 +27,26 @@ void SendPara() {
     Notify(done);
 }
 
-void GetPara() {
+void Connection::GetPara() {
     poll = 0;
     // The read after a connection check while FILE is selected reads RAM.
     const bool eeprom = target == EEPROM;
     const char *source = eeprom ? "GET from EEPROM" : "GET from RAM";
-    if (!ReadParameters(eeprom, pp))
-        return Notify({.event = LinkEvent::TransferFailed, .text = source});
+    if (!ReadParameters(eeprom, pp)) {
+        LinkNote failed = FailureNote(LinkEvent::TransferFailed);
+        failed.text = source;
+        return Notify(failed);
+    }
     KnowImage(eeprom ? EepromTarget : RamTarget, pp);
     Notify({.event = LinkEvent::ParametersRead, .text = source});
 }
 
-std::string LogTransfer(const std::string &target, const WriteOutcome &outcome) {
+std::string Connection::LogTransfer(const std::string &where, const WriteOutcome &outcome) {
     const std::string device = comDevice.empty() ? rte::ComPortDevice(com) : comDevice;
-    const std::string why = LogWrite(target, {device, szIdent}, pp, outcome);
-    const bool told = logFailing;
-    logFailing = !why.empty();
-    return logFailing && !told ? "change log not written: " + why : "";
+    const std::string why = LogWrite(where, {device, szIdent}, pp, outcome);
+    const bool told = logFailing_;
+    logFailing_ = !why.empty();
+    return logFailing_ && !told ? "change log not written: " + why : "";
 }
-
-namespace {
-
-void ResetTransactionState() {
-    ret = 0;
-    std::fill(std::begin(szStatus), std::end(szStatus), 0);
-    target = 0;
-    logFailing = false;
-}
-
-const rte::StateReset registered(ResetTransactionState);
-
-} // namespace
 
 } // namespace varnik::link

@@ -1,11 +1,6 @@
 // The pacing wait and the reply wait. They block in the kernel and process no
 // events: nothing else runs while they last.
-#include "link/waits.h"
-
-#include "link/failures.h"
-#include "link/image.h"
-#include "rte/serial.h"
-#include "rte/state_reset.h"
+#include "link/connection.h"
 #include "rte/utility.h"
 
 #include <algorithm>
@@ -14,30 +9,24 @@
 
 namespace varnik::link {
 
-using namespace rte;
-
-thread_local uint16_t com;
-thread_local double transbeg, waitdel, tstart, tdiff;
-thread_local uint16_t nBytesR, nBytesW;
-
-void WaitPacing() {
+void Connection::WaitPacing() {
     tdiff = 0;
     while (tdiff < waitdel) {
-        tdiff = Timer() - transbeg;
+        tdiff = rte::Timer() - transbeg;
         if (tdiff < waitdel)
             std::this_thread::sleep_for(std::chrono::duration<double>(waitdel - tdiff));
     }
 }
 
-bool WaitReply(int expected) {
-    tstart = Timer();
+bool Connection::WaitReply(int expected) {
+    tstart = rte::Timer();
     int n = 0;
     for (;;) {
-        n = GetInQLen(com);
-        tdiff = Timer() - tstart;
+        n = port->InputLength();
+        tdiff = rte::Timer() - tstart;
         if (tdiff > ReplyLimit || n >= expected) break;
         if (n == 0) {
-            WaitComInput(com, n, ReplyLimit - tdiff);
+            port->WaitInput(n, ReplyLimit - tdiff);
             continue;
         }
         // The reply has begun: its other bytes take their time on the line,
@@ -46,22 +35,10 @@ bool WaitReply(int expected) {
             std::min((expected - n) * ByteSeconds, ReplyLimit - tdiff)));
     }
     // Exactly the bytes the last check saw; more than expected fails like too few.
-    nBytesR = static_cast<uint16_t>(std::max(ComRd(com, szReadBuf, n), 0));
+    nBytesR = static_cast<uint16_t>(std::max(port->Read(szReadBuf, n), 0));
     if (nBytesR == expected) return true;
-    NoteWrongReply(expected);
+    NoteWrongReply(expected, nBytesR);
     return false;
 }
-
-namespace {
-
-void ResetWaitState() {
-    com = 0;
-    transbeg = waitdel = tstart = tdiff = 0;
-    nBytesR = nBytesW = 0;
-}
-
-const rte::StateReset registered(ResetWaitState);
-
-} // namespace
 
 } // namespace varnik::link

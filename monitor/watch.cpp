@@ -2,17 +2,9 @@
 // readings, parameter sets and events for the sensor's sinks.
 #include "monitor/watch.h"
 
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/failures.h"
+#include "link/connection.h"
 #include "link/ident_text.h"
-#include "link/image.h"
-#include "link/polling.h"
-#include "link/reconnect.h"
-#include "link/transactions.h"
-#include "link/waits.h"
 #include "monitor/parameter_memory.h"
-#include "rte/serial.h"
 #include "rte/utility.h"
 
 #include <chrono>
@@ -40,8 +32,8 @@ std::string FirstLine(const std::string &text) {
 }
 
 // The sensor's identification as one line, without the blanks that pad it.
-std::string IdentLine() {
-    std::string ident = link::IdentText(link::szIdent);
+std::string IdentLine(const char *szIdent) {
+    std::string ident = link::IdentText(szIdent);
     ident.erase(ident.find_last_not_of(' ') + 1);
     return ident;
 }
@@ -59,11 +51,6 @@ class Watch {
     void Run();
 
   private:
-    static thread_local Watch *current; // the watch of this thread, for the link's calls
-
-    static void HearLink(const link::LinkNote &note) { current->Hear(note); }
-    static void BetweenCycles() { current->Between(); }
-
     void Hear(const link::LinkNote &note);
     double Gap(const link::LinkNote &note) const;
     void Between();
@@ -79,9 +66,11 @@ class Watch {
 
     const SensorConfig &sensor_;
     WatchControl &control_;
+    link::Connection link_; // the sensor's own
     std::vector<std::unique_ptr<Sink>> sinks_;
     ParameterMemory memory_;
     std::string ident_;                   // the identification last told
+    std::string identRead_;               // the one the connection read last
     std::string why_;                     // why the last connection got no sensor
     bool ramRead_ = false;                // the connection read the RAM set into pp
     bool readDue_ = false;                // the RAM set is read between the next two cycles
@@ -91,19 +80,15 @@ class Watch {
     bool telling_ = false;
 };
 
-thread_local Watch *Watch::current = nullptr;
-
 void Watch::Run() {
-    current = this;
-    link::InitLinkVars();
-    link::ObserveLink(HearLink);
-    link::SetBetweenCycles(BetweenCycles);
-    link::reconnect = true;
+    link_.ObserveLink([this](const link::LinkNote &note) { Hear(note); });
+    link_.SetBetweenCycles([this] { Between(); });
+    link_.reconnect = true;
     bool answered = Connect();
     Tell("started", Connection(answered));
     Begin(answered);
     while (!control_.stop) {
-        link::GetData(); // ends for a stop, a loan, or another sensor, which is watched on
+        link_.GetData(); // ends for a stop, a loan, or another sensor, which is watched on
         if (!control_.lend || control_.stop) continue;
         const double seconds = Lend();
         if (control_.stop) break;
@@ -111,7 +96,7 @@ void Watch::Run() {
         Tell("returned", "after " + Seconds(seconds) + ", " + Connection(answered));
         Begin(answered);
     }
-    rte::CloseCom(link::com); // fails when it is not open, which leaves nothing to close
+    link_.ClosePort();
     Tell("stopped", "");
     for (auto &sink : sinks_)
         sink->Stopped();
@@ -120,21 +105,19 @@ void Watch::Run() {
 void Watch::Hear(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
-    case LinkEvent::Measured: {
-        const link::RowValues values{link::dataR, link::dataG,   link::dataB,  link::dataX,
-                                     link::dataY, link::dataINT, link::dataCOL};
+    case LinkEvent::Measured:
         lastReading_ = note.when;
         for (auto &sink : sinks_)
-            sink->Reading(values, note.when);
+            sink->Reading(note.reading, note.when);
         break;
-    }
+    case LinkEvent::IdentRead: identRead_ = IdentLine(note.ident.c_str()); break;
     case LinkEvent::ParametersRead: ramRead_ = true; break;
     case LinkEvent::SensorLost: {
-        if (!quietLoss_) Tell("lost", link::szFailure);
+        if (!quietLoss_) Tell("lost", note.failure);
         const auto since =
             note.when - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                             std::chrono::duration<double>(note.seconds));
-        const std::string why = quietLoss_ ? "no sensor answers: " + why_ : link::szFailure;
+        const std::string why = quietLoss_ ? "no sensor answers: " + why_ : note.failure;
         for (auto &sink : sinks_)
             sink->Lost(since, why);
         break;
@@ -158,8 +141,8 @@ double Watch::Gap(const link::LinkNote &note) const {
 
 void Watch::Between() {
     ReopenIfAsked();
-    if (control_.stop || control_.lend) return link::StopPolling();
-    if (readDue_ && !link::SensorLost()) ReadParameters();
+    if (control_.stop || control_.lend) return link_.StopPolling();
+    if (readDue_ && !link_.SensorLost()) ReadParameters();
 }
 
 // An event a sink raises while the sinks hear another follows that one.
@@ -180,12 +163,13 @@ void Watch::Tell(const std::string &event, const std::string &detail) {
 // A new connection on the sensor's device: its identification, then its RAM.
 bool Watch::Connect() {
     ramRead_ = false;
+    identRead_.clear();
     lastReading_.reset();
-    link::InitRS232(1, sensor_.device);
-    if (link::ret < 0)
-        why_ = FirstLine(rte::ComOpenFailureText());
-    else if (link::szIdent[0] == '\0')
-        why_ = std::string("no identification: ") + link::szFailure;
+    link_.InitRS232(1, sensor_.device);
+    if (link_.ret < 0)
+        why_ = FirstLine(link_.portFault);
+    else if (link_.szIdent[0] == '\0')
+        why_ = std::string("no identification: ") + link_.szFailure;
     else
         return true;
     return false;
@@ -193,28 +177,27 @@ bool Watch::Connect() {
 
 // "/dev/ttyUSB0, VIRTUAL RGB COLOUR SENSOR  SIM 1.0", or why none answers.
 std::string Watch::Connection(bool answered) const {
-    return sensor_.device + ", " + (answered ? IdentLine() : "no sensor answers: " + why_);
+    return sensor_.device + ", " + (answered ? identRead_ : "no sensor answers: " + why_);
 }
 
 // A sensor that did not answer is waited for as a lost one, whose loss its
 // connection's event told already.
 void Watch::Begin(bool answered) {
     if (!answered) {
-        link::tstart = 0; // lost now, not at a cycle before the sensor was lent
         quietLoss_ = true;
-        link::LoseSensor();
+        link_.AwaitSensor(); // lost now, not at a cycle before the sensor was lent
         quietLoss_ = false;
         return;
     }
     Identified();
     if (ramRead_)
-        TakeParameters(link::pp);
+        TakeParameters(link_.pp);
     else
         readDue_ = true;
 }
 
 void Watch::Identified() {
-    const std::string ident = IdentLine();
+    const std::string &ident = identRead_;
     if (!ident_.empty() && ident != ident_) Tell("ident-changed", ident_ + " \u2192 " + ident);
     ident_ = ident;
     for (auto &sink : sinks_)
@@ -226,13 +209,13 @@ void Watch::Identified() {
 void Watch::ReadParameters() {
     readDue_ = false;
     uint16_t image[link::ImageWords];
-    link::WaitPacing();
-    const bool read = link::ReadParameters(false, image);
-    link::WaitPacing();
+    link_.WaitPacing();
+    const bool read = link_.ReadParameters(false, image);
+    link_.WaitPacing();
     if (read)
         TakeParameters(image);
     else
-        Tell("parameters", std::string("not read: ") + link::szFailure);
+        Tell("parameters", std::string("not read: ") + link_.szFailure);
 }
 
 void Watch::TakeParameters(const uint16_t *image) {
@@ -245,7 +228,7 @@ void Watch::TakeParameters(const uint16_t *image) {
 // The port closed for the window until it gives the sensor back or the
 // monitor stops; the seconds it was lent.
 double Watch::Lend() {
-    rte::CloseCom(link::com); // fails when it is not open (the sensor was lost): nothing to close
+    link_.ClosePort();
     const double began = rte::Timer();
     Tell("lent", "lent to the window");
     control_.lend = false;

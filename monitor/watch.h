@@ -1,5 +1,5 @@
-// One sensor watched, in the thread the monitor gives it: its link polls at
-// the line's rate and rides out every loss, and what happens goes to its
+// One sensor watched, in the thread the monitor gives it: its connection
+// polls at the line's rate and rides out every loss, and what happens goes to its
 // sinks: every reading, the identification and the RAM parameter set at
 // start and after every reconnect, and the events of the event log.
 #pragma once
@@ -35,8 +35,9 @@ std::vector<std::unique_ptr<Sink>> MakeSinks(const SensorConfig &sensor, const s
                                              const Tell &tell);
 
 // Watches the sensor until control.stop, in the calling thread, which must
-// be one of its own (the link is per thread): begins the thread's link,
-// connects, polls, and ends with the event "stopped" and the port closed.
+// be one of its own (the serial port belongs to the thread that opened it):
+// makes the sensor's connection, connects, polls, and ends with the event
+// "stopped" and the port closed.
 void WatchSensor(const SensorConfig &sensor, const std::string &dataDir, WatchControl &control);
 
 } // namespace varnik::monitor

@@ -4,6 +4,7 @@
 // exchanges, waits and reconnects are the same for each.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace varnik::rte {
@@ -35,5 +36,42 @@ class Port {
     // pulled out does: it moves no byte until it is opened again.
     virtual bool Gone() = 0;
 };
+
+// Why a port did not open: the code, and in plain words why, with what to do.
+inline constexpr int ErrUnknownSystem = -1;
+inline constexpr int ErrInvalidPort = -2;
+inline constexpr int ErrPortNotOpen = -3;
+inline constexpr int ErrNoSerialPort = -6; // no such device
+inline constexpr int ErrCannotOpen = -7;   // it exists but cannot be opened
+
+struct PortFault {
+    int code = 0;    // one of the codes above
+    std::string why; // several lines at most
+};
+
+// The size of a port's input queue, and of any one read.
+inline constexpr int MaxQueueBytes = 1024;
+
+// The line a port is opened with: the rate, parity 0 to 4 (none, odd, even,
+// mark, space), the data and stop bits, and the input queue's size.
+struct LineSettings {
+    long baudRate = 19200;
+    int parity = 0;
+    int dataBits = 8;
+    int stopBits = 1;
+    int inputQueue = MaxQueueBytes;
+};
+
+// Opens the port that `name` names, exclusively, with the line settings;
+// null, with *fault filled in, when it cannot be opened. `number` is the port
+// number the name stands for, which the explanation names; 0 when the name
+// was given as it is.
+std::unique_ptr<Port> OpenPort(const std::string &name, const LineSettings &line, int number,
+                               PortFault *fault);
+
+// A port that is not open: it writes and reads nothing, never counts as
+// gone, and its input wait sleeps the whole time, as a port that failed to
+// open behaves in every exchange. Its name is empty.
+std::unique_ptr<Port> NoPort();
 
 } // namespace varnik::rte

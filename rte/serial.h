@@ -1,56 +1,19 @@
-// RS-232 ports by number.
+// Serial ports by number, and why a serial device cannot be opened.
 //
 // Port n is the device named by the environment variable VARNIK_COM<n>, else by
 // the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf (default
 // ~/.config/varnik-scope/ports.conf), else /dev/ttyS<n-1> (COM<n> on Windows).
-// A port is opened exclusively: a second opening of the same device fails.
-// Every thread has a table of ports of its own: a port opened in one thread
-// is unknown to another, which may open its own port under the same number.
+// A device is opened as a SerialPort (serial_port.h), through OpenPort.
 #pragma once
 
-#include <memory>
+#include "rte/port.h"
+
 #include <span>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-class QSerialPort;
-
 namespace varnik::rte {
-
-// Negative results.
-inline constexpr int ErrUnknownSystem = -1;
-inline constexpr int ErrInvalidPort = -2; // port number below 1
-inline constexpr int ErrPortNotOpen = -3;
-inline constexpr int ErrNoSerialPort = -6; // no such device
-inline constexpr int ErrCannotOpen = -7;   // the device exists but cannot be opened
-
-// The size of each port's input and output queue, and of any one read.
-inline constexpr int MaxQueueBytes = 1024;
-
-int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int inputQueueSize, int outputQueueSize);
-int SetComTime(int port, double seconds);
-int SetCTSMode(int port, int mode);
-int FlushInQ(int port);
-int FlushOutQ(int port);
-// Writes count bytes, waiting at most the port's time-out; returns the bytes
-// written. What could not be written in time is dropped.
-int ComWrt(int port, const char *buffer, int count);
-// Bytes waiting in the input queue (at most the queue's size).
-int GetInQLen(int port);
-// Reads at most count bytes of those waiting (never more than MaxQueueBytes).
-int ComRd(int port, char *buffer, int count);
-int CloseCom(int port); // harmless on a port that never opened
-// Whether the port is open on a device that has since hung up or gone, as an
-// adapter pulled out does (also when it is back, as a new device under the
-// same name): such a port moves no byte until it is opened again.
-bool ComPortGone(int port);
-
-// Blocks until the input queue holds more than `known` bytes or `seconds` have
-// passed, without processing events; returns GetInQLen then. A port that is not
-// open or has hung up sleeps the whole time.
-int WaitComInput(int port, int known, double seconds);
 
 // Port numbers run from 1 to this.
 inline constexpr int MaxComPort = 16;
@@ -69,20 +32,7 @@ void MapComPort(int port, const std::string &device);
 // that does not exist.
 std::vector<std::string> ComPortLabels(std::span<const int> ports);
 
-// Why the last OpenComConfig of this thread failed, in plain words, with what
-// to do about it; empty after a successful opening.
-std::string ComOpenFailureText();
-
 namespace detail {
-struct ComPort {
-    std::unique_ptr<QSerialPort> device;
-    double timeout = 5.0;           // seconds a write may take
-    int inputQueue = MaxQueueBytes; // bytes the input queue holds at most
-};
-// The open port with that number, null when there is none.
-ComPort *FindPort(int port);
-// Moves the bytes the device holds into the input queue, up to its size.
-void PullInput(ComPort &port);
 
 // The ports file that maps port numbers to devices.
 std::string PortsFilePath();
@@ -112,13 +62,12 @@ struct OpenFailure {
 // Gathers what the system tells about the device of a failed opening.
 OpenFailure DiagnoseOpenFailure(int port, const std::string &device, int error);
 std::string ExplainOpenFailure(const OpenFailure &failure);
-// Explains a failed opening for ComOpenFailureText; error 0 (success) clears it.
-void NoteOpenFailure(int port, const std::string &device, int error);
 // The processes that have the device (after following links) open.
 std::vector<DeviceHolder> DeviceHolders(const std::string &device);
 // The errno with which the device refuses to open now, ENOTTY when it is no
 // terminal, 0 when it opens.
 int ProbeOpen(const std::string &device);
+
 } // namespace detail
 
 } // namespace varnik::rte

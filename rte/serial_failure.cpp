@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-thread_local std::string failureText; // of the last failed opening in this thread
-
 bool Contains(const std::vector<gid_t> &groups, gid_t gid) {
     return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
@@ -171,15 +169,6 @@ std::string ExplainOpenFailure(const OpenFailure &f) {
     return text + ": " + std::strerror(f.error) + ".\n" + Advice(f);
 }
 
-void NoteOpenFailure(int port, const std::string &device, int error) {
-    failureText =
-        error == 0 ? std::string() : ExplainOpenFailure(DiagnoseOpenFailure(port, device, error));
-}
-
 } // namespace detail
-
-std::string ComOpenFailureText() {
-    return failureText;
-}
 
 } // namespace varnik::rte

@@ -1,5 +1,6 @@
-// Moving bytes through an open port, and waiting for them in the kernel.
-#include "rte/serial.h"
+// Moving bytes through an open serial device, and waiting for them in the
+// kernel.
+#include "rte/serial_port.h"
 
 #include <QSerialPort>
 #include <algorithm>
@@ -25,96 +26,70 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(left).count()));
 }
 
-// Waits for `events` on the port's device. False when the time passed first or
-// the device reports a hang-up or an error.
-bool PollDevice(const detail::ComPort &com, short events, int milliseconds) {
-    pollfd fd{static_cast<int>(com.device->handle()), events, 0};
+} // namespace
+
+bool SerialPort::PollDevice(short events, int milliseconds) const {
+    pollfd fd{static_cast<int>(device_->handle()), events, 0};
     if (::poll(&fd, 1, milliseconds) <= 0) return false;
     return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0 && (fd.revents & events) != 0;
 }
 
-int QueueLength(const detail::ComPort &com) {
-    return static_cast<int>(std::min<qint64>(com.device->bytesAvailable(), com.inputQueue));
+int SerialPort::QueueLength() const {
+    return static_cast<int>(std::min<qint64>(device_->bytesAvailable(), inputQueue_));
 }
 
-} // namespace
-
-namespace detail {
-
-void PullInput(ComPort &com) {
-    while (com.device->bytesAvailable() < com.inputQueue && PollDevice(com, POLLIN, 0) &&
-           com.device->waitForReadyRead(0)) {
+void SerialPort::PullInput() {
+    while (device_->bytesAvailable() < inputQueue_ && PollDevice(POLLIN, 0) &&
+           device_->waitForReadyRead(0)) {
     }
 }
 
-} // namespace detail
-
-int FlushInQ(int port) {
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) return ErrPortNotOpen;
-    com->device->clear(QSerialPort::Input);
-    return 0;
+void SerialPort::FlushInput() {
+    device_->clear(QSerialPort::Input);
 }
 
-int FlushOutQ(int port) {
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) return ErrPortNotOpen;
-    com->device->clear(QSerialPort::Output);
-    return 0;
+void SerialPort::FlushOutput() {
+    device_->clear(QSerialPort::Output);
 }
 
-int ComWrt(int port, const char *buffer, int count) {
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) return ErrPortNotOpen;
+int SerialPort::Write(const char *bytes, int count, double seconds) {
     if (count <= 0) return 0;
-    QSerialPort &device = *com->device;
-    const auto deadline = Deadline(com->timeout);
-    device.write(buffer, count);
-    while (device.bytesToWrite() > 0 && PollDevice(*com, POLLOUT, MillisecondsLeft(deadline)) &&
-           device.waitForBytesWritten(0)) {
+    const auto deadline = Deadline(seconds);
+    device_->write(bytes, count);
+    while (device_->bytesToWrite() > 0 && PollDevice(POLLOUT, MillisecondsLeft(deadline)) &&
+           device_->waitForBytesWritten(0)) {
     }
-    const int unsent = static_cast<int>(device.bytesToWrite());
+    const int unsent = static_cast<int>(device_->bytesToWrite());
     // Bytes left over would run into the head of the next frame.
-    if (unsent > 0) device.clear(QSerialPort::Output);
+    if (unsent > 0) device_->clear(QSerialPort::Output);
     return count - unsent;
 }
 
-bool ComPortGone(int port) {
-    const detail::ComPort *com = detail::FindPort(port);
-    if (!com) return false;
-    pollfd fd{static_cast<int>(com->device->handle()), 0, 0};
+bool SerialPort::Gone() {
+    pollfd fd{static_cast<int>(device_->handle()), 0, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-int GetInQLen(int port) {
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) return ErrPortNotOpen;
-    detail::PullInput(*com);
-    return QueueLength(*com);
+int SerialPort::InputLength() {
+    PullInput();
+    return QueueLength();
 }
 
-int ComRd(int port, char *buffer, int count) {
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) return ErrPortNotOpen;
-    detail::PullInput(*com);
+int SerialPort::Read(char *buffer, int count) {
+    PullInput();
     const int n = std::clamp(count, 0, MaxQueueBytes);
-    return static_cast<int>(com->device->read(buffer, n));
+    return static_cast<int>(device_->read(buffer, n));
 }
 
-int WaitComInput(int port, int known, double seconds) {
+int SerialPort::WaitInput(int known, double seconds) {
     const auto deadline = Deadline(seconds);
-    detail::ComPort *com = detail::FindPort(port);
-    if (!com) {
-        std::this_thread::sleep_until(deadline);
-        return ErrPortNotOpen;
-    }
     for (;;) {
-        const int n = GetInQLen(port);
+        const int n = InputLength();
         const int left = MillisecondsLeft(deadline);
-        if (n > known || n >= com->inputQueue || left == 0) return n;
-        if (!PollDevice(*com, POLLIN, left)) {
+        if (n > known || n >= inputQueue_ || left == 0) return n;
+        if (!PollDevice(POLLIN, left)) {
             std::this_thread::sleep_until(deadline); // hung up: nothing more will come
-            return GetInQLen(port);
+            return InputLength();
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "teach/auto_adjust.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -25,7 +25,7 @@ namespace {
 
 // Active rows are the first maxcolno rows; a larger count still ends at the table's end.
 int ActiveRows() {
-    return std::min<int>(link::maxcolno, TableRows);
+    return std::min<int>(panel::conn.maxcolno, TableRows);
 }
 
 // The points and bands stay put while the radii grow, so each pair of active

@@ -1,6 +1,6 @@
 #include "teach/cell_notes.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "teach/row_spread.h"
 #include "teach/run_stats.h"
@@ -21,7 +21,7 @@ const char *WhyOutside(int word, std::span<const uint16_t> row) {
     case X:
     case Y:
         if (value > MaxMeasured) return panel::TipCellOutsidePlane;
-        if (!link::IsContrastMode(link::evalmode) && row[X] + row[Y] > MaxMeasured)
+        if (!link::IsContrastMode(panel::conn.evalmode) && row[X] + row[Y] > MaxMeasured)
             return panel::TipCellBeyondBoundary;
         return nullptr;
     case INT: return value > MaxMeasured ? panel::TipCellOutsideIntensity : nullptr;
@@ -36,7 +36,7 @@ std::string OneDecimal(double value) {
 }
 
 const char *ContrastChannelName() {
-    switch (link::evalmode) {
+    switch (panel::conn.evalmode) {
     case link::ContrastR: return "RED";
     case link::ContrastG: return "GREEN";
     default: return "BLUE";
@@ -47,10 +47,10 @@ const char *ContrastChannelName() {
 // that count in the evaluation mode.
 std::string RunText(const RowSpread &s) {
     std::string text = std::to_string(s.readings) + " readings at " + s.at + ", spread ";
-    if (link::IsContrastMode(link::evalmode))
+    if (link::IsContrastMode(panel::conn.evalmode))
         return text + OneDecimal(s.contrast) + " (" + ContrastChannelName() + ")";
     text += OneDecimal(s.xy) + " (X/Y)";
-    if (link::evalmode != link::XYMode) text += ", " + OneDecimal(s.intensity) + " (INT)";
+    if (panel::conn.evalmode != link::XYMode) text += ", " + OneDecimal(s.intensity) + " (INT)";
     return text;
 }
 
@@ -69,14 +69,14 @@ rte::CellNote ToleranceNote(const std::string &run, const char *name, int tolera
 // The cells of a taught row tell the run; a tolerance it does not hold is marked.
 rte::CellNote SpreadNote(int word, std::span<const uint16_t> row, const RowSpread &s) {
     const std::string run = RunText(s);
-    if (link::IsContrastMode(link::evalmode)) {
+    if (link::IsContrastMode(panel::conn.evalmode)) {
         if (word != X && word != Y) return {};
         const int halfWidth = (row[X] - row[Y]) / 2;
         return {false, run + "; 3 \u00d7 spread " + std::to_string(ThreeSpread(s.contrast)) +
                            ", half width " + std::to_string(halfWidth)};
     }
     if (word <= CTO) return ToleranceNote(run, "radius", row[CTO], s.xy, word == CTO);
-    if (link::evalmode == link::XYMode) return {};
+    if (panel::conn.evalmode == link::XYMode) return {};
     return ToleranceNote(run, "intensity tolerance", row[ITO], s.intensity, word == ITO);
 }
 

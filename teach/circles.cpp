@@ -1,6 +1,6 @@
 #include "teach/circles.h"
 
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -107,7 +107,7 @@ void PlotCells(int graph) {
 
 // Ends live polling, takes the table as the panel holds it and draws it.
 void DrawTeachPlane(int graph) {
-    link::StopPolling();
+    panel::conn.StopPolling();
     view::GetPanelValues();
     PlotTable(graph, ctt);
 }

@@ -1,6 +1,6 @@
 #include "teach/table_undo.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -44,7 +44,7 @@ PanelSet ShownSet(const SpareWords &spares) {
 
 SpareWords ImageSpares() {
     SpareWords spares{};
-    std::copy_n(link::pp + link::SettingWords, spares.size(), spares.begin());
+    std::copy_n(panel::conn.pp + link::SettingWords, spares.size(), spares.begin());
     return spares;
 }
 
@@ -57,7 +57,7 @@ bool SameSettings(const view::PanelValueSet &a, const view::PanelValueSet &b) {
 void Apply(const PanelSet &set, const std::string &note) {
     const bool settingsChange = !SameSettings(view::ReadPanelValues(), set.values);
     view::WritePanelValues(set.values);
-    std::copy(set.spares.begin(), set.spares.end(), link::pp + link::SettingWords);
+    std::copy(set.spares.begin(), set.spares.end(), panel::conn.pp + link::SettingWords);
     shownSpares = set.spares;
     rte::SetCtrlVal(panel::panel, panel::id::EditNo, set.row);
     view::GetPanelValues();

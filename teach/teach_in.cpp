@@ -1,7 +1,6 @@
 #include "teach/teach_in.h"
 
-#include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -40,10 +39,10 @@ void SetCell(int row, Word word, int value) {
 
 // The contrast modes teach the raw value of one channel.
 uint16_t ContrastValue() {
-    switch (link::evalmode) {
-    case link::ContrastR: return link::dataR;
-    case link::ContrastG: return link::dataG;
-    default: return link::dataB;
+    switch (panel::conn.evalmode) {
+    case link::ContrastR: return panel::conn.dataR;
+    case link::ContrastG: return panel::conn.dataG;
+    default: return panel::conn.dataB;
     }
 }
 
@@ -58,16 +57,16 @@ void TeachContrast() {
 
 // The live point with a circle of radius cto around it.
 void TeachPoint(int row, int cto) {
-    SetCell(row, X, link::dataX);
-    SetCell(row, Y, link::dataY);
+    SetCell(row, X, panel::conn.dataX);
+    SetCell(row, Y, panel::conn.dataY);
     SetCell(row, CTO, cto);
 }
 
 // STAT power gives the intensity a wider band than DYN power.
 void TeachColour(int row) {
     TeachPoint(row, ColourRadius);
-    SetCell(row, INT, link::dataINT);
-    SetCell(row, ITO, link::pmod == 0 ? StatBand : DynBand);
+    SetCell(row, INT, panel::conn.dataINT);
+    SetCell(row, ITO, panel::conn.pmod == 0 ? StatBand : DynBand);
 }
 
 } // namespace
@@ -91,12 +90,12 @@ void AdvanceRow(int row) {
 
 void TeachDataTo() {
     // The last values shown may be another sensor's, or none at all.
-    if (!link::measured) return view::ShowTransferNote(panel::NoteTeachNeedsMeasurement);
+    if (!panel::conn.measured) return view::ShowTransferNote(panel::NoteTeachNeedsMeasurement);
     uint16_t row = 0;
     view::GetPanelValue(id::EditPmod);
     GetCtrlVal(panel::panel, id::EditNo, &row);
     view::GetPanelValue(id::Evalmode);
-    switch (link::evalmode) {
+    switch (panel::conn.evalmode) {
     case link::ContrastR:
     case link::ContrastG:
     case link::ContrastB: TeachContrast(); return NoteTaught(0);

@@ -1,8 +1,7 @@
 #include "teach/teach_run.h"
 
 #include "link/events.h"
-#include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -103,12 +102,11 @@ void WriteRun() {
     NoteTaught(run.row, WideSpreadWarning(run.row, taught.spread));
 }
 
-// Polling showed a plausible measurement.
-void TakeReading() {
+// Polling showed a plausible measurement: R, G, B, X, Y, INT, C-No.
+void TakeReading(const link::RowValues &v) {
     if (!run.collecting) return;
-    using namespace link;
-    run.readings.push_back({dataR, dataG, dataB, dataX, dataY, dataINT});
-    AddRunDot(run.row, dataX, dataY);
+    run.readings.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+    AddRunDot(run.row, v[3], v[4]);
     if (static_cast<int>(run.readings.size()) < run.samples) return ShowProgress();
     WriteRun();
     EndRun();
@@ -116,17 +114,17 @@ void TakeReading() {
 
 // A run takes the readings polling shows, and ends with polling.
 void FollowPolling(const link::LinkNote &note) {
-    if (note.event == link::LinkEvent::Measured) TakeReading();
+    if (note.event == link::LinkEvent::Measured) TakeReading(note.reading);
     if (note.event == link::LinkEvent::PollingEnded) CancelTeachRun();
 }
 
 void StartRun(int samples) {
     view::GetPanelValue(id::EditPmod);
     view::GetPanelValue(id::Evalmode);
-    const bool contrast = link::IsContrastMode(link::evalmode);
-    run = {true, contrast ? 0 : EditedRow(), samples, link::evalmode, link::pmod, {}};
+    const bool contrast = link::IsContrastMode(panel::conn.evalmode);
+    run = {true, contrast ? 0 : EditedRow(), samples, panel::conn.evalmode, panel::conn.pmod, {}};
     run.readings.reserve(static_cast<size_t>(samples));
-    link::ObserveLink(FollowPolling);
+    panel::conn.ObserveLink(FollowPolling);
     LockRunSettings(true);
     ShowProgress();
 }
@@ -136,8 +134,8 @@ void TeachOnce() {
     const int row = EditedRow();
     const TableStep step(TeachCaption);
     TeachDataTo();
-    if (!link::measured) return; // nothing was taught
-    if (link::IsContrastMode(link::evalmode))
+    if (!panel::conn.measured) return; // nothing was taught
+    if (link::IsContrastMode(panel::conn.evalmode))
         ForgetAllRuns();
     else
         ForgetRun(row);
@@ -149,7 +147,7 @@ void PressTeachDataTo() {
     if (run.collecting) return CancelTeachRun();
     const int samples = Samples();
     if (samples == 1) return TeachOnce();
-    if (link::poll != 1) return view::ShowTransferNote(panel::NoteTeachNeedsGo);
+    if (panel::conn.poll != 1) return view::ShowTransferNote(panel::NoteTeachNeedsGo);
     StartRun(samples);
 }
 

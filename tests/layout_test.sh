@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The folders are layers: each includes only the layers below it.
 #   rte/      includes no other folder of the program
-#   panel/    includes rte/ only
 #   link/     the sensor link alone: its own headers and rte/'s headers of
-#             the serial port, files, settings, timer and state resets, none
-#             of the panel's
+#             the ports, files, settings and timer, none of the panel's; no
+#             globals (a connection object holds its state)
+#   panel/    includes rte/, and of link/ the connection the window holds
 #   view/, teach/  include rte/, panel/, link/ and each other
 #   command/  includes rte/, panel/, link/, view/ and teach/
 #   sim/      speaks the protocol without the panel: link/ only
@@ -40,8 +40,11 @@ only() { # folder, pattern of the only headers it may include
     tell "$1" "anything but $2" "$(includes "$1" | grep -vE "#include \"($2)\"" || true)"
 }
 forbid rte 'app|panel|link|view|teach|command|sim|ctl|trends|board|check|compare|lending'
-forbid panel 'app|link|view|teach|command|sim|ctl|trends|board|check|compare|lending'
-only link 'link/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility)\.h'
+forbid panel 'app|view|teach|command|sim|ctl|trends|board|check|compare|lending'
+tell panel "link/ but its connection" "$(includes panel | grep '#include "link/' | grep -v 'link/connection\.h' || true)"
+only link 'link/[a-z_]+\.h|rte/(port|serial|arrayfile|file_write|settings|utility)\.h'
+# A connection owns what the link knows: link/ keeps no globals of its own.
+tell link "globals" "$(grep -rnE 'thread_local|^extern' link/ || true)"
 for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|board|check|compare'; done
 forbid command 'app|ctl|sim|trends|board|check|compare'
 forbid sim 'app|panel|view|teach|command|ctl|trends|board|check|compare'
@@ -54,7 +57,7 @@ forbid bench ctl
 forbid ctl 'app|panel|view|teach|command|sim|trends|board|check|compare|monitor'
 forbid bus 'app|panel|view|teach|command|sim|ctl|trends|board|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
-only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(serial|arrayfile|file_write|settings|state_reset|utility|build_info)\.h'
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(port|serial|arrayfile|file_write|settings|utility|build_info)\.h'
 for folder in rte panel link view teach command sim trends board check compare app ctl lending bus; do
     forbid "$folder" monitor
 done

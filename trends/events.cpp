@@ -2,6 +2,7 @@
 
 #include "link/event_log_reader.h"
 #include "link/events.h"
+#include "panel/connection.h"
 #include "rte/state_reset.h"
 #include "trends/analysis.h"
 #include "trends/live_history.h"
@@ -85,7 +86,7 @@ const std::vector<TrendEvent> &LiveEvents() {
 }
 
 void KeepLiveEvents() {
-    link::ObserveLink(MarkLinkNote);
+    panel::conn.ObserveLink(MarkLinkNote);
 }
 
 void MarkTeachIn(int row) {

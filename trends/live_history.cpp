@@ -1,7 +1,7 @@
 #include "trends/live_history.h"
 
 #include "link/events.h"
-#include "link/image.h"
+#include "panel/connection.h"
 #include "rte/state_reset.h"
 #include "trends/analysis.h"
 #include "trends/events.h"
@@ -33,7 +33,7 @@ void MarkSeam(std::chrono::system_clock::time_point when) {
 void FollowPolling(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
-    case LinkEvent::Measured: AddLiveRow(); break;
+    case LinkEvent::Measured: AddLiveRow(note.reading); break;
     case LinkEvent::Connecting:
         MarkSeam(note.when);
         seam.ident.clear(); // until it comes
@@ -60,14 +60,12 @@ TrendSet &LiveHistory() {
 }
 
 void KeepLiveHistory() {
-    link::ObserveLink(FollowPolling);
+    panel::conn.ObserveLink(FollowPolling);
     KeepLiveEvents();
 }
 
-void AddLiveRow() {
-    using namespace link;
-    LiveHistory().Append({ToLocalTime(std::chrono::system_clock::now()),
-                          {dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL}});
+void AddLiveRow(const link::RowValues &values) {
+    LiveHistory().Append({link::ToLocalTime(std::chrono::system_clock::now()), values});
     DropOld(*LiveHistory().Data());
 }
 

@@ -26,8 +26,8 @@ void DropOld(rte::TrendData &data);
 // ends; called once at start-up.
 void KeepLiveHistory();
 
-// Appends the measurement just shown (dataR ... dataCOL), at the clock's time.
-void AddLiveRow();
+// Appends a measurement just taken, at the clock's time.
+void AddLiveRow(const link::RowValues &values);
 
 // The last seam while the history still holds readings from before it:
 // "; since the new connection at 2024-03-05 14:10:02: <identification>";

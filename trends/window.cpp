@@ -2,6 +2,7 @@
 #include "trends/window.h"
 
 #include "link/events.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -134,7 +135,7 @@ int OpenTrends() {
     const bool first = trends_panel <= 0;
     if (panel::OpenWindow(&trends_panel, "trends.uir") < 0) return trends_panel;
     if (first) {
-        link::ObserveLink(FollowPolling);
+        panel::conn.ObserveLink(FollowPolling);
         Show(&LiveHistory());
     } else if (IsLive()) {
         Refresh();

@@ -1,6 +1,6 @@
 // The trends window's exports: the charts as an image with a title that says
 // what they show, and the rows or subgroups in view as CSV.
-#include "link/recording.h"
+#include "panel/connection.h"
 #include "panel/help.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
@@ -28,7 +28,7 @@ std::string Untouchable(const std::string &path) {
     for (const Opened *opened : {&state.recording, &state.overlay})
         for (const std::string &file : opened->paths)
             if (SameFile(path, file)) return "is a recording opened here: choose another file";
-    if (link::rec_fd >= 0 && SameFile(path, link::rec_name))
+    if (panel::conn.rec_fd >= 0 && SameFile(path, panel::conn.rec_name))
         return "is the file that REC is writing: choose another file";
     return {};
 }

@@ -1,7 +1,6 @@
 // What the trends window tells in words: the statistics of the view, the
 // line under the buttons, and the title of an exported image.
-#include "link/image.h"
-#include "link/waits.h"
+#include "panel/connection.h"
 #include "rte/serial.h"
 #include "trends/live_history.h"
 #include "trends/window_state.h"
@@ -187,10 +186,10 @@ std::string SourceText() {
 std::vector<std::string> ImageTitle() {
     const Rows rows = InView();
     const rte::TrendData &data = *state.shown->Data();
-    const std::string source =
-        IsRemote() ? state.remote->SourceName()
-        : IsLive() ? "LIVE: " + std::string(link::szIdent) + " on " + rte::ComPortDevice(link::com)
-                   : Files(state.recording.paths);
+    const std::string source = IsRemote() ? state.remote->SourceName()
+                               : IsLive() ? "LIVE: " + std::string(panel::conn.szIdent) + " on " +
+                                                rte::ComPortDevice(panel::conn.com)
+                                          : Files(state.recording.paths);
     std::string span = rows.Count() > 0 ? DateTime(data.Time(rows.from)) + " to " +
                                               DateTime(data.Time(rows.to - 1))
                                         : "no readings";

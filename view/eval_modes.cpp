@@ -1,6 +1,6 @@
 #include "view/eval_modes.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -64,7 +64,7 @@ void LabelColumns(ColumnLabels &labels) {
 
 // Forced values first, then dimming, then column labels; modes other than 1 to 5 count as 0.
 void PresentMode() {
-    switch (link::evalmode) {
+    switch (panel::conn.evalmode) {
     case link::XYMode:
         DimModeSettings(0, 0);
         LabelColumns(planeLabels);
@@ -72,7 +72,7 @@ void PresentMode() {
     case link::ContrastR:
     case link::ContrastG:
     case link::ContrastB:
-        ForceContrastSettings(link::evalmode);
+        ForceContrastSettings(panel::conn.evalmode);
         DimModeSettings(1, 1);
         LabelColumns(contrastLabels);
         break;
@@ -91,7 +91,7 @@ void PresentMode() {
 // The power slider only matters while the power is held (STAT, pmod 0).
 void ApplyPowerMode() {
     GetPanelValue(id::EditPmod);
-    SetCtrlAttribute(panel::panel, id::SlidePower, AttrDimmed, link::pmod != 0);
+    SetCtrlAttribute(panel::panel, id::SlidePower, AttrDimmed, panel::conn.pmod != 0);
 }
 
 void ReadMaxcolAndOutmode() {
@@ -101,14 +101,14 @@ void ReadMaxcolAndOutmode() {
 
 // The direct output modes drive one output per colour and have only four.
 void CheckMaxcol() {
-    if (link::maxcolno > MaxDirectColours && link::outmode != Binary)
+    if (panel::conn.maxcolno > MaxDirectColours && panel::conn.outmode != Binary)
         MessagePopup(panel::WarningTitle, panel::InfoMaxColNo);
 }
 
 void ColourActiveRows() {
     for (int row = 1; row <= teach::TableRows; ++row)
         SetTableRowAttribute(panel::panel, id::TeachTable, row, AttrLabelColor,
-                             row <= link::maxcolno ? ActiveRowColour : InactiveRowColour);
+                             row <= panel::conn.maxcolno ? ActiveRowColour : InactiveRowColour);
 }
 
 } // namespace

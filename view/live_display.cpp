@@ -1,6 +1,6 @@
 #include "view/live_display.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/graph.h"
@@ -43,13 +43,13 @@ uint16_t TableCell(int column, int row) {
 }
 
 void ShowValues() {
-    SetCtrlVal(panel::panel, id::DispRED, link::dataR);
-    SetCtrlVal(panel::panel, id::DispGREEN, link::dataG);
-    SetCtrlVal(panel::panel, id::DispBLUE, link::dataB);
-    SetCtrlVal(panel::panel, id::DispX, link::dataX);
-    SetCtrlVal(panel::panel, id::DispY, link::dataY);
-    SetCtrlVal(panel::panel, id::DispINT, link::dataINT);
-    SetCtrlVal(panel::panel, id::DispCOL, link::dataCOL);
+    SetCtrlVal(panel::panel, id::DispRED, panel::conn.dataR);
+    SetCtrlVal(panel::panel, id::DispGREEN, panel::conn.dataG);
+    SetCtrlVal(panel::panel, id::DispBLUE, panel::conn.dataB);
+    SetCtrlVal(panel::panel, id::DispX, panel::conn.dataX);
+    SetCtrlVal(panel::panel, id::DispY, panel::conn.dataY);
+    SetCtrlVal(panel::panel, id::DispINT, panel::conn.dataINT);
+    SetCtrlVal(panel::panel, id::DispCOL, panel::conn.dataCOL);
 }
 
 // The intensity band INT +- ITO of the selected teach row, within 0 to 4095.
@@ -70,11 +70,11 @@ LimitPair FirstRowLimits() {
 void PushSample(LimitPair limits) {
     std::memmove(alldata, alldata + HistoryChannels, NewestSample * sizeof(double));
     double *sample = alldata + NewestSample;
-    sample[0] = link::dataR;
-    sample[1] = link::dataG;
-    sample[2] = link::dataB;
-    sample[3] = link::dataINT;
-    sample[4] = link::dataCOL;
+    sample[0] = panel::conn.dataR;
+    sample[1] = panel::conn.dataG;
+    sample[2] = panel::conn.dataB;
+    sample[3] = panel::conn.dataINT;
+    sample[4] = panel::conn.dataCOL;
     sample[5] = limits.upper;
     sample[6] = limits.lower;
 }
@@ -90,9 +90,9 @@ void SetPanelData() {
 // DispRAW shows the raw channel of sources 2, 3 and 4 and keeps its value otherwise.
 void ShowSingleChannel() {
     switch (source) {
-    case RedSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataR); break;
-    case GreenSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataG); break;
-    case BlueSource: SetCtrlVal(panel::panel, id::DispRAW, link::dataB); break;
+    case RedSource: SetCtrlVal(panel::panel, id::DispRAW, panel::conn.dataR); break;
+    case GreenSource: SetCtrlVal(panel::panel, id::DispRAW, panel::conn.dataG); break;
+    case BlueSource: SetCtrlVal(panel::panel, id::DispRAW, panel::conn.dataB); break;
     default: break;
     }
 }
@@ -106,7 +106,7 @@ void GreyLiveDisplays(bool greyed) {
 
 void ShowGraph() {
     if (source == PlaneSource) {
-        SetGraphCursor(panel::panel, id::GraphData1, 1, link::dataX, link::dataY);
+        SetGraphCursor(panel::panel, id::GraphData1, 1, panel::conn.dataX, panel::conn.dataY);
         return;
     }
     SetCtrlAttribute(panel::panel, id::GraphRaw1, AttrPointsPerScreen, StripPointsPerScreen);

@@ -2,6 +2,7 @@
 
 #include "link/change_log.h"
 #include "link/protocol.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -24,8 +25,8 @@ const char *Is(bool same) {
 } // namespace
 
 std::string MemoryState() {
-    const uint16_t *ram = link::KnownImage(link::RamTarget);
-    const uint16_t *eeprom = link::KnownImage(link::EepromTarget);
+    const uint16_t *ram = panel::conn.KnownImage(link::RamTarget);
+    const uint16_t *eeprom = panel::conn.KnownImage(link::EepromTarget);
     if (!ram && !eeprom) return "unknown";
     uint16_t shown[link::ImageWords];
     PanelImage(shown);

@@ -1,6 +1,6 @@
 #include "view/panel_transfer.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -21,19 +21,19 @@ struct Setting {
     uint16_t *variable;
 };
 
-// The nine settings in image order, words 0 to 8, with this thread's
+// The nine settings in image order, words 0 to 8, with the window's
 // variables.
 std::array<Setting, link::SettingWords> Settings() {
-    using namespace link;
-    return {{{id::SlidePower, &power},
-             {id::EditPmod, &pmod},
-             {id::EditAverage, &average},
-             {id::Evalmode, &evalmode},
-             {id::EditHold, &hold},
-             {id::EditIntlim, &intlim},
-             {id::EditMaxcolNo, &maxcolno},
-             {id::EditOutmode, &outmode},
-             {id::EditTrigger, &trigger}}};
+    link::Connection &c = panel::conn;
+    return {{{id::SlidePower, &c.power},
+             {id::EditPmod, &c.pmod},
+             {id::EditAverage, &c.average},
+             {id::Evalmode, &c.evalmode},
+             {id::EditHold, &c.hold},
+             {id::EditIntlim, &c.intlim},
+             {id::EditMaxcolNo, &c.maxcolno},
+             {id::EditOutmode, &c.outmode},
+             {id::EditTrigger, &c.trigger}}};
 }
 
 uint16_t *TableWords() {
@@ -72,14 +72,14 @@ void SetPanelValues() {
 
 void CopyVarsToPP() {
     for (int i = 0; const Setting &s : Settings())
-        link::pp[i++] = *s.variable;
-    std::copy_n(TableWords(), TableSize, link::pp + link::TableWord);
+        panel::conn.pp[i++] = *s.variable;
+    std::copy_n(TableWords(), TableSize, panel::conn.pp + link::TableWord);
 }
 
 void CopyPPtoVars() {
     for (int i = 0; const Setting &s : Settings())
-        *s.variable = link::pp[i++];
-    std::copy_n(link::pp + link::TableWord, TableSize, TableWords());
+        *s.variable = panel::conn.pp[i++];
+    std::copy_n(panel::conn.pp + link::TableWord, TableSize, TableWords());
 }
 
 PanelValueSet ReadPanelValues() {
@@ -104,7 +104,7 @@ void WritePanelValues(const PanelValueSet &values) {
 
 void PanelImage(uint16_t *image) {
     const PanelValueSet values = ReadPanelValues();
-    std::copy_n(link::pp, link::ImageWords, image);
+    std::copy_n(panel::conn.pp, link::ImageWords, image);
     std::copy_n(values.begin(), link::SettingWords, image);
     std::copy(values.begin() + link::SettingWords, values.end(), image + link::TableWord);
 }

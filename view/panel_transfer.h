@@ -17,10 +17,10 @@ void CopyPPtoVars();
 void GetPanelValue(int control);
 
 // The nine settings and the 75 cells as the panel shows them, in the order
-// both routines move them, read without touching the globals.
+// both routines move them, read without touching their variables.
 using PanelValueSet = std::array<uint16_t, 9 + 75>;
 PanelValueSet ReadPanelValues();
-// Shows them on the panel again; the globals stay as they are.
+// Shows them on the panel again; the variables stay as they are.
 void WritePanelValues(const PanelValueSet &values);
 // The image SEND would send now: the panel's nine settings and teach table,
 // the spare words as the program holds them.

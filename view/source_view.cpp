@@ -1,6 +1,6 @@
 #include "view/source_view.h"
 
-#include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help.h"
 #include "panel/help_texts.h"
@@ -78,7 +78,7 @@ void SetTraceVisible(int trace, int visible) {
 bool LimitsShown() {
     static_assert(int{link::ContrastR} == int{RedSource} &&
                   int{link::ContrastB} == int{BlueSource});
-    return source == IntensitySource || (IsSingleChannel() && link::evalmode == source);
+    return source == IntensitySource || (IsSingleChannel() && panel::conn.evalmode == source);
 }
 
 void ShowColourPlane() {

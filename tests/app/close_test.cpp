@@ -1,8 +1,7 @@
 // Closing the window: at once when the panel holds what was last read, sent,
 // saved or loaded; otherwise only after the operator confirms.
 #include "app/startup.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -24,7 +23,7 @@ class CloseTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
         QWidget *window = PanelWidget(panel::panel);
         window->show();
         window->activateWindow();
@@ -35,9 +34,9 @@ class CloseTest : public testenv::WithSim<> {
     static bool CloseEndsProgram() {
         bool ended = false;
         QTimer::singleShot(0, [&] {
-            link::poll = 1;
+            panel::conn.poll = 1;
             PanelWidget(panel::panel)->close();
-            ended = link::poll == 0;
+            ended = panel::conn.poll == 0;
             QuitUserInterface(0);
         });
         RunUserInterface();
@@ -47,7 +46,7 @@ class CloseTest : public testenv::WithSim<> {
   public:
     void ChangeCell() { testenv::SetCellValue(4, 3, 1234); }
     void Save() {
-        link::target = link::DATFILE;
+        panel::conn.target = link::DATFILE;
         popups.fileAnswers.push_back(dir.filePath("kept.dat").toStdString());
         Commit(id::ButtonSend);
     }
@@ -90,7 +89,7 @@ const CloseCase closeCases[] = {
     {"ChangedThenSaveCancelled",
      [](CloseTest &t) {
          t.ChangeCell();
-         link::target = link::DATFILE;
+         panel::conn.target = link::DATFILE;
          CloseTest::Commit(id::ButtonSend);
      },
      true},

@@ -1,6 +1,5 @@
 #include "app/startup.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
@@ -241,8 +240,8 @@ TEST_F(WinMainTest, ReadsTheSensorBeforeShowingAndClosingDuringGoEndsPolling) {
     ASSERT_GT(closedAt, 0);
     testenv::Settle(300);
     EXPECT_EQ(sim->Requests().size(), requestsAtClose) << "no request after the close";
-    EXPECT_EQ(link::poll, 0);
-    EXPECT_EQ(GetInQLen(link::com), ErrPortNotOpen) << "the port is closed";
+    EXPECT_EQ(panel::conn.poll, 0);
+    EXPECT_EQ(panel::conn.port->Name(), "") << "the port is closed";
     EXPECT_EQ(PanelWidget(panel::panel), nullptr);
     EXPECT_EQ(Timeouts(), 0);
 }
@@ -303,7 +302,7 @@ TEST_F(WinMainTest, PortOptionChoosesTheFirstConnection) {
         EXPECT_EQ(ring, byNumber ? 3 : 1);
         EXPECT_EQ(other.Requests().size(), 2u) << "identification and parameters";
         EXPECT_TRUE(sim->Requests().empty());
-        EXPECT_EQ(ComPortDevice(link::com), other.DevicePath());
+        EXPECT_EQ(ComPortDevice(panel::conn.com), other.DevicePath());
     }
 }
 

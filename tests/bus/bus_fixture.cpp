@@ -11,7 +11,7 @@ Collector::Collector(varnik::bus::BusAccess access, std::string filter, std::str
       client(std::move(access), sessionId.empty() ? varnik::bus::WatchClientId() : sessionId,
              sessionId.empty(),
              {.will = nullptr,
-              .connected = [this] { client.Subscribe(filter_); },
+              .connected = [this] { subscribed_ = client.Subscribe(filter_); },
               .status =
                   [this](bool, const std::string &text) {
                       std::lock_guard lock(statusMutex_);

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ class Collector {
     // The seq of each message on a topic ending so, in the order they came.
     std::vector<uint64_t> Seqs(const std::string &topicEnd);
     std::string Status();
+    // True once the broker acknowledged the subscription.
+    bool Subscribed() const { return subscribed_; }
 
   private:
     std::string filter_;
@@ -41,6 +44,7 @@ class Collector {
     std::vector<Received> received_;
     std::mutex statusMutex_; // apart, so that WaitFor's test may ask Status()
     std::string status_;
+    std::atomic<bool> subscribed_ = false;
 
   public:
     varnik::bus::BusClient client;

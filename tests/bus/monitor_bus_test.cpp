@@ -53,7 +53,7 @@ class MonitorBus : public ::testing::Test {
 TEST_F(MonitorBus, PublishesTheSensorAndGoesOfflineWhenKilledAfterABrokerOutage) {
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/#", "killed-subscriber");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     monitor.Start(Args(broker.Access()));
     ASSERT_TRUE(all.WaitFor([](auto &m) { return Came(m, "/readings"); }, 20)) << monitor.Stderr();
     ASSERT_TRUE(all.WaitFor([](auto &m) { return Came(m, "/parameters"); }, 10));
@@ -88,7 +88,7 @@ TEST_F(MonitorBus, PublishesTheSensorAndGoesOfflineWhenKilledAfterABrokerOutage)
 TEST_F(MonitorBus, AnUnpluggedSensorIsLostAndOnlineWhenItIsBack) {
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/state");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     monitor.Start(Args(broker.Access()));
     ASSERT_TRUE(all.WaitFor([](auto &m) { return Last(m, "/state")["state"] == "online"; }, 20))
         << monitor.Stderr();
@@ -105,7 +105,7 @@ TEST_F(MonitorBus, AnUnpluggedSensorIsLostAndOnlineWhenItIsBack) {
 TEST_F(MonitorBus, AMonitorWithNoSensorAnsweringSaysLost) {
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line9/state");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     QStringList args = Args(broker.Access());
     args[1] = "line9=" + monitor.dir.filePath("nothing-here");
     monitor.Start(args);
@@ -123,7 +123,7 @@ TEST_F(MonitorBus, AMonitorWithNoSensorAnsweringSaysLost) {
 TEST_F(MonitorBus, AKilledMonitorSendsWhatItsRecordHasAndTheBusNot) {
     ASSERT_TRUE(broker.Start());
     Collector readings(broker.Access(), "varnik/v1/test/line1/readings", "record-subscriber");
-    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.client.Connected(); }));
+    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.Subscribed(); }));
     for (int run = 0; run < 3; ++run) {
         monitor.Start(Args(broker.Access()));
         ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("line1").size() > 20u * (run + 1); }, 20));
@@ -151,7 +151,7 @@ TEST_F(MonitorBus, AKilledMonitorSendsWhatItsRecordHasAndTheBusNot) {
 TEST_F(MonitorBus, ARestartedMonitorNamesTheWordsChangedSinceTheSetItKept) {
     ASSERT_TRUE(broker.Start());
     Collector parameters(broker.Access(), "varnik/v1/test/line1/parameters");
-    ASSERT_TRUE(parameters.WaitFor([&](auto &) { return parameters.client.Connected(); }));
+    ASSERT_TRUE(parameters.WaitFor([&](auto &) { return parameters.Subscribed(); }));
     monitor.Start(Args(broker.Access()));
     ASSERT_TRUE(parameters.WaitFor([](auto &m) { return !m.empty(); }, 20)) << monitor.Stderr();
     ASSERT_EQ(monitor.Stop(SIGTERM), 0);

@@ -77,7 +77,7 @@ size_t ReadingsIn(const std::vector<Received> &messages) {
 TEST_F(PublisherTest, EachTopicCarriesItsMessagesAndTheStateGoesOfflineAtTheEnd) {
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/#");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     PublisherOptions options = TestPublisher(broker, spool);
     options.statsPeriod = milliseconds(1000);
     auto publisher = Begin(options);
@@ -156,7 +156,7 @@ TEST_F(PublisherTest, EachTopicCarriesItsMessagesAndTheStateGoesOfflineAtTheEnd)
 TEST_F(PublisherTest, ABrokerAway20SecondsLosesNothing) {
     ASSERT_TRUE(broker.Start());
     Collector readings(broker.Access(), "varnik/v1/test/line1/readings", "outage-subscriber");
-    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.client.Connected(); }));
+    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.Subscribed(); }));
     auto publisher = Begin(TestPublisher(broker, spool));
     ASSERT_TRUE(ReportedWithin("bus: connected", 10));
     Feed(*publisher, 2);
@@ -175,7 +175,7 @@ TEST_F(PublisherTest, ABrokerAway20SecondsLosesNothing) {
 TEST_F(PublisherTest, WhatTheBrokerDidNotTakeIsSentAfterARestart) {
     ASSERT_TRUE(broker.Start());
     Collector readings(broker.Access(), "varnik/v1/test/line1/readings", "restart-subscriber");
-    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.client.Connected(); }));
+    ASSERT_TRUE(readings.WaitFor([&](auto &) { return readings.Subscribed(); }));
     broker.Stop();
     auto publisher = Begin(TestPublisher(broker, spool));
     Feed(*publisher, 1);
@@ -195,7 +195,7 @@ TEST_F(PublisherTest, WhatTheBrokerDidNotTakeIsSentAfterARestart) {
 TEST_F(PublisherTest, AFullSpoolDropsTheOldestReadingsAndSaysHowMany) {
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/#", "full-subscriber");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     broker.Stop();
     PublisherOptions options = TestPublisher(broker, spool);
     options.bufferBytes = 64 << 10;
@@ -283,7 +283,7 @@ TEST_F(PublisherTest, TheAclLetsALinePcWriteOnlyUnderItsOwnPrefix) {
     desk.user = "desk";
     desk.passwordFile = broker.PasswordFile("desk");
     Collector all(desk, "varnik/v1/#");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     std::vector<std::unique_ptr<Publisher>> publishers;
     for (const char *name : {"line1", "line2"}) {
         PublisherOptions options = TestPublisher(broker, spool + name, name);
@@ -313,6 +313,7 @@ TEST_F(PublisherTest, TlsWithACaAndAClientCertificate) {
     access.certFile = broker.ClientCert();
     access.keyFile = broker.ClientKey();
     Collector all(access, "varnik/v1/test/line1/readings");
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); })) << all.Status();
     PublisherOptions options = TestPublisher(broker, spool);
     options.access = access;
     auto publisher = Begin(options);

@@ -4,7 +4,7 @@
 // sequence.
 #include "check/live_counts.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "sim/sensor.h"
 #include "tests/check/check_fixture.h"
 
@@ -103,7 +103,7 @@ class CountsTest : public testenv::WithSim<CheckTest> {
 TEST_F(CountsTest, TheWindowShowsTheSharesOfAKnownSequence) {
     check::KeepLiveCounts();
     check::OpenCheck();
-    link::InitRS232(1);
+    panel::conn.InitRS232(1);
     sim->WithSensor([](sim::Sensor &s) {
         s.ReportColours({3, 3, 3, 255});
         // A reply of colour 7, then one with X beyond the plane: damaged.

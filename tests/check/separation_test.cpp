@@ -5,6 +5,7 @@
 #include "check/separation_lines.h"
 #include "link/image.h"
 #include "link/protocol.h"
+#include "panel/connection.h"
 #include "teach/auto_adjust.h"
 #include "tests/support/test_env.h"
 
@@ -242,7 +243,7 @@ TEST_F(SeparationAfterAdjust, AdjustedNeighboursTouch) {
     const check::RowCells a{1000, 1000, 1, 1000, 100}, b{1006, 1008, 1, 1000, 100};
     std::copy(a.begin(), a.end(), teach::ctt[0]);
     std::copy(b.begin(), b.end(), teach::ctt[1]);
-    link::maxcolno = 2;
+    panel::conn.maxcolno = 2;
     teach::GrowTolerances();
     TableState t = Table(2, {});
     for (int row : {0, 1})

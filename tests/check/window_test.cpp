@@ -4,7 +4,7 @@
 #include "check/help_texts.h"
 #include "link/events.h"
 #include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "rte/graph.h"
 #include "teach/circles.h"
@@ -115,9 +115,9 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
     EditRow(2, {1150, 1000, 100, 1000, 100});
     check::OpenCheck();
     ASSERT_EQ(Lines().at(1), "rows 0 and 2 overlap: a colour between them can match either");
-    link::poll = 1; // as while GO runs
+    panel::conn.poll = 1; // as while GO runs
     ClickLine(1);
-    EXPECT_EQ(link::poll, 1) << "polling goes on";
+    EXPECT_EQ(panel::conn.poll, 1) << "polling goes on";
     const std::vector<rte::PlotInfo> plots = rte::GetGraphPlots(panel::panel, id::GraphData1);
     std::vector<int> thick; // the colours of the thick arcs, in drawing order
     for (const rte::PlotInfo &p : plots)
@@ -164,7 +164,7 @@ TEST_F(CheckTest, AClickOnALineHighlightsBothRowsCircles) {
 
     // GO clears the plane and the highlight; the line can be clicked again.
     ClickLine(1);
-    link::Notify(link::LinkEvent::PollingStarted);
+    panel::conn.Notify(link::LinkEvent::PollingStarted);
     int index = 0;
     rte::GetCtrlIndex(check::check_panel, cid::CheckLines, &index);
     EXPECT_EQ(index, -1);

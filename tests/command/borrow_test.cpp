@@ -1,7 +1,7 @@
 // PORT on a port that varnik-monitor holds: the window says who holds it,
 // offers to borrow the sensor, connects once the monitor let go, and the
 // monitor takes the sensor back when the window chooses another port.
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -73,7 +73,7 @@ TEST_F(BorrowTest, DecliningLeavesTheSensorWithTheMonitor) {
     popups.questionAnswers.push_back(false);
     ChoosePort(1);
     EXPECT_EQ(popups.questions.size(), 1u);
-    EXPECT_LT(link::ret, 0) << "the port stays closed";
+    EXPECT_LT(panel::conn.ret, 0) << "the port stays closed";
     const size_t rows = monitor.Rows("line1").size();
     ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("line1").size() > rows + 2; }, 5));
     EXPECT_EQ(monitor.EventWords("line1"), (std::vector<std::string>{"started", "parameters"}));

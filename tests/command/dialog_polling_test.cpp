@@ -1,11 +1,9 @@
 // While a real dialog of the program waits for the operator, GO goes on:
 // REC gets its rows and the live history its readings at the line's rate.
 #include "link/measurement_row.h"
-#include "link/polling.h"
 #include "link/protocol.h"
 #include "link/rec_reader.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -23,6 +21,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -39,8 +38,8 @@ class DialogPollingTest : public testenv::WithSim<> {
         sim::PtyServer::Options lineRate;
         lineRate.lineRate = true;
         StartSim(lineRate);
-        InitRS232(1);
-        transbeg = 0; // no pacing
+        conn.InitRS232(1);
+        conn.transbeg = 0; // no pacing
     }
     void TearDown() override {
         rte::SetPopupHandler(&popups);
@@ -67,7 +66,7 @@ TEST_F(DialogPollingTest, RecRowsKeepComingWhileADialogWaits) {
     } cases[] = {
         {"the file dialog of SEND to FILE",
          [] {
-             target = DATFILE;
+             conn.target = DATFILE;
              Commit(id::ButtonSend);
          }},
         {"a help popup",
@@ -91,7 +90,7 @@ TEST_F(DialogPollingTest, RecRowsKeepComingWhileADialogWaits) {
             Commit(id::ButtonStop);
         });
         Commit(id::ButtonGo);
-        FlushRecording();
+        conn.FlushRecording();
         ASSERT_GT(closed - opened, std::chrono::milliseconds(HeldOpen - 100)) << "it waited";
         const std::vector<LocalTime> rows =
             RowTimes(file, ToLocalTime(opened), ToLocalTime(closed));
@@ -112,7 +111,7 @@ TEST_F(DialogPollingTest, ACycleFailingWhileADialogWaitsEndsGoWithTheTimeoutWarn
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             warnings.push_back(box->text().toStdString());
             box->reject();
-        } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && poll == 0) {
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && conn.poll == 0) {
             dialog->reject();
         }
     });
@@ -120,11 +119,11 @@ TEST_F(DialogPollingTest, ACycleFailingWhileADialogWaitsEndsGoWithTheTimeoutWarn
     Once([this] { return Measurements() >= 3; },
          [this] {
              sim->SetFault({sim::Fault::NoReply, 5, 1});
-             target = DATFILE;
+             conn.target = DATFILE;
              Commit(id::ButtonSend);
          });
     Commit(id::ButtonGo);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], panel::InfoTimeout);
     EXPECT_EQ(Status(), "TIMEOUT");

@@ -3,7 +3,7 @@
 // and opens no file; after GET, Ctrl+Z gives the unsent values back.
 #include "link/image.h"
 #include "link/parafile_io.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -14,6 +14,7 @@
 using namespace varnik;
 using namespace varnik::link;
 using testenv::CtrlValue;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -22,16 +23,16 @@ class GetQuestionTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        InitRS232(1);
-        transbeg = 0; // no pacing
+        conn.InitRS232(1);
+        conn.transbeg = 0; // no pacing
     }
 };
 
 TEST_F(GetQuestionTest, GetWithUnsentChangesAsksFirst) {
     const std::string file = dir.filePath("hold-33.dat").toStdString();
-    pp[4] = 33; // HOLD in the file
+    conn.pp[4] = 33; // HOLD in the file
     std::string why;
-    ASSERT_EQ(WriteParaFile(file, &why), 0) << why;
+    ASSERT_EQ(WriteParaFile(file, conn.pp, &why), 0) << why;
     const uint16_t sensorHold = SimRam()[4];
     const uint16_t typed = static_cast<uint16_t>(sensorHold + 7);
     const struct {
@@ -47,8 +48,8 @@ TEST_F(GetQuestionTest, GetWithUnsentChangesAsksFirst) {
     for (const auto &c : cases) {
         for (const bool accept : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (accept ? ", GET" : ", Cancel"));
-            InitRS232(1);
-            target = c.from;
+            conn.InitRS232(1);
+            conn.target = c.from;
             rte::SetCtrlVal(panel::panel, id::EditHold, typed);
             sim->ClearRequests();
             popups.questions.clear();
@@ -71,8 +72,8 @@ TEST_F(GetQuestionTest, GetWithUnsentChangesAsksFirst) {
     }
 
     // Nothing unsent: GET at once.
-    InitRS232(1);
-    target = RAM;
+    conn.InitRS232(1);
+    conn.target = RAM;
     popups.questions.clear();
     sim->ClearRequests();
     Commit(id::ButtonGet);

@@ -1,7 +1,7 @@
 // F9 and F10 act on what the operator has typed, confirmed or not, as a click
 // on SEND or GET does; checked on the wire of the virtual sensor.
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -40,7 +40,7 @@ class KeysTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
         window = PanelWidget(panel::panel);
         window->show();
         window->activateWindow();

@@ -3,7 +3,7 @@
 // a SEND to EEPROM alone the transfer line says that the sensor works with
 // RAM.
 #include "compare/sources.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -14,6 +14,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -22,7 +23,7 @@ class MemoryStateTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        InitRS232(1);
+        conn.InitRS232(1);
     }
     static std::string State() {
         std::string text;
@@ -40,7 +41,7 @@ class MemoryStateTest : public testenv::WithSim<> {
     }
     static void Send(uint16_t to) {
         testenv::Settle(350); // the last transfer's pacing has run out
-        target = to;
+        conn.target = to;
         Commit(id::ButtonSend);
     }
 };
@@ -60,7 +61,7 @@ TEST_F(MemoryStateTest, TheStateSaysWhatThePanelHoldsAgainstRamAndEeprom) {
         {"edited", Edit, "panel \u2260 RAM = EEPROM", false},
         {"sent to RAM", [] { Send(RAM); }, "panel = RAM \u2260 EEPROM", false},
         {"edited", Edit, "panel \u2260 RAM \u2260 EEPROM", false},
-        {"reconnected, the panel kept", [] { ReconnectKeepingImage(1); }, "unknown", false},
+        {"reconnected, the panel kept", [] { conn.ReconnectKeepingImage(1); }, "unknown", false},
         {"EEPROM compared",
          [] {
              uint16_t image[ImageWords];
@@ -69,8 +70,8 @@ TEST_F(MemoryStateTest, TheStateSaysWhatThePanelHoldsAgainstRamAndEeprom) {
          "panel \u2260 EEPROM", false},
         {"a new connection reading the EEPROM",
          [] {
-             target = EEPROM;
-             InitRS232(1);
+             conn.target = EEPROM;
+             conn.InitRS232(1);
          },
          "panel = EEPROM", false},
     };

@@ -4,10 +4,7 @@
 #include "check/live_counts.h"
 #include "check/window.h"
 #include "link/events.h"
-#include "link/polling.h"
-#include "link/reconnect.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -22,6 +19,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -32,8 +30,8 @@ class NewConnectionTest : public testenv::WithSim<> {
         WithSim::SetUp();
         trends::KeepLiveHistory();
         check::OpenCheck();
-        InitRS232(1);
-        transbeg = 0; // no pacing
+        conn.InitRS232(1);
+        conn.transbeg = 0; // no pacing
     }
     void TearDown() override {
         trends::ResetTrendsWindowState();
@@ -46,7 +44,7 @@ class NewConnectionTest : public testenv::WithSim<> {
     void RecordTo(const char *name) {
         popups.fileAnswers.push_back(dir.filePath(name).toStdString());
         Click(id::ButtonRecord);
-        ASSERT_GE(rec_fd, 0);
+        ASSERT_GE(conn.rec_fd, 0);
     }
     static std::string TrendsSource() {
         trends::OpenTrends();
@@ -76,7 +74,7 @@ TEST_F(NewConnectionTest, APortChangeStartsAfresh) {
     Commit(id::EditConnect);
     EXPECT_EQ(Counts().RecentTotal(), 0);
     EXPECT_EQ(Counts().SinceGoTotal(), 0);
-    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(conn.rec_fd, -1);
     EXPECT_NE(testenv::ReadFile(dir.filePath("first.csv").toStdString()).find('\n'),
               std::string::npos);
     std::string line;
@@ -99,20 +97,21 @@ TEST_F(NewConnectionTest, AReconnectStartsAfreshAndRecGoesOn) {
     sim::PtyServer::Options lineRate;
     lineRate.lineRate = true; // a cycle takes about 0.1 s
     StartSim(lineRate);
-    InitRS232(1);
-    reconnect = true;
+    conn.InitRS232(1);
+    conn.reconnect = true;
     RecordTo("kept.csv");
     Stream(4);
     const int64_t before = trends::LiveHistory().Data()->End();
     bool replugged = false;
     Once([this] { return Measurements() >= 6; }, [this] { sim->SetPlugged(false); });
-    Once(SensorLost, [&] {
-        sim->SetPlugged(true);
-        replugged = true;
-    });
+    Once([] { return conn.SensorLost(); },
+         [&] {
+             sim->SetPlugged(true);
+             replugged = true;
+         });
     Stream(10);
     ASSERT_TRUE(replugged);
-    EXPECT_GE(rec_fd, 0) << "REC goes on";
+    EXPECT_GE(conn.rec_fd, 0) << "REC goes on";
     EXPECT_GT(Counts().RecentTotal(), 0);
     EXPECT_LE(Counts().RecentTotal(), Measurements() - 6) << "counted afresh at the reconnect";
     const rte::TrendData &data = *trends::LiveHistory().Data();

@@ -2,7 +2,7 @@
 #include "app/startup.h"
 #include "command/parafile.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -24,6 +24,7 @@
 using namespace varnik;
 using namespace varnik::command;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 namespace id = panel::id;
 
@@ -34,7 +35,7 @@ class ParaFileTest : public testenv::PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        target = DATFILE;
+        conn.target = DATFILE;
     }
     std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
     // 90 numbers starting at `first`, one a line.
@@ -61,7 +62,7 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(4, 3), 1234);
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(5, 15), 65535);
     const uint16_t spares[6] = {9, 65535, 0, 1, 300, 42};
-    std::copy(std::begin(spares), std::end(spares), pp + 9);
+    std::copy(std::begin(spares), std::end(spares), conn.pp + 9);
     const std::string file = Path("init.dat");
     popups.fileAnswers.push_back(file);
     testenv::Settle();
@@ -91,14 +92,14 @@ TEST_F(ParaFileTest, SavedPanelLoadsBackWithSpareWords) {
     EXPECT_EQ(testenv::TransferNote(), "SEND to FILE init.dat done");
 
     // Everything changes, then the file brings it back.
-    std::fill(std::begin(pp), std::end(pp), 7);
+    std::fill(std::begin(conn.pp), std::end(conn.pp), 7);
     SetCtrlVal(panel::panel, id::SlidePower, 1);
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(4, 3), 2);
     popups.fileAnswers.push_back(file);
     popups.questionAnswers.push_back(true); // GET and discard the changes
     detail::RaiseCtrlEvent(panel::panel, id::ButtonGet, EventCommit);
     EXPECT_EQ(testenv::ProgramImage(), saved);
-    EXPECT_EQ(power, 765);
+    EXPECT_EQ(conn.power, 765);
     EXPECT_EQ(teach::ctt[2][teach::INT], 1234);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 765);
     EXPECT_EQ(testenv::CellValue(4, 3), 1234);
@@ -149,18 +150,18 @@ TEST_F(ParaFileTest, LoadingRunsTheEvaluationPresentation) {
     testenv::WriteFile(Path("wide.dat"), text);
     Load(Path("wide.dat"));
     EXPECT_EQ(popups.count(panel::WarningTitle, panel::InfoMaxColNo), 1);
-    EXPECT_EQ(maxcolno, 6);
+    EXPECT_EQ(conn.maxcolno, 6);
 }
 
 TEST_F(ParaFileTest, CancelChangesNothing) {
     SetCtrlVal(panel::panel, id::SlidePower, 321);
     const std::vector<uint16_t> before = testenv::ProgramImage();
-    const uint16_t powerBefore = power;
+    const uint16_t powerBefore = conn.power;
     SendParaToFile();
     ReadParaFromFile();
     EXPECT_EQ(popups.fileRequests.size(), 2u);
     EXPECT_EQ(testenv::ProgramImage(), before);
-    EXPECT_EQ(power, powerBefore) << "the panel was not even read";
+    EXPECT_EQ(conn.power, powerBefore) << "the panel was not even read";
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(popups.messages.empty());
 }
@@ -178,7 +179,7 @@ TEST_F(ParaFileTest, AnyBlanksTabsCommasAndLineEndsSeparateTheNumbers) {
         expected[i] = static_cast<uint16_t>(100 + i);
     for (const auto &[what, text] : cases) {
         SCOPED_TRACE(what);
-        std::fill(std::begin(pp), std::end(pp), 0);
+        std::fill(std::begin(conn.pp), std::end(conn.pp), 0);
         testenv::WriteFile(Path("ok.dat"), text);
         Load(Path("ok.dat"));
         EXPECT_EQ(testenv::ProgramImage(), expected);
@@ -214,8 +215,8 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
         {"cr.dat", loneCr.c_str(), "line 11: carriage return without line feed"},
     };
     SetCtrlVal(panel::panel, id::SlidePower, 555);
-    std::fill(std::begin(pp), std::end(pp), 3);
-    const uint16_t powerBefore = power;
+    std::fill(std::begin(conn.pp), std::end(conn.pp), 3);
+    const uint16_t powerBefore = conn.power;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         popups.messages.clear();
@@ -227,7 +228,7 @@ TEST_F(ParaFileTest, FileThatIsNotExactlyAParameterSetIsRefused) {
         EXPECT_EQ(popups.messages[0].text,
                   " ATTENTION! \n \n PARAMETER FILE NOT LOADED \n " + path + " \n " + c.reason);
         EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(90, 3));
-        EXPECT_EQ(power, powerBefore);
+        EXPECT_EQ(conn.power, powerBefore);
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 555);
     }
 

@@ -3,11 +3,8 @@
 #include "app/startup.h"
 #include "link/events.h"
 #include "link/image.h"
-#include "link/polling.h"
 #include "link/rec_reader.h"
-#include "link/reconnect.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -25,6 +22,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 namespace id = panel::id;
 
@@ -60,7 +58,7 @@ class ReconnectTest : public testenv::WithSim<> {
     void SetUp() override {
         WithSim::SetUp();
         lossLines.clear();
-        ObserveLink(KeepLossLines);
+        conn.ObserveLink(KeepLossLines);
     }
     static void Click(int control) {
         QTest::mouseClick(CtrlWidget(panel::panel, control), Qt::LeftButton);
@@ -79,20 +77,20 @@ class ReconnectTest : public testenv::WithSim<> {
 
 TEST_F(ReconnectTest, KeepGoingIsOffAtFirstAndRememberedAcrossStarts) {
     EXPECT_EQ(testenv::CtrlValue(id::KeepGoing), 0);
-    EXPECT_FALSE(reconnect);
+    EXPECT_FALSE(conn.reconnect);
     Click(id::KeepGoing);
-    EXPECT_TRUE(reconnect);
-    reconnect = false;
+    EXPECT_TRUE(conn.reconnect);
+    conn.reconnect = false;
     app::InitVars(); // as at the next start
     EXPECT_EQ(testenv::CtrlValue(id::KeepGoing), 1);
-    EXPECT_TRUE(reconnect);
+    EXPECT_TRUE(conn.reconnect);
 }
 
 // An independent sensor unplugged twice for 3 s while GO and REC run.
 TEST_F(ReconnectTest, GoAndRecRideOutTwoLosses) {
     StartSimProgram({"--unplug-after", "1", "--replug-after", "3", "--unplug-after", "1",
                      "--replug-after", "3"});
-    InitRS232(1);
+    conn.InitRS232(1);
     Click(id::KeepGoing);
     const std::string file = dir.filePath("losses.csv").toStdString();
     popups.fileAnswers.push_back(file);
@@ -148,33 +146,34 @@ TEST_F(ReconnectTest, GoAndRecRideOutTwoLosses) {
 }
 
 TEST_F(ReconnectTest, AnotherSensorEndsGoWithAWarningNamingBoth) {
-    InitRS232(1);
+    conn.InitRS232(1);
     Click(id::KeepGoing);
     const std::string file = dir.filePath("other.csv").toStdString();
     popups.fileAnswers.push_back(file);
     Click(id::ButtonRecord);
     UnplugAfter(3);
-    Once(SensorLost, [this] {
-        sim->WithSensor([](sim::Sensor &s) { s.ident = "ANOTHER SENSOR 2"; });
-        sim->SetPlugged(true);
-    });
+    Once([] { return conn.SensorLost(); },
+         [this] {
+             sim->WithSensor([](sim::Sensor &s) { s.ident = "ANOTHER SENSOR 2"; });
+             sim->SetPlugged(true);
+         });
     Commit(id::ButtonGo);
 
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
     EXPECT_EQ(Count(LinkEvent::OtherSensor), 1);
     ASSERT_EQ(popups.messages.size(), 1u);
     const std::string &warning = popups.messages[0].text;
     EXPECT_NE(warning.find("before: " + SimIdent), std::string::npos) << warning;
     EXPECT_NE(warning.find("now: ANOTHER SENSOR 2"), std::string::npos) << warning;
     EXPECT_EQ(Status(), "ANOTHER SENSOR 2");
-    EXPECT_EQ(rec_fd, -1) << "the file belongs to the sensor before";
+    EXPECT_EQ(conn.rec_fd, -1) << "the file belongs to the sensor before";
     EXPECT_NE(testenv::ReadFile(file).find('\n'), std::string::npos);
 }
 
 // The adapter comes back while the program still holds its old device, so
 // the system gives it another name; the port's link leads to it.
 TEST_F(ReconnectTest, ADeviceBackUnderAnotherNameIsFoundThroughThePortsLink) {
-    InitRS232(1);
+    conn.InitRS232(1);
     Click(id::KeepGoing);
     const std::string before = sim->DevicePath();
     UnplugAfter(2);
@@ -197,7 +196,7 @@ TEST_F(ReconnectTest, StopOrAPortChangeEndsTheAttemptsAtOnce) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         StartSim();
-        InitRS232(1);
+        conn.InitRS232(1);
         lossLines.clear();
         UnplugAfter(2);
         double stopped = 0;
@@ -209,7 +208,7 @@ TEST_F(ReconnectTest, StopOrAPortChangeEndsTheAttemptsAtOnce) {
         Commit(id::ButtonGo);
         ASSERT_GT(stopped, 0);
         EXPECT_LT(Timer() - stopped, 0.25) << "GO returned at once";
-        EXPECT_FALSE(SensorLost());
+        EXPECT_FALSE(conn.SensorLost());
         EXPECT_EQ(Count(LinkEvent::Reconnecting), 2) << "no attempt after";
         EXPECT_TRUE(popups.messages.empty());
         EXPECT_EQ(testenv::TransferNoteText().rfind(c.line, 0), 0u) << testenv::TransferNoteText();

@@ -7,8 +7,7 @@
 #include "compare/window.h"
 #include "link/image.h"
 #include "link/image_diff.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -42,7 +41,7 @@ class CompareTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
         ASSERT_GT(OpenCompare(), 0);
     }
     // The window goes with the panel it was opened beside.

@@ -1,10 +1,8 @@
 // varnik-ctl against the virtual sensor: the built program is run as a script
 // would run it, with no display in its environment.
 #include "command/parafile.h"
-#include "link/image.h"
-#include "link/transactions.h"
 #include "link/word_names.h"
-#include "rte/serial.h"
+#include "panel/connection.h"
 #include "rte/utility.h"
 #include "tests/ctl/ctl_fixture.h"
 
@@ -78,7 +76,7 @@ TEST_F(CtlTest, GetWritesAParameterFileTheWindowLoads) {
     EXPECT_EQ(requests[0].bytes, ExpectedFrame(3, zeros.data()));
     EXPECT_EQ(requests[1].bytes, ExpectedFrame(4, zeros.data()));
 
-    link::target = link::DATFILE;
+    panel::conn.target = link::DATFILE;
     popups.fileAnswers.push_back(file);
     command::ReadParaFromFile();
     const sim::Image loaded = Numbered(60000);
@@ -433,11 +431,13 @@ TEST_F(CtlTest, FailuresEndWithTheirExitCodeAndReason) {
 
     // A missing device: the same diagnosis as the window's status tooltip.
     testenv::ScopedEnv com5("VARNIK_COM5", missing);
-    EXPECT_EQ(rte::OpenComConfig(5, "", 19200, 0, 8, 1, 1024, 1024), rte::ErrNoSerialPort);
+    link::Connection window;
+    EXPECT_FALSE(window.OpenSensorPort(5, ""));
+    EXPECT_EQ(window.ret, rte::ErrNoSerialPort);
     const Outcome r = Ctl({"--port", "5", "ident"});
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "varnik-ctl: cannot open COM5: No serial port found\n" +
-                         rte::ComOpenFailureText() + "\n");
+    EXPECT_EQ(r.err,
+              "varnik-ctl: cannot open COM5: No serial port found\n" + window.portFault + "\n");
     const Outcome named = Ctl({"--port", QString::fromStdString(missing), "get"});
     EXPECT_EQ(named.code, 3);
     EXPECT_EQ(named.err, "varnik-ctl: cannot open " + missing + ": No serial port found\n" +

@@ -6,11 +6,8 @@
 //
 // Input: byte 0 picks the exchange, the rest is the reply. Replies shorter
 // than the exchange expects only wait out the 2.0 s limit and are skipped.
-#include "link/image.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
-#include "rte/serial.h"
 #include "tests/fuzz/fuzz_env.h"
 
 #include <QTimer>
@@ -39,13 +36,13 @@ struct Exchange {
 };
 
 void OneCycle() {
-    QTimer::singleShot(0, [] { link::poll = 0; }); // ends GO after its first cycle
-    link::GetData();
+    QTimer::singleShot(0, [] { panel::conn.poll = 0; }); // ends GO after its first cycle
+    panel::conn.GetData();
 }
 
 const Exchange exchanges[] = {
-    {7, 96, link::CheckComLine},
-    {3, 180, link::GetPara},
+    {7, 96, [] { panel::conn.CheckComLine(); }},
+    {3, 180, [] { panel::conn.GetPara(); }},
     {5, 14, OneCycle},
 };
 
@@ -100,8 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzzenv::StartProgram();
     std::string slave;
     if (!OpenTerminal(&slave)) std::abort();
-    if (rte::OpenComConfig(1, slave.c_str(), 19200, 0, 8, 1, 1024, 1024) != 0) std::abort();
-    link::com = 1;
+    if (!panel::conn.OpenSensorPort(1, slave)) std::abort();
     std::thread(Answer).detach();
     return 0;
 }
@@ -115,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzzedOrder = e.order;
         fuzzedReply.assign(data + 1, data + size);
     }
-    rte::FlushInQ(link::com);
+    panel::conn.port->FlushInput();
     fuzzenv::popups.texts.clear();
     e.run();
     const auto timeouts = std::count(fuzzenv::popups.texts.begin(), fuzzenv::popups.texts.end(),
@@ -123,10 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A reply of exactly the expected length gives no warning, whatever it
     // holds (a damaged measurement is left unshown); a longer one may fail,
     // with one warning. The live values are always a measurement a sensor can give.
-    const uint16_t live[] = {link::dataR, link::dataG,   link::dataB,  link::dataX,
-                             link::dataY, link::dataINT, link::dataCOL};
-    if (link::nBytesR > rte::MaxQueueBytes || timeouts > 1 ||
-        (size - 1 == e.expected && timeouts > 0) || !link::DataPlausible(live))
+    const link::RowValues live = panel::conn.Reading();
+    if (panel::conn.nBytesR > rte::MaxQueueBytes || timeouts > 1 ||
+        (size - 1 == e.expected && timeouts > 0) || !link::DataPlausible(live.data()))
         std::abort();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "command/parafile.h"
 #include "link/change_log.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -17,6 +17,7 @@ using namespace varnik;
 using namespace varnik::link;
 using testenv::Lines;
 using testenv::ScopedEnv;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -116,7 +117,7 @@ class ChangeLogTest : public testenv::WithSim<> {
         return line;
     }
     void Send(uint16_t toTarget, const std::string &file = {}) {
-        target = toTarget;
+        conn.target = toTarget;
         if (!file.empty()) popups.fileAnswers.push_back(file);
         Commit(id::ButtonSend);
     }
@@ -127,7 +128,7 @@ class ChangeLogTest : public testenv::WithSim<> {
 
 TEST_F(ChangeLogTest, SendsAndSavesLogWhatChangedSinceTheTargetWasLastReadOrWritten) {
     EXPECT_EQ(LogPath(), Path("data") + "/varnik-scope/changes.log");
-    InitRS232(1); // reads RAM
+    conn.InitRS232(1); // reads RAM
     const std::string sensor = "\t" + linkPath + "\t" + SimIdent + "\t";
     const std::string file = Path("line-3.dat");
     struct Step {
@@ -171,7 +172,7 @@ TEST_F(ChangeLogTest, SendsAndSavesLogWhatChangedSinceTheTargetWasLastReadOrWrit
          {}},
         {"SEND to RAM after a file was loaded",
          [&] {
-             target = DATFILE;
+             conn.target = DATFILE;
              popups.fileAnswers.push_back(file);
              command::ReadParaFromFile();
              Send(RAM);
@@ -199,8 +200,8 @@ TEST_F(ChangeLogTest, SendsAndSavesLogWhatChangedSinceTheTargetWasLastReadOrWrit
 // read-back that did not come, a frame that did not go out. After a failure
 // the EEPROM is read again before the next SEND.
 TEST_F(ChangeLogTest, AnEepromWriteIsLoggedWithItsOutcome) {
-    InitRS232(1);
-    target = EEPROM;
+    conn.InitRS232(1);
+    conn.target = EEPROM;
     const std::string sensor = "EEPROM\t" + linkPath + "\t" + SimIdent + "\t";
     const struct {
         const char *what;
@@ -241,7 +242,7 @@ TEST_F(ChangeLogTest, AnEepromWriteIsLoggedWithItsOutcome) {
     }
 
     // A frame that does not go out whole: the port was taken away.
-    rte::CloseCom(com);
+    conn.ClosePort();
     rte::SetCtrlVal(panel::panel, id::SlidePower, 304);
     Send(EEPROM);
     EXPECT_EQ(Logged().back(), sensor + "0\tpower\t303\t304\tfailed: not sent");
@@ -249,9 +250,9 @@ TEST_F(ChangeLogTest, AnEepromWriteIsLoggedWithItsOutcome) {
 
 // A new connection may have a new sensor behind it.
 TEST_F(ChangeLogTest, ANewConnectionForgetsWhatTheSensorHeld) {
-    InitRS232(1); // reads RAM
-    target = EEPROM;
-    InitRS232(1); // reads the EEPROM
+    conn.InitRS232(1); // reads RAM
+    conn.target = EEPROM;
+    conn.InitRS232(1); // reads the EEPROM
     Send(RAM);
     EXPECT_EQ(Logged(), std::vector<std::string>{"RAM\t" + linkPath + "\t" + SimIdent +
                                                  "\t\twhole set written\t\t\tdone"});
@@ -273,8 +274,8 @@ TEST_F(ChangeLogTest, AFullLogBecomesChangesLog1) {
         SCOPED_TRACE(c.what);
         testenv::WriteFile(LogPath(), c.log);
         testenv::WriteFile(LogPath() + ".1", "an older log\n");
-        KnowImage(RamTarget, before);
-        EXPECT_EQ(LogWrite(RamTarget, {}, after), "");
+        conn.KnowImage(RamTarget, before);
+        EXPECT_EQ(conn.LogWrite(RamTarget, {}, after), "");
         const std::string log = testenv::ReadFile(LogPath());
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(WithoutTime(Lines(log).back()), WithoutTime(line.substr(0, line.size() - 1)));
@@ -284,7 +285,7 @@ TEST_F(ChangeLogTest, AFullLogBecomesChangesLog1) {
 }
 
 TEST_F(ChangeLogTest, ALogThatCannotBeWrittenNeverStopsASendAndIsToldOnce) {
-    InitRS232(1);
+    conn.InitRS232(1);
     testenv::WriteFile(Path("file"), "");
     const ScopedEnv blocked("XDG_DATA_HOME", Path("file") + "/data"); // under a file
     const std::string told = " | change log not written: " + Path("file") +

@@ -2,8 +2,7 @@
 // and it starts with nothing of the sensor before it.
 #include "link/failures.h"
 #include "link/image.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -14,6 +13,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 using testenv::CellValue;
 using testenv::CtrlValue;
@@ -27,8 +27,8 @@ class ConnectionTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        InitRS232(1);
-        transbeg = 0; // no pacing before GO
+        conn.InitRS232(1);
+        conn.transbeg = 0; // no pacing before GO
     }
     // Picks a port in PORT as the operator does.
     void ChoosePort(int port) {
@@ -83,8 +83,7 @@ TEST_F(ConnectionTest, APortChangeAsksBeforeItLosesUnsentChanges) {
     const uint16_t average = CtrlValue(id::EditAverage);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        CloseCom(com); // COM2 holds the sensor's device after a change to it
-        InitRS232(1);
+        conn.InitRS232(1);
         popups.questions.clear();
         if (c.edit) {
             SetCtrlVal(panel::panel, id::EditAverage, average + 3);
@@ -104,8 +103,8 @@ TEST_F(ConnectionTest, APortChangeAsksBeforeItLosesUnsentChanges) {
         }
         EXPECT_EQ(Orders(), c.orders);
         const bool changed = !c.orders.empty();
-        EXPECT_EQ(com, changed ? c.port : 1);
-        EXPECT_EQ(CtrlValue(id::EditConnect), com);
+        EXPECT_EQ(conn.com, changed ? c.port : 1);
+        EXPECT_EQ(CtrlValue(id::EditConnect), conn.com);
         const bool kept = c.edit && c.orders != std::vector<int>{7, 3};
         EXPECT_EQ(CtrlValue(id::EditAverage), kept ? average + 3 : average);
         EXPECT_EQ(CellValue(1, 3) == 1234, kept);
@@ -135,7 +134,7 @@ TEST_F(ConnectionTest, ANewConnectionStartsClean) {
     for (int control : {id::DispRED, id::DispX, id::DispCOL, id::GraphRaw1, id::GraphData1})
         EXPECT_TRUE(Greyed(control)) << "control " << control;
     EXPECT_EQ(StatusTip(), "");
-    EXPECT_EQ(ndamaged, 0);
+    EXPECT_EQ(conn.ndamaged, 0);
 
     const testenv::ScopedEnv com3("VARNIK_COM3", dir.filePath("none").toStdString());
     ChoosePort(3); // no GET follows: nothing was done with this port
@@ -153,7 +152,7 @@ TEST_F(ConnectionTest, ANewConnectionStartsClean) {
     EXPECT_FALSE(Greyed(id::DispX));
     EXPECT_FALSE(Greyed(id::GraphData1));
     teach::TeachDataTo();
-    EXPECT_EQ(CellValue(1, 1), dataX);
+    EXPECT_EQ(CellValue(1, 1), conn.dataX);
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 // the lines in which two parameter sets differ.
 #include "link/image.h"
 #include "link/image_diff.h"
-#include "link/transactions.h"
-#include "link/waits.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -14,6 +13,7 @@
 using namespace varnik;
 using namespace varnik::link;
 using testenv::ExpectedFrame;
+using varnik::panel::conn;
 namespace id = panel::id;
 
 namespace {
@@ -51,8 +51,8 @@ class EepromCheckTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        InitRS232(1);
-        target = EEPROM;
+        conn.InitRS232(1);
+        conn.target = EEPROM;
         testenv::Settle(250); // the connection's pacing has run out
         sim->ClearRequests();
     }
@@ -71,12 +71,12 @@ TEST_F(EepromCheckTest, SendToEepromReadsTheEepromBackOnceItHadItsTimeToStore) {
     const std::vector<sim::Request> requests = sim->Requests();
     EXPECT_GE(requests[1].time - requests[0].time, ReadPacing - ArrivalJitter);
     EXPECT_GE(requests[2].time - requests[1].time, 0.3 - ArrivalJitter);
-    EXPECT_EQ(requests[2].bytes, ExpectedFrame(4, pp)) << "the read carries the set sent";
+    EXPECT_EQ(requests[2].bytes, ExpectedFrame(4, conn.pp)) << "the read carries the set sent";
     EXPECT_EQ(SimEeprom()[27], 180);
     EXPECT_EQ(testenv::TransferNote(), "SEND to EEPROM verified");
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_EQ(Status(), SimIdent);
-    EXPECT_EQ(waitdel, ReadPacing) << "the next transfer is paced from the read";
+    EXPECT_EQ(conn.waitdel, ReadPacing) << "the next transfer is paced from the read";
 
     testenv::Settle(250);
     sim->ClearRequests();

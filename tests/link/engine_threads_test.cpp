@@ -1,14 +1,7 @@
-// Two sensors polled at once, each by the link of a thread of its own, as a
-// program without a window polls many: a sensor that is lost and waits to be
-// reconnected does not slow the other, and neither touches the link of the
-// main thread.
-#include "link/events.h"
-#include "link/exchange.h"
-#include "link/polling.h"
-#include "link/protocol.h"
-#include "link/reconnect.h"
-#include "link/transactions.h"
-#include "rte/serial.h"
+// Two sensors polled at once, each on a connection of its own in a thread of
+// its own, as a program without a window polls many: a sensor that is lost
+// and waits to be reconnected does not slow the other.
+#include "link/connection.h"
 #include "sim/pty_server.h"
 
 #include <QTemporaryDir>
@@ -27,31 +20,26 @@ constexpr double LineRate = link::LineCycleRate;
 
 std::atomic<bool> stopping{false};
 
-// What the link of one thread did.
+// What the connection of one thread did.
 struct Polled {
     int measured = 0;
     int attempts = 0; // to reconnect
 };
-thread_local Polled polled;
-
-void CountNotes(const LinkNote &note) {
-    if (note.event == LinkEvent::Measured) ++polled.measured;
-    if (note.event == LinkEvent::Reconnecting) ++polled.attempts;
-}
-
-void StopWhenAsked() {
-    if (stopping) StopPolling();
-}
 
 // Polls the sensor at `device`, riding out its losses, until stopping.
 Polled PollInThisThread(const std::string &device) {
-    InitLinkVars();
-    ObserveLink(CountNotes);
-    SetBetweenCycles(StopWhenAsked);
-    reconnect = true;
-    InitRS232(1, device);
-    GetData();
-    rte::CloseCom(com);
+    Polled polled;
+    Connection c;
+    c.ObserveLink([&polled](const LinkNote &note) {
+        if (note.event == LinkEvent::Measured) ++polled.measured;
+        if (note.event == LinkEvent::Reconnecting) ++polled.attempts;
+    });
+    c.SetBetweenCycles([&c] {
+        if (stopping) c.StopPolling();
+    });
+    c.reconnect = true;
+    c.InitRS232(1, device);
+    c.GetData();
     return polled;
 }
 
@@ -92,7 +80,6 @@ TEST(EngineThreads, ALostSensorDoesNotSlowTheOtherThread) {
     EXPECT_GE(polledBy[0].measured, static_cast<int>(during));
     EXPECT_EQ(polledBy[0].attempts, 0);
     EXPECT_GE(polledBy[1].attempts, 1) << "the lost one waited to reconnect";
-    EXPECT_TRUE(comDevice.empty()) << "the main thread's link was not touched";
 }
 
 } // namespace

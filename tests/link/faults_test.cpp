@@ -6,8 +6,7 @@
 #include "command/parafile.h"
 #include "link/failures.h"
 #include "link/image.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -30,6 +29,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 namespace id = panel::id;
 using std::chrono::milliseconds;
@@ -46,14 +46,16 @@ constexpr int settingControls[] = {id::SlidePower,   id::EditPmod,    id::EditAv
                                    id::EditMaxcolNo, id::EditOutmode, id::EditTrigger};
 constexpr int liveDisplays[] = {id::DispRED, id::DispGREEN, id::DispBLUE, id::DispX,
                                 id::DispY,   id::DispINT,   id::DispCOL};
-uint16_t *const liveValues[] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
+uint16_t *const liveValues[] = {&conn.dataR, &conn.dataG,   &conn.dataB,  &conn.dataX,
+                                &conn.dataY, &conn.dataINT, &conn.dataCOL};
 
 // Everything a failed exchange must leave alone: the image, the settings and
 // the teach table, the live values and their history, and what the panel
 // shows of them.
 std::vector<double> Everything() {
-    std::vector<double> all(std::begin(pp), std::end(pp));
-    for (uint16_t v : {power, pmod, average, evalmode, hold, intlim, maxcolno, outmode, trigger})
+    std::vector<double> all(std::begin(conn.pp), std::end(conn.pp));
+    for (uint16_t v : {conn.power, conn.pmod, conn.average, conn.evalmode, conn.hold, conn.intlim,
+                       conn.maxcolno, conn.outmode, conn.trigger})
         all.push_back(v);
     for (const auto &row : teach::ctt)
         all.insert(all.end(), std::begin(row), std::end(row));
@@ -147,7 +149,7 @@ class FaultTest : public testenv::WithSim<> {
     void Run(Exchange e) {
         switch (e) {
         case Exchange::StartIdent:
-        case Exchange::StartPara: InitRS232(com); break;
+        case Exchange::StartPara: conn.InitRS232(conn.com); break;
         case Exchange::Get: Commit(id::ButtonGet); break;
         case Exchange::Go: Stream(5); break;
         }
@@ -155,7 +157,7 @@ class FaultTest : public testenv::WithSim<> {
     // The good state the exchange starts from: after start-up the panel file's
     // values, otherwise a connection made and two measurements shown.
     void Prepare(Exchange e) {
-        if (e == Exchange::Get || e == Exchange::Go) InitRS232(com);
+        if (e == Exchange::Get || e == Exchange::Go) conn.InitRS232(conn.com);
         ChangeSimRam();
         sim->ClearRequests();
     }
@@ -177,7 +179,7 @@ class FaultTest : public testenv::WithSim<> {
             if (e == Exchange::Get) Commit(id::ButtonGet);
             const sim::Image ram = SimRam();
             EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
-            EXPECT_EQ(power, 777);
+            EXPECT_EQ(conn.power, 777);
             break;
         }
         case Exchange::Go:
@@ -225,7 +227,7 @@ TEST_F(FaultTest, EveryFailedExchangeWarnsOnceKeepsTheValuesAndRecovers) {
         EXPECT_EQ(Status(), "TIMEOUT");
         EXPECT_EQ(Timeouts(), 1);
         EXPECT_EQ(popups.messages.size(), 1u);
-        EXPECT_EQ(poll, 0);
+        EXPECT_EQ(conn.poll, 0);
         if (c.exchange == Exchange::Go) {
             ASSERT_EQ(Measurements(), 3) << "the failed cycle ends polling";
             EXPECT_EQ(LiveBytes(), MeasurementReply(2)) << "the last good measurement stays";
@@ -281,7 +283,7 @@ TEST_F(FaultTest, RandomBytesOfTheRightLengthAreTakenAndThenReplaced) {
 }
 
 TEST_F(FaultTest, AdapterPulledOutWhilePollingThenPluggedBackIn) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->ClearRequests();
     QTimer pull;
     QObject::connect(&pull, &QTimer::timeout, [&] {
@@ -322,17 +324,18 @@ TEST_F(FaultTest, AdapterPulledOutWhilePollingThenPluggedBackIn) {
 // works again once it is back, with no new choice of PORT: GO opens the port
 // again and finds the sensor. The status tooltip said what to check.
 TEST_F(FaultTest, GoAfterTheAdapterCameBackNeedsNoNewPortChoice) {
-    InitRS232(1);
-    transbeg = 0;
+    conn.InitRS232(1);
+    conn.transbeg = 0;
     Once([this] { return Measurements() >= 3; }, [this] { sim->SetPlugged(false); });
     Commit(id::ButtonGo);
     ASSERT_EQ(Status(), "TIMEOUT");
     std::string tip;
     GetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, &tip);
     // The request may find the device gone, or the reply may not come.
-    EXPECT_EQ(tip, std::string("TIMEOUT: ") + szFailure + '\n' + szAdvice);
-    EXPECT_TRUE(szAdvice == std::string(AdviceCutRequest) || szAdvice == std::string(AdviceNoReply))
-        << szAdvice;
+    EXPECT_EQ(tip, std::string("TIMEOUT: ") + conn.szFailure + '\n' + conn.szAdvice);
+    EXPECT_TRUE(conn.szAdvice == std::string(AdviceCutRequest) ||
+                conn.szAdvice == std::string(AdviceNoReply))
+        << conn.szAdvice;
 
     sim->SetPlugged(true);
     sim->ClearRequests();
@@ -362,14 +365,14 @@ TEST_F(FaultTest, PortHeldByASecondProgramOpensOnceItIsFree) {
     ASSERT_TRUE(other.waitForStarted(5000));
     ASSERT_TRUE(sim->WaitRequests(2, 10.0)) << "the other copy reads the sensor";
     sim->ClearRequests();
-    InitRS232(1);
+    conn.InitRS232(1);
     EXPECT_EQ(Status(), "Cannot open port");
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_TRUE(sim->Requests().empty());
 
     other.kill();
     ASSERT_TRUE(other.waitForFinished(5000));
-    InitRS232(1);
+    conn.InitRS232(1);
     EXPECT_EQ(Status(), SimIdent);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
 }
@@ -380,8 +383,8 @@ class FileFaultTest : public testenv::PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        target = DATFILE;
-        std::fill(std::begin(pp), std::end(pp), 3);
+        conn.target = DATFILE;
+        std::fill(std::begin(conn.pp), std::end(conn.pp), 3);
         SetCtrlVal(panel::panel, id::SlidePower, 555);
         SetTableCellVal(panel::panel, id::TeachTable, MakePoint(2, 4), 1111);
     }

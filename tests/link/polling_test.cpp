@@ -3,8 +3,7 @@
 #include "command/buttons.h"
 #include "link/failures.h"
 #include "link/image.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -24,6 +23,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 using testenv::ExpectedFrame;
 namespace id = panel::id;
@@ -40,13 +40,14 @@ class PollingTest : public testenv::WithSim<> {
     }
     // The live values match the reply to this request.
     static void ExpectShown(const sim::Request &r) {
-        const uint16_t *live[] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
+        const uint16_t *live[] = {&conn.dataR, &conn.dataG,   &conn.dataB,  &conn.dataX,
+                                  &conn.dataY, &conn.dataINT, &conn.dataCOL};
         for (int i = 0; i < DataWords; ++i)
             EXPECT_EQ(*live[i], Word(r.reply, i)) << i;
         double x = 0, y = 0;
         GetGraphCursor(panel::panel, id::GraphData1, 1, &x, &y);
-        EXPECT_EQ(x, dataX);
-        EXPECT_EQ(y, dataY);
+        EXPECT_EQ(x, conn.dataX);
+        EXPECT_EQ(y, conn.dataY);
     }
     // The history sample `back` places before the newest holds this reply.
     static void ExpectSample(int back, const sim::Request &r) {
@@ -59,7 +60,8 @@ class PollingTest : public testenv::WithSim<> {
     // The live values, the displays and the live point show this measurement.
     static void ExpectLive(const sim::Measurement &m) {
         const uint16_t words[] = {m.red, m.green, m.blue, m.x, m.y, m.intensity, m.colour};
-        const uint16_t *live[] = {&dataR, &dataG, &dataB, &dataX, &dataY, &dataINT, &dataCOL};
+        const uint16_t *live[] = {&conn.dataR, &conn.dataG,   &conn.dataB,  &conn.dataX,
+                                  &conn.dataY, &conn.dataINT, &conn.dataCOL};
         for (int i = 0; i < DataWords; ++i) {
             EXPECT_EQ(*live[i], words[i]) << i;
             EXPECT_EQ(testenv::CtrlValue(liveDisplays[i]), words[i]) << i;
@@ -106,22 +108,22 @@ class PollingTest : public testenv::WithSim<> {
 };
 
 TEST_F(PollingTest, GoPollsAfterThePacingDelayUntilStop) {
-    InitRS232(1);
-    target = EEPROM;
+    conn.InitRS232(1);
+    conn.target = EEPROM;
     command::SendPanelPara();
-    const double sendBegan = transbeg;
+    const double sendBegan = conn.transbeg;
     const uint16_t line[] = {1, 2};
     PlotXY(panel::panel, id::GraphData1, line, line, 2, 5, 12, 0, 1, 0xFF0000);
     After(700, [] { Commit(id::ButtonStop); }); // the pacing wait takes 0.2 s of it
     Commit(id::ButtonGo);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
 
     const std::vector<sim::Request> cycles = Cycles();
     ASSERT_GE(cycles.size(), 2u);
     EXPECT_GE(cycles[0].time, sendBegan + ReadPacing)
         << "GO waits out the pacing delay, which runs from the EEPROM's read-back";
     for (const sim::Request &r : cycles)
-        EXPECT_EQ(r.bytes, ExpectedFrame(5, pp));
+        EXPECT_EQ(r.bytes, ExpectedFrame(5, conn.pp));
     ExpectShown(cycles.back());
     EXPECT_EQ(Timeouts(), 0);
 
@@ -142,8 +144,8 @@ TEST_F(PollingTest, StopDuringACycleLetsThatCycleFinish) {
     sim::PtyServer::Options lineRate;
     lineRate.lineRate = true; // a cycle takes about 0.1 s on the line
     StartSim(lineRate);
-    InitRS232(1);
-    transbeg = 0; // no pacing
+    conn.InitRS232(1);
+    conn.transbeg = 0; // no pacing
     After(30, [] { Commit(id::ButtonStop); });
     Commit(id::ButtonGo);
     const std::vector<sim::Request> cycles = Cycles();
@@ -153,7 +155,7 @@ TEST_F(PollingTest, StopDuringACycleLetsThatCycleFinish) {
 }
 
 TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
-    InitRS232(1);
+    conn.InitRS232(1);
     bool outerRunning = false, innerReturned = false;
     After(100, [&] {
         EXPECT_TRUE(outerRunning);
@@ -165,7 +167,7 @@ TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
     Commit(id::ButtonGo);
     outerRunning = false;
     EXPECT_TRUE(innerReturned);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
     const size_t cycles = Cycles().size();
     EXPECT_GE(cycles, 2u);
     EXPECT_EQ(GetGraphPlots(panel::panel, id::GraphData1).size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(PollingTest, NestedGoIsEndedByOneStop) {
 }
 
 TEST_F(PollingTest, WrongSizedReplyEndsPollingAndKeepsTheLastGoodValues) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->SetFault({sim::Fault::ExtraByte, 5, 3}); // the third reply has 15 bytes
     Commit(id::ButtonGo);
     const std::vector<sim::Request> cycles = Cycles();
@@ -184,11 +186,11 @@ TEST_F(PollingTest, WrongSizedReplyEndsPollingAndKeepsTheLastGoodValues) {
     ExpectSample(1, cycles[0]);
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
 }
 
 TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
-    InitRS232(1);
+    conn.InitRS232(1);
     After(200, [] { Commit(id::ButtonSend); });
     Commit(id::ButtonGo);
     ASSERT_TRUE(sim->WaitRequests(Cycles().size() + 3, 2.0));
@@ -197,7 +199,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
     // A set on file that differs from the sensor's.
     const std::string saved = dir.filePath("live.dat").toStdString();
     const std::string other = dir.filePath("other.dat").toStdString();
-    std::vector<uint16_t> loaded(pp, pp + ImageWords);
+    std::vector<uint16_t> loaded(conn.pp, conn.pp + ImageWords);
     loaded[0] = 321;
     loaded[15 + 5 * 2] = 2222;
     std::string text;
@@ -211,7 +213,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
         std::string file;
     };
     const Case cases[] = {{"save", id::ButtonSend, saved}, {"load", id::ButtonGet, other}};
-    target = DATFILE;
+    conn.target = DATFILE;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sim->ClearRequests();
@@ -225,7 +227,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
         Commit(id::ButtonGo);
         ASSERT_GT(doneAt, 0);
         EXPECT_GT(Cycles().back().time, doneAt) << "polling went on after the " << c.what;
-        EXPECT_EQ(Cycles().back().bytes, ExpectedFrame(5, pp));
+        EXPECT_EQ(Cycles().back().bytes, ExpectedFrame(5, conn.pp));
     }
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(testenv::ProgramImage(), loaded) << "the last requests carried the loaded set";
@@ -234,7 +236,7 @@ TEST_F(PollingTest, SendToTheSensorEndsPollingFileTransfersDoNot) {
 }
 
 TEST_F(PollingTest, HungUpSensorEndsPollingAndAReconnectResumes) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->SetFault({sim::Fault::HangUp, 5, 2});
     Commit(id::ButtonGo);
     EXPECT_EQ(Cycles().size(), 2u);
@@ -257,7 +259,7 @@ TEST_F(PollingTest, WithoutAnOpenPortTheFirstCycleFails) {
     EXPECT_GE(rte::Timer() - start, 2.0);
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
 }
 
 // A colour a sensor can measure: X and Y follow from RED, GREEN and BLUE
@@ -301,7 +303,7 @@ TEST_F(PollingTest, DamagedReplyLeavesTheLastGoodMeasurementAndPollingGoesOn) {
         {"noise on the line", {1200, 2100, 600, 43777, 2205, 1300, 39409}, false},
         {"random bytes", RandomWords(), false},
     };
-    InitRS232(1);
+    conn.InitRS232(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         popups.messages.clear();
@@ -310,14 +312,14 @@ TEST_F(PollingTest, DamagedReplyLeavesTheLastGoodMeasurementAndPollingGoesOn) {
         Stream(2);
         ExpectLive(c.plausible ? c.reply : Real);
         EXPECT_EQ(TakenSamples(), c.plausible ? 2 : 1);
-        EXPECT_EQ(ndamaged, c.plausible ? 0 : 1);
+        EXPECT_EQ(conn.ndamaged, c.plausible ? 0 : 1);
         EXPECT_EQ(Greyed(), !c.plausible);
         EXPECT_TRUE(popups.messages.empty());
     }
 }
 
 TEST_F(PollingTest, EveryOtherReplyDamagedIsCountedAndGoStaysLit) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->ClearRequests();
     sim->SetFault({sim::Fault::Garbage, 5, 2});
     bool litThroughout = true;
@@ -347,12 +349,12 @@ TEST_F(PollingTest, EveryOtherReplyDamagedIsCountedAndGoStaysLit) {
 // Only damaged replies in a row end polling: six spread over one GO, each
 // followed by a good one, are counted and GO goes on.
 TEST_F(PollingTest, DamagedRepliesSpreadOverOneGoDoNotEndIt) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->ClearRequests();
     sim->SetFault({sim::Fault::Garbage, 5, 2});
     Stream(12);
     EXPECT_EQ(Cycles().size(), 12u) << "polling ran until STOP";
-    EXPECT_EQ(ndamaged, 6);
+    EXPECT_EQ(conn.ndamaged, 6);
     EXPECT_EQ(Timeouts(), 0);
     EXPECT_NE(Status(), "TIMEOUT");
 }
@@ -373,7 +375,7 @@ TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
          std::string("TIMEOUT: damaged values in 5 replies in a row\n") + AdviceDamaged +
              "\n5 damaged replies since GO, last at "},
     };
-    InitRS232(1);
+    conn.InitRS232(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tip);
         popups.messages.clear();
@@ -386,7 +388,7 @@ TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
         EXPECT_EQ(Cycles().size(), c.cycles);
         EXPECT_EQ(Status(), "TIMEOUT");
         EXPECT_EQ(Timeouts(), 1);
-        EXPECT_EQ(poll, 0);
+        EXPECT_EQ(conn.poll, 0);
         EXPECT_EQ(StatusTip().rfind(c.tip, 0), 0u) << StatusTip();
         ExpectShown(good);
         EXPECT_TRUE(Greyed());
@@ -395,7 +397,7 @@ TEST_F(PollingTest, FailedCycleTellsWhatHappenedInTheStatusTooltip) {
 }
 
 TEST_F(PollingTest, GoAfterZoomShowsTheLivePlane) {
-    InitRS232(1);
+    conn.InitRS232(1);
     Commit(id::ButtonZoom);
     int zoom = -1;
     GetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, &zoom);

@@ -2,9 +2,7 @@
 #include "app/startup.h"
 #include "link/events.h"
 #include "link/image.h"
-#include "link/polling.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -25,6 +23,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 namespace id = panel::id;
 using testenv::Lines;
@@ -89,8 +88,8 @@ class RecordingTest : public testenv::WithSim<> {
     void SetUp() override {
         WithSim::SetUp();
         StartSim(LineRate());
-        InitRS232(1);
-        transbeg = 0; // no pacing before GO
+        conn.InitRS232(1);
+        conn.transbeg = 0; // no pacing before GO
         sim->ClearRequests();
     }
     std::string Path(const char *name) const { return dir.filePath(name).toStdString(); }
@@ -120,7 +119,7 @@ TEST_F(RecordingTest, RecordsEveryShownReplyWrittenAtLeastOnceASecond) {
     ClickRec();
     EXPECT_EQ(TransferLine().find("REC"), std::string::npos);
     EXPECT_EQ(RecValue(), 0);
-    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(conn.rec_fd, -1);
 
     // Another GO without REC adds nothing.
     After(300, [] { Commit(id::ButtonStop); });
@@ -157,7 +156,7 @@ TEST_F(RecordingTest, DialogOffersADatedFileInTheDataFolder) {
     EXPECT_TRUE(std::regex_match(r.defaultFile, std::regex(R"(varnik-\d{4}-\d\d-\d\d-\d{6}\.csv)")))
         << r.defaultFile;
     EXPECT_EQ(RecValue(), 0) << "cancel leaves REC off";
-    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(conn.rec_fd, -1);
 }
 
 // The folder last chosen is offered again, also after a new start; a name
@@ -173,7 +172,7 @@ TEST_F(RecordingTest, TheLastFolderIsOfferedAndANameGetsItsExtension) {
         popups.fileAnswers.push_back(folder + typed);
         ClickRec();
         ASSERT_EQ(RecValue(), 1);
-        EXPECT_EQ(rec_name, folder + made);
+        EXPECT_EQ(conn.rec_name, folder + made);
         EXPECT_TRUE(std::filesystem::exists(folder + made));
         ClickRec();
     }
@@ -194,7 +193,7 @@ TEST_F(RecordingTest, ChoosingAnotherPortEndsTheFile) {
     });
     Commit(id::ButtonGo);
     EXPECT_EQ(RecValue(), 0);
-    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(conn.rec_fd, -1);
     EXPECT_EQ(RowValues(testenv::ReadFile(file)), ReplyValues(before));
 }
 
@@ -215,7 +214,7 @@ TEST(RecordingShutdown, ClosingTheWindowEndsTheFile) {
     char name[] = "varnik-scope";
     char *argv[] = {name, nullptr};
     EXPECT_EQ(app::WinMain(1, argv), 0);
-    EXPECT_EQ(rec_fd, -1);
+    EXPECT_EQ(conn.rec_fd, -1);
     const std::vector<std::string> rows = RowValues(testenv::ReadFile(file));
     EXPECT_GE(rows.size(), 2u);
     EXPECT_EQ(rows, ReplyValues(port.MeasurementRequests()));
@@ -242,7 +241,7 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenLeavesRecOffWithTheReason) {
         popups.fileAnswers.push_back(c.file);
         ClickRec();
         EXPECT_EQ(RecValue(), 0);
-        EXPECT_EQ(rec_fd, -1);
+        EXPECT_EQ(conn.rec_fd, -1);
         ASSERT_EQ(popups.messages.size(), 1u);
         EXPECT_EQ(popups.messages[0].title, "INFO");
         EXPECT_EQ(popups.messages[0].text,
@@ -267,7 +266,7 @@ TEST_F(RecordingTest, AFailingWriteKeepsTheRowsWrittenAndPollingGoesOn) {
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (rec_fd < 0 && cyclesAtFailure == 0) cyclesAtFailure = MeasurementRequests().size();
+        if (conn.rec_fd < 0 && cyclesAtFailure == 0) cyclesAtFailure = MeasurementRequests().size();
     });
     watch.start(20);
     After(3500, [] { Commit(id::ButtonStop); });
@@ -292,7 +291,8 @@ std::vector<std::string> shownRows;
 void KeepShownRow(const LinkNote &note) {
     if (note.event != LinkEvent::Measured) return;
     std::string v;
-    for (uint16_t w : {dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL})
+    for (uint16_t w :
+         {conn.dataR, conn.dataG, conn.dataB, conn.dataX, conn.dataY, conn.dataINT, conn.dataCOL})
         v += "," + std::to_string(w);
     shownRows.push_back(v);
 }
@@ -308,7 +308,7 @@ TEST_F(RecordingTest, GoEndingOnAFailedCycleLeavesExactlyTheShownRows) {
         {sim::Fault::ShortReply, "a wrong length"},
         {sim::Fault::Garbage, "five damaged replies in a row"},
     };
-    ObserveLink(KeepShownRow);
+    conn.ObserveLink(KeepShownRow);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         popups.messages.clear();
@@ -317,7 +317,7 @@ TEST_F(RecordingTest, GoEndingOnAFailedCycleLeavesExactlyTheShownRows) {
         const std::string file = RecordTo("failed.csv");
         After(700, [&] { sim->SetFault({c.fault, 5, 1}); });
         Commit(id::ButtonGo);
-        EXPECT_EQ(poll, 0);
+        EXPECT_EQ(conn.poll, 0);
         EXPECT_EQ(Timeouts(), 1);
         ASSERT_GT(shownRows.size(), 2u);
         EXPECT_EQ(RowValues(testenv::ReadFile(file)), shownRows);

@@ -38,16 +38,17 @@ struct RawPty {
 
 using testenv::ScopedEnv;
 
-int Open(int port) {
-    return OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024);
+// The device at the sensor's settings; null with its code in *code when it
+// does not open.
+std::unique_ptr<Port> Open(const std::string &device, int *code = nullptr) {
+    PortFault fault;
+    std::unique_ptr<Port> port = OpenPort(device, {.baudRate = 19200}, 0, &fault);
+    if (code) *code = fault.code;
+    return port;
 }
 
 class SerialPortTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        for (int port = 1; port <= 5; ++port)
-            CloseCom(port);
-    }
     QTemporaryDir dir;
 };
 
@@ -93,34 +94,32 @@ TEST_F(SerialPortTest, OpenFailuresGiveTheirCodes) {
     std::filesystem::create_symlink(dir.filePath("gone").toStdString(), dangling);
     RawPty pty;
 
-    EXPECT_EQ(Open(0), ErrInvalidPort);
-    EXPECT_EQ(Open(-3), ErrInvalidPort);
     const std::pair<std::string, int> cases[] = {
         {dir.filePath("missing").toStdString(), ErrNoSerialPort},
         {dangling, ErrNoSerialPort},
         {plainFile, ErrCannotOpen},
     };
     for (const auto &[device, code] : cases) {
-        ScopedEnv com3("VARNIK_COM3", device);
-        EXPECT_EQ(Open(3), code) << device;
-        EXPECT_EQ(GetInQLen(3), ErrPortNotOpen);
+        int got = 0;
+        EXPECT_EQ(Open(device, &got), nullptr) << device;
+        EXPECT_EQ(got, code) << device;
     }
 
-    // Exclusive: the device that port 1 holds cannot be opened as port 2.
-    ScopedEnv com1("VARNIK_COM1", pty.slave);
-    ScopedEnv com2("VARNIK_COM2", pty.slave);
-    ASSERT_EQ(Open(1), 0);
-    EXPECT_EQ(Open(2), ErrCannotOpen);
-    CloseCom(1);
-    EXPECT_EQ(Open(2), 0) << "free again once closed";
-
-    EXPECT_EQ(CloseCom(4), ErrPortNotOpen) << "closing a port that never opened is harmless";
+    // Exclusive: the device that one port holds cannot be opened as another.
+    std::unique_ptr<Port> first = Open(pty.slave);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Name(), pty.slave);
+    int code = 0;
+    EXPECT_EQ(Open(pty.slave, &code), nullptr);
+    EXPECT_EQ(code, ErrCannotOpen);
+    first.reset();
+    EXPECT_NE(Open(pty.slave), nullptr) << "free again once closed";
 }
 
 TEST_F(SerialPortTest, OpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
     RawPty pty;
-    ScopedEnv com1("VARNIK_COM1", pty.slave);
-    ASSERT_EQ(Open(1), 0);
+    const std::unique_ptr<Port> port = Open(pty.slave);
+    ASSERT_TRUE(port);
     termios tio{};
     ASSERT_EQ(tcgetattr(pty.master, &tio), 0); // the terminal's settings
     EXPECT_EQ(cfgetospeed(&tio), speed_t(B19200));
@@ -132,33 +131,32 @@ TEST_F(SerialPortTest, OpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
 
 TEST_F(SerialPortTest, QueueHoldsAtMost1024BytesAndReadsNeverExceedIt) {
     RawPty pty;
-    ScopedEnv com1("VARNIK_COM1", pty.slave);
-    ASSERT_EQ(Open(1), 0);
+    const std::unique_ptr<Port> port = Open(pty.slave);
+    ASSERT_TRUE(port);
     std::string bytes(2000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7);
     pty.Write(bytes);
-    EXPECT_EQ(WaitComInput(1, 0, 2.0), MaxQueueBytes);
+    EXPECT_EQ(port->WaitInput(0, 2.0), MaxQueueBytes);
 
     std::vector<char> buf(3000, 0);
-    ASSERT_EQ(ComRd(1, buf.data(), 3000), MaxQueueBytes);
+    ASSERT_EQ(port->Read(buf.data(), 3000), MaxQueueBytes);
     EXPECT_EQ(std::string(buf.data(), MaxQueueBytes), bytes.substr(0, MaxQueueBytes));
-    EXPECT_EQ(GetInQLen(1), 2000 - MaxQueueBytes) << "the rest waited in the device";
-    ASSERT_EQ(ComRd(1, buf.data(), 10), 10);
+    EXPECT_EQ(port->InputLength(), 2000 - MaxQueueBytes) << "the rest waited in the device";
+    ASSERT_EQ(port->Read(buf.data(), 10), 10);
     EXPECT_EQ(std::string(buf.data(), 10), bytes.substr(MaxQueueBytes, 10));
 
-    FlushInQ(1);
-    EXPECT_EQ(GetInQLen(1), 0);
-    EXPECT_EQ(ComRd(1, buf.data(), 5), 0);
+    port->FlushInput();
+    EXPECT_EQ(port->InputLength(), 0);
+    EXPECT_EQ(port->Read(buf.data(), 5), 0);
 }
 
 TEST_F(SerialPortTest, WriteDeliversTheBytesAndInputWaitWakesOnArrival) {
     RawPty pty;
-    ScopedEnv com1("VARNIK_COM1", pty.slave);
-    ASSERT_EQ(Open(1), 0);
-    SetComTime(1, 2.0);
+    const std::unique_ptr<Port> port = Open(pty.slave);
+    ASSERT_TRUE(port);
     const std::string frame(184, '\x55');
-    ASSERT_EQ(ComWrt(1, frame.data(), 184), 184);
+    ASSERT_EQ(port->Write(frame.data(), 184, 2.0), 184);
     std::string got(184, '\0');
     size_t n = 0;
     while (n < got.size()) {
@@ -173,37 +171,40 @@ TEST_F(SerialPortTest, WriteDeliversTheBytesAndInputWaitWakesOnArrival) {
         pty.Write("ab");
     });
     const double start = Timer();
-    EXPECT_EQ(WaitComInput(1, 0, 5.0), 2);
+    EXPECT_EQ(port->WaitInput(0, 5.0), 2);
     late.join();
     EXPECT_LT(Timer() - start, 2.5) << "woke on arrival, not at the deadline";
-    EXPECT_EQ(WaitComInput(1, 2, 0.2), 2) << "nothing more came";
+    EXPECT_EQ(port->WaitInput(2, 0.2), 2) << "nothing more came";
 }
 
 TEST_F(SerialPortTest, HungUpDeviceFailsWithoutCrash) {
     auto pty = std::make_unique<RawPty>();
-    ScopedEnv com1("VARNIK_COM1", pty->slave);
-    ASSERT_EQ(Open(1), 0);
-    SetComTime(1, 2.0);
+    std::unique_ptr<Port> port = Open(pty->slave);
+    ASSERT_TRUE(port);
+    EXPECT_FALSE(port->Gone());
     pty->HangUp();
+    EXPECT_TRUE(port->Gone());
     const std::string frame(184, '\0');
-    EXPECT_LT(ComWrt(1, frame.data(), 184), 184);
+    EXPECT_LT(port->Write(frame.data(), 184, 2.0), 184);
     const double start = Timer();
-    EXPECT_EQ(WaitComInput(1, 0, 0.3), 0);
+    EXPECT_EQ(port->WaitInput(0, 0.3), 0);
     EXPECT_GE(Timer() - start, 0.29) << "slept out the wait";
-    EXPECT_EQ(GetInQLen(1), 0);
+    EXPECT_EQ(port->InputLength(), 0);
     char buf[8];
-    EXPECT_EQ(ComRd(1, buf, 8), 0);
-    EXPECT_EQ(FlushInQ(1), 0);
-    EXPECT_EQ(CloseCom(1), 0);
+    EXPECT_EQ(port->Read(buf, 8), 0);
+    port->FlushInput();
+    port.reset(); // closing it neither hangs nor crashes
 }
 
-TEST_F(SerialPortTest, ClosedPortReportsNotOpenAndWaitsOutTheTime) {
+TEST_F(SerialPortTest, APortNotOpenMovesNothingAndWaitsOutTheTime) {
+    const std::unique_ptr<Port> port = NoPort();
     char buf[4] = {};
-    EXPECT_EQ(ComWrt(2, buf, 4), ErrPortNotOpen);
-    EXPECT_EQ(ComRd(2, buf, 4), ErrPortNotOpen);
-    EXPECT_EQ(FlushOutQ(2), ErrPortNotOpen);
+    EXPECT_EQ(port->Write(buf, 4, 1.0), 0);
+    EXPECT_EQ(port->Read(buf, 4), 0);
+    EXPECT_FALSE(port->Gone());
+    port->FlushOutput();
     const double start = Timer();
-    EXPECT_EQ(WaitComInput(2, 0, 0.2), ErrPortNotOpen);
+    EXPECT_EQ(port->WaitInput(0, 0.2), 0);
     EXPECT_GE(Timer() - start, 0.19);
 }
 

@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "command/buttons.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -184,23 +184,23 @@ TEST_F(SimProgramTest, ServesItsIdentFaultsAndEepromFile) {
         StartSimProgram({"--ident", "BENCH SENSOR 7", "--eeprom", eeprom, "--seed", "3"});
     EXPECT_EQ(device.rfind("/dev/pts/", 0), 0u);
     EXPECT_EQ(std::filesystem::read_symlink(linkPath).string(), device);
-    link::InitRS232(1);
+    panel::conn.InitRS232(1);
     EXPECT_EQ(Status(), "BENCH SENSOR 7");
-    link::target = link::EEPROM;
+    panel::conn.target = link::EEPROM;
     rte::SetCtrlVal(panel::panel, panel::id::SlidePower, 654);
     command::SendPanelPara();
-    rte::CloseCom(1);
+    panel::conn.ClosePort();
     StopSimProgram();
     EXPECT_FALSE(std::filesystem::is_symlink(linkPath)) << "the link goes with the program";
 
     // The EEPROM survived; a parameter read with order 3 gets no reply.
     StartSimProgram({"--eeprom", eeprom, "--fault", "no-reply", "--fault-order", "3"});
-    link::target = link::EEPROM;
-    link::InitRS232(1);
-    EXPECT_EQ(link::power, 654);
+    panel::conn.target = link::EEPROM;
+    panel::conn.InitRS232(1);
+    EXPECT_EQ(panel::conn.power, 654);
     EXPECT_EQ(Timeouts(), 0);
-    link::target = link::RAM;
-    link::GetPara();
+    panel::conn.target = link::RAM;
+    panel::conn.GetPara();
     EXPECT_EQ(Timeouts(), 1);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
     for (const char *noise : {"0", "40"}) {
         SCOPED_TRACE(noise);
         StartSimProgram({"--noise", noise, "--seed", "3"});
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
         std::fill(std::begin(view::alldata), std::end(view::alldata), -1.0);
         QTimer::singleShot(3000, [] { Commit(panel::id::ButtonStop); });
         Commit(panel::id::ButtonGo);
@@ -239,7 +239,7 @@ TEST_F(SimProgramTest, NoiseOptionMakesTheReadingsWobble) {
             EXPECT_LT(measured, 10);
         else
             EXPECT_NEAR(measured, 40, 15);
-        rte::CloseCom(1);
+        panel::conn.ClosePort();
         StopSimProgram();
     }
 }

@@ -3,8 +3,8 @@
 #include "app/startup.h"
 #include "command/buttons.h"
 #include "link/image.h"
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "link/port_settings.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -25,6 +25,7 @@
 
 using namespace varnik;
 using namespace varnik::link;
+using varnik::panel::conn;
 using namespace varnik::rte;
 using testenv::ExpectedFrame;
 using testenv::FrameImage;
@@ -85,7 +86,7 @@ class TransactionTest : public testenv::WithSim<> {
 };
 
 TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
-    InitRS232(1);
+    conn.InitRS232(1);
     ASSERT_EQ(Orders(), (std::vector<int>{7, 3}));
     const uint16_t zeros[ImageWords] = {};
     for (const sim::Request &r : sim->Requests())
@@ -94,13 +95,13 @@ TEST_F(TransactionTest, StartUpReadsIdentificationThenRamAndFillsThePanel) {
     EXPECT_EQ(Timeouts(), 0);
     const sim::Image ram = SimRam();
     EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
-    EXPECT_EQ(power, 500);
+    EXPECT_EQ(conn.power, 500);
     EXPECT_EQ(teach::ctt[0][teach::X], 1279);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 500);
     EXPECT_EQ(testenv::CtrlValue(id::EditAverage), 4);
     EXPECT_EQ(testenv::CellValue(1, 1), 1279);
     EXPECT_EQ(testenv::CellValue(5, 1), 200);
-    EXPECT_EQ(order, 3);
+    EXPECT_EQ(conn.order, 3);
 }
 
 TEST_F(TransactionTest, EveryOpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
@@ -120,7 +121,7 @@ TEST_F(TransactionTest, EveryOpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
             SetCtrlVal(panel::panel, id::EditConnect, 2);
             Commit(id::EditConnect);
         } else {
-            InitRS232(1);
+            conn.InitRS232(1);
         }
         ExpectSensorLine(*c.sensor);
         ASSERT_TRUE(c.sensor->WaitRequests(2, 2.0)) << "the sensor was read on this line";
@@ -129,7 +130,7 @@ TEST_F(TransactionTest, EveryOpeningSetsTheLineTo19200Baud8N1WithoutHandshake) {
 }
 
 TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
-    InitRS232(1);
+    conn.InitRS232(1);
     struct Case {
         int toggle;
         uint8_t order;
@@ -148,15 +149,15 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
         if (c.order == 2) ++count; // the EEPROM read before its first SEND
         const std::vector<uint8_t> frame = LastFrame(++count);
         if (c.order == 2) ++count; // the EEPROM read back
-        EXPECT_EQ(frame, ExpectedFrame(c.order, pp));
+        EXPECT_EQ(frame, ExpectedFrame(c.order, conn.pp));
         const std::vector<uint16_t> words = FrameImage(frame);
         EXPECT_EQ(words[0], 300 + c.order);
         EXPECT_EQ(words[15 + 5 * 1 + 2], 40 + c.order) << "teach row 1, CTO";
         EXPECT_EQ(words[89], 65535) << "teach row 14, ITO";
         const sim::Image stored = c.order == 1 ? SimRam() : SimEeprom();
         EXPECT_EQ(std::vector<uint16_t>(stored.begin(), stored.end()), words);
-        EXPECT_EQ(waitdel, c.waitdel);
-        EXPECT_EQ(nBytesW, 184);
+        EXPECT_EQ(conn.waitdel, c.waitdel);
+        EXPECT_EQ(conn.nBytesW, 184);
         EXPECT_EQ(testenv::TransferNote(),
                   c.order == 1 ? "SEND to RAM done" : "SEND to EEPROM verified");
     }
@@ -165,7 +166,7 @@ TEST_F(TransactionTest, SendWritesWhatThePanelShowsIntoRamOrEeprom) {
 }
 
 TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
-    InitRS232(1);
+    conn.InitRS232(1);
     sim->WithSensor([](sim::Sensor &s) {
         s.ram[0] = 111;
         s.eeprom[0] = 222;
@@ -185,8 +186,8 @@ TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
         Commit(id::ButtonGet);
         ASSERT_EQ(Orders(), std::vector<int>{c.order});
         EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(c.order, sent.data()));
-        EXPECT_EQ(pp[0], c.power);
-        EXPECT_EQ(power, c.power);
+        EXPECT_EQ(conn.pp[0], c.power);
+        EXPECT_EQ(conn.power, c.power);
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), c.power);
         const sim::Image source = c.order == 3 ? SimRam() : SimEeprom();
         EXPECT_EQ(testenv::CellValue(5, 15), source[89]);
@@ -198,18 +199,18 @@ TEST_F(TransactionTest, GetReadsRamOrEepromIntoImageVariablesAndPanel) {
 
 TEST_F(TransactionTest, ReconnectWithFileSelectedReadsTheSensorsRam) {
     Toggle(id::SelectFILE);
-    ASSERT_EQ(target, DATFILE);
+    ASSERT_EQ(conn.target, DATFILE);
     sim->WithSensor([](sim::Sensor &s) { s.ram[0] = 432; });
     SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 432);
     EXPECT_EQ(Status(), SimIdent);
-    EXPECT_EQ(target, DATFILE) << "the toggles stay on FILE";
+    EXPECT_EQ(conn.target, DATFILE) << "the toggles stay on FILE";
 }
 
 TEST_F(TransactionTest, SpareWordsAreZeroUntilAGetAndThenGoBackUnchanged) {
-    ASSERT_EQ(OpenComConfig(1, "", 19200, 0, 8, 1, 1024, 1024), 0);
+    ASSERT_TRUE(conn.OpenSensorPort(1, ""));
     command::SendPanelPara();
     std::vector<uint16_t> words = FrameImage(LastFrame(1));
     EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15),
@@ -217,7 +218,7 @@ TEST_F(TransactionTest, SpareWordsAreZeroUntilAGetAndThenGoBackUnchanged) {
 
     const std::vector<uint16_t> spares = {1, 65535, 256, 255, 0x8001, 42};
     sim->WithSensor([&](sim::Sensor &s) { std::copy(spares.begin(), spares.end(), &s.ram[9]); });
-    GetPara();
+    conn.GetPara();
     command::SendPanelPara();
     words = FrameImage(LastFrame(3));
     EXPECT_EQ(std::vector<uint16_t>(words.begin() + 9, words.begin() + 15), spares);
@@ -237,7 +238,7 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
         {"179 parameter bytes", 3, sim::Fault::ShortReply, false},
         {"180 parameter bytes, one late", 3, sim::Fault::LateByte, true},
     };
-    InitRS232(1);
+    conn.InitRS232(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         popups.messages.clear();
@@ -246,20 +247,20 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
         sim->SetFault({c.fault, c.order, 1});
         sim->ClearRequests();
         if (c.order == 7)
-            InitRS232(1);
+            conn.InitRS232(1);
         else
-            GetPara();
+            conn.GetPara();
         EXPECT_EQ(Timeouts(), c.good ? 0 : 1);
         EXPECT_EQ(Status(), c.good ? "before" : "TIMEOUT");
         EXPECT_EQ(Orders(), std::vector<int>{c.order})
             << "a failed identification reads no parameters";
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), c.good ? 500 : 999);
         if (c.good) {
-            EXPECT_EQ(nBytesR, 180);
+            EXPECT_EQ(conn.nBytesR, 180);
             // The late byte waits in the queue until the next flush.
-            EXPECT_EQ(WaitComInput(com, 0, 1.0), 1);
-            FlushInQ(com);
-            EXPECT_EQ(GetInQLen(com), 0);
+            EXPECT_EQ(conn.port->WaitInput(0, 1.0), 1);
+            conn.port->FlushInput();
+            EXPECT_EQ(conn.port->InputLength(), 0);
         }
     }
 }
@@ -267,17 +268,17 @@ TEST_F(TransactionTest, ReplyCountsOnlyWithExactlyTheExpectedBytes) {
 // A byte that comes after a complete reply waits in the queue; the next GET
 // drops it and reads the sensor's memory as it is now.
 TEST_F(TransactionTest, GetDropsALateByteOfAnEarlierReply) {
-    InitRS232(1);
+    conn.InitRS232(1);
     for (const int order : {3, 5}) {
         SCOPED_TRACE(order == 3 ? "late byte of a GET" : "late byte of a measurement");
         sim->SetFault({sim::Fault::LateByte, order, 1});
         if (order == 3) {
-            GetPara();
+            conn.GetPara();
         } else {
             QTimer::singleShot(0, [] { Commit(id::ButtonStop); });
             Commit(id::ButtonGo);
         }
-        ASSERT_EQ(WaitComInput(com, 0, 1.0), 1) << "the late byte came";
+        ASSERT_EQ(conn.port->WaitInput(0, 1.0), 1) << "the late byte came";
         sim->SetFault({});
         sim->WithSensor([&](sim::Sensor &s) {
             s.ram[0] = static_cast<uint16_t>(700 + order);
@@ -288,32 +289,32 @@ TEST_F(TransactionTest, GetDropsALateByteOfAnEarlierReply) {
         const sim::Image ram = SimRam();
         EXPECT_EQ(testenv::ProgramImage(), std::vector<uint16_t>(ram.begin(), ram.end()));
         EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 700 + order);
-        EXPECT_EQ(GetInQLen(com), 0);
+        EXPECT_EQ(conn.port->InputLength(), 0);
     }
 }
 
 TEST_F(TransactionTest, MissingReplyShowsTimeoutAndChangesNothing) {
-    InitRS232(1);
+    conn.InitRS232(1);
     SetCtrlVal(panel::panel, id::SlidePower, 999);
     const std::vector<uint16_t> before = testenv::ProgramImage();
-    const uint16_t powerBefore = power;
+    const uint16_t powerBefore = conn.power;
     sim->SetFault({sim::Fault::NoReply, 0, 1});
-    poll = 1;
+    conn.poll = 1;
     const double start = Timer();
-    GetPara();
+    conn.GetPara();
     EXPECT_GE(Timer() - start, 2.0) << "the wait lasts its 2.0 seconds";
     EXPECT_EQ(Status(), "TIMEOUT");
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].title, "INFO");
     EXPECT_EQ(popups.messages[0].text, panel::InfoTimeout);
     EXPECT_EQ(testenv::ProgramImage(), before);
-    EXPECT_EQ(power, powerBefore);
+    EXPECT_EQ(conn.power, powerBefore);
     EXPECT_EQ(testenv::CtrlValue(id::SlidePower), 999);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
     EXPECT_EQ(testenv::TransferNote(), "GET from RAM failed");
 
     sim->ClearRequests();
-    InitRS232(1);
+    conn.InitRS232(1);
     EXPECT_EQ(Orders(), std::vector<int>{7}) << "no parameter read after a silent sensor";
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 2);
@@ -333,20 +334,21 @@ TEST_F(TransactionTest, PortErrorTextsByResult) {
 
 TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
     const ScopedEnv com2("VARNIK_COM2", linkPath);
-    ASSERT_EQ(OpenComConfig(2, "", 19200, 0, 8, 1, 1024, 1024), 0); // holds the sensor
+    link::Connection holder;
+    ASSERT_TRUE(holder.OpenSensorPort(2, "")); // holds the sensor
     const ScopedEnv com3("VARNIK_COM3", dir.filePath("nothing").toStdString());
     const std::pair<int, const char *> cases[] = {
         {0, "Invalid port number"}, {3, "No serial port found"}, {1, "Cannot open port"}};
     for (const auto &[port, text] : cases) {
-        InitRS232(port);
+        conn.InitRS232(port);
         EXPECT_EQ(Status(), text);
-        EXPECT_STREQ(szStatus, text);
-        EXPECT_LT(ret, 0);
+        EXPECT_STREQ(conn.szStatus, text);
+        EXPECT_LT(conn.ret, 0);
     }
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_TRUE(sim->Requests().empty());
 
-    com = 1;
+    conn.com = 1;
     command::SendPanelPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     EXPECT_EQ(Timeouts(), 1);
@@ -357,7 +359,7 @@ TEST_F(TransactionTest, PortThatCannotOpenShowsItsTextOnlyAndSendTimesOut) {
 // EEPROM and after GET, whether GET or GO comes next. SEND to EEPROM reads
 // the EEPROM back once it had its 0.3 s; the pacing then runs from that read.
 TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
-    InitRS232(1);
+    conn.InitRS232(1);
     struct Case {
         int toggle;
         int button;
@@ -380,7 +382,7 @@ TEST_F(TransactionTest, NextTransferWaitsOutThePacingDelay) {
         testenv::Settle(400); // the pacing of the transfer before has run out
         sim->ClearRequests();
         Commit(c.button);
-        const double began = transbeg;
+        const double began = conn.transbeg;
         const size_t n = c.orders.size();
         ASSERT_TRUE(sim->WaitRequests(n, 2.0));
         Toggle(id::SelectRAM);
@@ -421,7 +423,7 @@ TEST_F(TransactionTest, SelectTogglesKeepExactlyOneOn) {
     for (const Case &c : cases) {
         SCOPED_TRACE(step++);
         Toggle(c.click);
-        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(conn.target, c.target);
         EXPECT_EQ(Lit(id::SelectRAM), c.ram);
         EXPECT_EQ(Lit(id::SelectEEPROM), c.eeprom);
         EXPECT_EQ(Lit(id::SelectFILE), c.file);
@@ -429,21 +431,21 @@ TEST_F(TransactionTest, SelectTogglesKeepExactlyOneOn) {
 }
 
 TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
-    InitRS232(1);
+    conn.InitRS232(1);
     const std::string firstDevice = sim->DevicePath();
     sim->SetFault({sim::Fault::HangUp, 3, 1});
-    GetPara();
+    conn.GetPara();
     EXPECT_EQ(Status(), "TIMEOUT");
     sim->SetFault({});
     command::SendPanelPara(); // the old terminal is gone
     EXPECT_EQ(Timeouts(), 2);
     ASSERT_NE(sim->DevicePath(), firstDevice);
 
-    poll = 1;
+    conn.poll = 1;
     sim->ClearRequests();
     SetCtrlVal(panel::panel, id::EditConnect, 1);
     Commit(id::EditConnect);
-    EXPECT_EQ(poll, 0);
+    EXPECT_EQ(conn.poll, 0);
     EXPECT_EQ(Orders(), (std::vector<int>{7, 3}));
     EXPECT_EQ(Status(), SimIdent);
 
@@ -451,10 +453,9 @@ TEST_F(TransactionTest, ReconnectAfterTheSensorHungUp) {
     const ScopedEnv com2("VARNIK_COM2", dir.filePath("none").toStdString());
     SetCtrlVal(panel::panel, id::EditConnect, 2);
     Commit(id::EditConnect);
-    EXPECT_EQ(com, 2);
+    EXPECT_EQ(conn.com, 2);
     EXPECT_EQ(Status(), "No serial port found");
-    EXPECT_EQ(OpenComConfig(3, linkPath.c_str(), 19200, 0, 8, 1, 1024, 1024), 0);
-    CloseCom(3);
+    EXPECT_TRUE(link::Connection().OpenSensorPort(3, linkPath)) << "its device is free again";
 }
 
 TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
@@ -471,7 +472,7 @@ TEST_F(TransactionTest, RightClickOnlyExplainsTheControl) {
         EXPECT_EQ(popups.messages[0].title, "Info");
         EXPECT_EQ(popups.messages[0].text, text);
     }
-    EXPECT_EQ(target, RAM);
+    EXPECT_EQ(conn.target, RAM);
     EXPECT_EQ(Status(), "InitVars");
     EXPECT_TRUE(sim->Requests().empty());
 }
@@ -503,7 +504,7 @@ TEST_F(TransactionTest, StatusIsOnTheScreenBeforeTheWaitsAndThePopup) {
     Commit(id::EditConnect);
     EXPECT_EQ(texts.painted, (std::vector<std::string>{"Init COM-Port ...", SimIdent}));
     sim->SetFault({sim::Fault::NoReply, 0, 1});
-    GetPara();
+    conn.GetPara();
     EXPECT_EQ(texts.atPopup, "TIMEOUT");
     SetPopupHandler(&popups);
 }
@@ -512,7 +513,7 @@ TEST_F(TransactionTest, PortChangeRightAfterSendLetsTheWholeFrameLeave) {
     sim::PtyServer::Options lineRate;
     lineRate.lineRate = true;
     StartSim(lineRate);
-    InitRS232(1);
+    conn.InitRS232(1);
     ASSERT_EQ(Timeouts(), 0);
     sim->ClearRequests();
     SetCtrlVal(panel::panel, id::SlidePower, 777);
@@ -520,7 +521,7 @@ TEST_F(TransactionTest, PortChangeRightAfterSendLetsTheWholeFrameLeave) {
     Commit(id::EditConnect); // closes the port at once and opens it again
     ASSERT_TRUE(sim->WaitRequests(3, 3.0));
     EXPECT_EQ(Orders(), (std::vector<int>{1, 7, 3}));
-    EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(1, pp));
+    EXPECT_EQ(sim->Requests()[0].bytes, ExpectedFrame(1, conn.pp));
     EXPECT_EQ(SimRam()[0], 777);
     EXPECT_EQ(Timeouts(), 0);
 }
@@ -528,7 +529,7 @@ TEST_F(TransactionTest, PortChangeRightAfterSendLetsTheWholeFrameLeave) {
 TEST_F(TransactionTest, IdentificationIsShownByteForByte) {
     const std::string ident = "SENSOR \xC4\xD6\xDC \xB5m \x80\xFF";
     sim->WithSensor([&](sim::Sensor &s) { s.ident = ident; });
-    InitRS232(1);
+    conn.InitRS232(1);
     EXPECT_EQ(Status(), ident);
     const QString shown =
         qobject_cast<QLineEdit *>(CtrlWidget(panel::panel, id::DispStatus))->text();

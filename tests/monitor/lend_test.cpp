@@ -2,9 +2,8 @@
 // letting go of the port and taking it back.
 #include "lending/client.h"
 #include "lending/protocol.h"
-#include "link/port_settings.h"
+#include "link/connection.h"
 #include "monitor/lend_server.h"
-#include "rte/serial.h"
 #include "rte/utility.h"
 #include "sim/pty_server.h"
 #include "tests/support/monitor_process.h"
@@ -57,7 +56,9 @@ TEST(Lending, TheMonitorLetsGoOfThePortAndTakesItBack) {
     monitor.Start({"--port", QString::fromStdString("line1=" + options.linkPath)});
     ASSERT_TRUE(WaitUntil([&] { return monitor.Rows("line1").size() >= 2; }, 10))
         << monitor.Stderr();
-    EXPECT_EQ(link::OpenSensorPort(1, options.linkPath.c_str()), rte::ErrCannotOpen) << "held";
+    link::Connection window;
+    EXPECT_FALSE(window.OpenSensorPort(1, options.linkPath));
+    EXPECT_EQ(window.ret, rte::ErrCannotOpen) << "held";
 
     EXPECT_FALSE(lending::FindHolder("/dev/ttyUSB7"));
     const std::optional<lending::Holder> holder = lending::FindHolder(options.linkPath);
@@ -77,8 +78,8 @@ TEST(Lending, TheMonitorLetsGoOfThePortAndTakesItBack) {
     EXPECT_EQ(monitor.EventWords("line1").back(), "lent");
     EXPECT_FALSE(lending::Borrow(*holder, options.linkPath, &second, &why));
     EXPECT_EQ(why, "line1 is lent already");
-    ASSERT_EQ(link::OpenSensorPort(1, options.linkPath.c_str()), 0) << "the port is free";
-    rte::CloseCom(1);
+    ASSERT_TRUE(window.OpenSensorPort(1, options.linkPath)) << "the port is free";
+    window.ClosePort();
 
     const size_t rows = monitor.Rows("line1").size();
     loan.Return();

@@ -3,6 +3,7 @@
 #include "app/routing.h"
 #include "app/startup.h"
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/graph.h"
@@ -68,13 +69,13 @@ TEST_F(EventsTest, CommitOnHelpOnlyInputChangesNoGlobal) {
     app::RegisterRouting();
     PanelTest::TearDown();
     PanelTest::SetUp();
-    const uint16_t before = link::average;
+    const uint16_t before = panel::conn.average;
     qobject_cast<QSpinBox *>(CtrlWidget(panel::panel, id::EditAverage))->stepBy(5);
     auto *trigger = qobject_cast<QComboBox *>(CtrlWidget(panel::panel, id::EditTrigger));
     trigger->setCurrentIndex(1);
     emit trigger->activated(1);
-    EXPECT_EQ(link::average, before);
-    EXPECT_EQ(link::trigger, 0);
+    EXPECT_EQ(panel::conn.average, before);
+    EXPECT_EQ(panel::conn.trigger, 0);
 }
 
 TEST_F(EventsTest, ValuesKeepTheirControlsRange) {

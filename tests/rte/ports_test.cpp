@@ -1,7 +1,7 @@
 // The port list and the explanation of a port that cannot be opened, against
 // real pseudo-terminals and device nodes.
 #include "app/startup.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -47,17 +47,16 @@ struct Pty {
 
 using testenv::ScopedEnv;
 
-int Open(int port) {
-    return rte::OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024);
+// Opens the device that port n stands for; the code and the explanation of
+// the opening go into *fault, and fill it afresh each time.
+std::unique_ptr<rte::Port> Open(int port, rte::PortFault *fault) {
+    *fault = {.code = 1, .why = "not filled in"};
+    return rte::OpenPort(rte::ComPortDevice(port), {}, port, fault);
 }
 
 class PortsTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override {
-        for (int port = 1; port <= 4; ++port)
-            rte::CloseCom(port);
-    }
     std::string Path(const std::string &name) const {
         return dir.filePath(name.c_str()).toStdString();
     }
@@ -86,9 +85,9 @@ TEST_F(PortsTest, LabelsNameTheDeviceAndWhatIsBehindIt) {
     EXPECT_EQ(labels[4].rfind("COM16  /dev/ttyS15", 0), 0u) << labels[4];
 }
 
-// A device that cannot be opened leaves a text that says why and what to do;
-// the next good opening clears it.
-TEST_F(PortsTest, FailedOpeningsAreExplainedAndSuccessClearsTheText) {
+// A device that cannot be opened has a text that says why and what to do; a
+// good opening has none.
+TEST_F(PortsTest, FailedOpeningsAreExplainedAndSuccessHasNoText) {
     Pty pty;
     ASSERT_EQ(symlink(Path("unplugged").c_str(), Path("stale").c_str()), 0);
     const ScopedEnv com1("VARNIK_COM1", Path("missing"));
@@ -98,34 +97,38 @@ TEST_F(PortsTest, FailedOpeningsAreExplainedAndSuccessClearsTheText) {
     const ScopedEnv config("XDG_CONFIG_HOME", Path("config"));
     const std::string portsFile = Path("config") + "/varnik-scope/ports.conf";
 
-    EXPECT_EQ(Open(1), rte::ErrNoSerialPort);
-    std::string text = rte::ComOpenFailureText();
-    EXPECT_TRUE(Holds(text, "COM1 is " + Path("missing") + ": No such file or directory.\n"));
-    EXPECT_TRUE(Holds(text, "Plug in the sensor's adapter"));
-    EXPECT_TRUE(Holds(text, "VARNIK_COM1=<device>"));
-    EXPECT_TRUE(Holds(text, "COM1=<device> into " + portsFile));
+    rte::PortFault fault;
+    EXPECT_EQ(Open(1, &fault), nullptr);
+    EXPECT_EQ(fault.code, rte::ErrNoSerialPort);
+    EXPECT_TRUE(Holds(fault.why, "COM1 is " + Path("missing") + ": No such file or directory.\n"));
+    EXPECT_TRUE(Holds(fault.why, "Plug in the sensor's adapter"));
+    EXPECT_TRUE(Holds(fault.why, "VARNIK_COM1=<device>"));
+    EXPECT_TRUE(Holds(fault.why, "COM1=<device> into " + portsFile));
 
-    EXPECT_EQ(Open(2), rte::ErrNoSerialPort);
-    EXPECT_TRUE(Holds(rte::ComOpenFailureText(), "COM2 is " + Path("stale") + ", a link to " +
-                                                     Path("unplugged") +
-                                                     ": No such file or directory."));
+    EXPECT_EQ(Open(2, &fault), nullptr);
+    EXPECT_EQ(fault.code, rte::ErrNoSerialPort);
+    EXPECT_TRUE(Holds(fault.why, "COM2 is " + Path("stale") + ", a link to " + Path("unplugged") +
+                                     ": No such file or directory."));
 
-    EXPECT_LT(Open(3), 0);
-    EXPECT_TRUE(Holds(rte::ComOpenFailureText(), "It is not a serial port."));
+    EXPECT_EQ(Open(3, &fault), nullptr);
+    EXPECT_LT(fault.code, 0);
+    EXPECT_TRUE(Holds(fault.why, "It is not a serial port."));
 
     // Two port numbers for one device: the second finds it held by this program.
-    ASSERT_EQ(Open(4), 0);
-    EXPECT_EQ(rte::ComOpenFailureText(), "");
+    std::unique_ptr<rte::Port> held = Open(4, &fault);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(fault.code, 0);
+    EXPECT_EQ(fault.why, "");
     {
         const ScopedEnv same("VARNIK_COM1", pty.slave);
-        EXPECT_EQ(Open(1), rte::ErrCannotOpen);
+        EXPECT_EQ(Open(1, &fault), nullptr);
+        EXPECT_EQ(fault.code, rte::ErrCannotOpen);
     }
-    text = rte::ComOpenFailureText();
-    EXPECT_TRUE(Holds(text, pty.slave + ": Device or resource busy."));
-    EXPECT_TRUE(Holds(text, "This program has it open already"));
-    rte::CloseCom(4);
-    EXPECT_EQ(Open(4), 0);
-    EXPECT_EQ(rte::ComOpenFailureText(), "");
+    EXPECT_TRUE(Holds(fault.why, pty.slave + ": Device or resource busy."));
+    EXPECT_TRUE(Holds(fault.why, "This program has it open already"));
+    held.reset();
+    EXPECT_NE(Open(4, &fault), nullptr) << "free again once closed";
+    EXPECT_EQ(fault.why, "");
 }
 
 // Drops root's power over file permissions for this thread while it lives.
@@ -154,13 +157,13 @@ TEST_F(PortsTest, UnreadableDeviceNodeNamesItsGroupAndTheCommandThatJoinsIt) {
     ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     const ScopedEnv com1("VARNIK_COM1", node);
 
-    int result = 0;
+    rte::PortFault fault;
     {
         const Unprivileged nobody;
-        result = Open(1);
+        EXPECT_EQ(Open(1, &fault), nullptr);
     }
-    EXPECT_EQ(result, rte::ErrCannotOpen);
-    const std::string text = rte::ComOpenFailureText();
+    EXPECT_EQ(fault.code, rte::ErrCannotOpen);
+    const std::string &text = fault.why;
     EXPECT_TRUE(Holds(text, "COM1 is " + node + ": Permission denied.\n"));
     EXPECT_TRUE(Holds(text, "It belongs to the group dialout, and you are not in it."));
     EXPECT_TRUE(Holds(text, "\n    sudo usermod -aG dialout $USER\nthen log out and in again."));
@@ -287,7 +290,7 @@ TEST_F(PortRingTest, OpeningTheRingRelabelsItsItemsAndKeepsThePort) {
     uint16_t port = 0;
     rte::GetCtrlVal(varnik::panel::panel, id::EditConnect, &port);
     EXPECT_EQ(port, 3);
-    EXPECT_EQ(varnik::link::com, 1); // opening the ring commits nothing
+    EXPECT_EQ(varnik::panel::conn.com, 1); // opening the ring commits nothing
 
     // An adapter plugged in after start shows up at the next opening.
     ASSERT_EQ(symlink(linkPath.c_str(), dir.filePath("later").toLocal8Bit().constData()), 0);

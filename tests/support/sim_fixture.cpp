@@ -1,12 +1,11 @@
 #include "tests/support/sim_fixture.h"
 
 #include "app/startup.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
 #include "rte/registry.h"
-#include "rte/serial.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,10 +37,7 @@ void SimPort::OpenSimPort() {
 }
 
 void SimPort::CloseSimPort() {
-    // The ports the ring offers, and whatever the program's port number is.
-    for (int port = 1; port <= 16; ++port)
-        rte::CloseCom(port);
-    rte::CloseCom(link::com);
+    panel::conn.ClosePort();
     sim.reset();
     if (simProgram.state() != QProcess::NotRunning) StopSimProgram();
     com1_.reset();

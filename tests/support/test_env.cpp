@@ -2,10 +2,7 @@
 
 #include "app/routing.h"
 #include "app/startup.h"
-#include "link/image.h"
-#include "link/polling.h"
-#include "link/recording.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -64,6 +61,7 @@ int PopupRecorder::count(const std::string &title, const std::string &text) cons
 }
 
 void ResetAllState() {
+    panel::RenewConnection(); // its port closes before a borrowed sensor goes back
     rte::ResetAllStates();
     std::remove((rte::ConfigDir() + "/settings.conf").c_str()); // remembered folders
 }
@@ -92,7 +90,7 @@ void Settle(int milliseconds) {
 }
 
 std::vector<uint16_t> ProgramImage() {
-    return {std::begin(link::pp), std::end(link::pp)};
+    return {std::begin(panel::conn.pp), std::end(panel::conn.pp)};
 }
 
 uint16_t CtrlValue(int control) {

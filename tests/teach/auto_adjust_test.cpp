@@ -1,7 +1,7 @@
 // The automatic adjustment grows the radius of every active row until its
 // circle meets an active row whose intensity band overlaps its own, or to 200.
 #include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "rte/graph.h"
 #include "teach/auto_adjust.h"
@@ -78,7 +78,7 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
             SetCellRow(row, row < int(c.rows.size()) ? c.rows[row] : Spare);
         SetCtrlVal(panel::panel, id::EditMaxcolNo, c.maxcolno);
         SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 100);
-        link::poll = 1;
+        panel::conn.poll = 1;
 
         teach::AutoAdjust();
 
@@ -88,7 +88,7 @@ TEST_F(AutoAdjustTest, GrowsTheActiveCirclesUntilTheyTouch) {
             EXPECT_EQ(CellRow(row), expected) << "row " << row;
             EXPECT_EQ(ctt[row][teach::CTO], expected[teach::CTO]) << "row " << row;
         }
-        EXPECT_EQ(link::poll, 0);
+        EXPECT_EQ(panel::conn.poll, 0);
         EXPECT_EQ(ZPlane(id::GraphData2), 0);
         for (int axis : {XAxis, YAxis}) {
             int mode = -1;
@@ -158,13 +158,13 @@ TEST_F(AutoAdjustTest, GrowthMatchesADirectRestatement) {
             for (int w = 0; w < 5; ++w)
                 expected[row][w] = ctt[row][w] = uint16_t(values[w]);
         }
-        link::maxcolno = uint16_t(counts[trial % std::size(counts)]);
-        ReferenceGrowth(expected, link::maxcolno);
+        panel::conn.maxcolno = uint16_t(counts[trial % std::size(counts)]);
+        ReferenceGrowth(expected, panel::conn.maxcolno);
         teach::GrowTolerances();
         for (int row = 0; row < 15; ++row)
             for (int w = 0; w < 5; ++w)
                 ASSERT_EQ(ctt[row][w], expected[row][w])
-                    << "trial " << trial << ", maxcolno " << link::maxcolno << ", row " << row
+                    << "trial " << trial << ", maxcolno " << panel::conn.maxcolno << ", row " << row
                     << ", word " << w;
     }
 }

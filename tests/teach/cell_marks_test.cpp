@@ -2,7 +2,7 @@
 // reason as their tooltip, whoever wrote the value; the cells of a row taught
 // from a run of readings tell its spread, and a tolerance below 3 × the
 // spread is marked.
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/help_texts.h"
 #include "teach/row_spread.h"
 #include "teach/table_undo.h"
@@ -199,7 +199,7 @@ TEST_F(CellMarksTest, SpreadGoesWithTheRowsColour) {
     EXPECT_EQ(SpreadOf(3), nullptr) << "the undo moved X";
     EXPECT_FALSE(Marked(3, CTO));
 
-    link::measured = true;
+    panel::conn.measured = true;
     TeachRow3({1000, 1000, 21, 800, 100});
     SetCtrlVal(panel::panel, panel::id::EditNo, 3);
     Click(panel::id::ButtonTeachDataTo); // SAMPLES 1

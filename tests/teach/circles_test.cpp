@@ -1,6 +1,6 @@
 // The teach plane: the boundary line and three outlines per table row in the
 // row's colour, on the X/Y plane or the zoom graph; the zoom window follows the cross.
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "rte/graph.h"
 #include "teach/circles.h"
@@ -108,9 +108,9 @@ TEST_F(CirclesTest, DrawsEveryRowFromTheCells) {
         DeleteGraphPlot(panel::panel, other, AllPlots, DrawNow);
 
         for (int pass = 0; pass < 2; ++pass) {
-            link::poll = 1;
+            panel::conn.poll = 1;
             d.draw();
-            EXPECT_EQ(link::poll, 0);
+            EXPECT_EQ(panel::conn.poll, 0);
             const auto plots = Shapes(d.graph);
             ASSERT_EQ(plots.size(), 46u);
             ExpectRowNumbers(Labels(d.graph));
@@ -149,9 +149,9 @@ TEST_F(CirclesTest, ZoomWindowFollowsTheCrossInsideThePlane) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "cross at " << c.x << ", " << c.y);
         SetGraphCursor(panel::panel, id::GraphData2, 1, c.x, c.y);
-        link::poll = 1;
+        panel::conn.poll = 1;
         teach::CBF_GraphData2(panel::panel, id::GraphData2, EventValueChanged, nullptr, 0, 0);
-        EXPECT_EQ(link::poll, 0);
+        EXPECT_EQ(panel::conn.poll, 0);
         EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
         double x = 0, y = 0, min = 0, max = 0;
         Cursor(&x, &y);
@@ -213,10 +213,10 @@ TEST_F(CirclesTest, GraphCallbackMovesOnlyOnCursorMoves) {
 
 TEST_F(CirclesTest, ZoomShowsTheWholePlaneInFront) {
     SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 100);
-    link::poll = 1;
+    panel::conn.poll = 1;
     Click(id::ButtonZoom);
     EXPECT_EQ(ZPlane(id::GraphData2), 0);
-    EXPECT_EQ(link::poll, 0);
+    EXPECT_EQ(panel::conn.poll, 0);
     EXPECT_EQ(Shapes(id::GraphData2).size(), 46u);
     for (int axis : {XAxis, YAxis}) {
         double min = -1, max = -1;
@@ -229,11 +229,11 @@ TEST_F(CirclesTest, ZoomShowsTheWholePlaneInFront) {
 TEST_F(CirclesTest, ApplyFromAllDrawsOnTheXYPlaneInFront) {
     SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 0);
     SetCtrlAttribute(panel::panel, id::GraphData1, AttrZPlanePosition, 100);
-    link::poll = 1;
+    panel::conn.poll = 1;
     Click(id::ButtonApplyFromAll);
     EXPECT_EQ(ZPlane(id::GraphData2), 100);
     EXPECT_EQ(ZPlane(id::GraphData1), 0);
-    EXPECT_EQ(link::poll, 0);
+    EXPECT_EQ(panel::conn.poll, 0);
     EXPECT_EQ(Shapes(id::GraphData1).size(), 46u);
     EXPECT_TRUE(Shapes(id::GraphData2).empty());
 }

@@ -1,9 +1,8 @@
 // The colour teach with a virtual sensor on port 1, as the operator works it:
 // teach from the live stream, send the table, and see the sensor find the colour.
 #include "link/image.h"
-#include "link/polling.h"
 #include "link/protocol.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "rte/serial.h"
 #include "teach/teach_in.h"
@@ -27,7 +26,7 @@ class SensorTeachTest : public testenv::WithSim<teachtest::TeachTest> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1); // reads the sensor's parameters into the panel
+        panel::conn.InitRS232(1); // reads the sensor's parameters into the panel
         SetCtrlVal(panel::panel, id::ParaVisible, 0);
         view::ParaInVis();
     }
@@ -64,7 +63,7 @@ TEST_F(SensorTeachTest, TaughtRowIsTheColourTheSensorFindsAfterSend) {
         3,
         [&] {
             teachAt = Measurements();
-            taught = {link::dataX, link::dataY, 100, link::dataINT, 100};
+            taught = {panel::conn.dataX, panel::conn.dataY, 100, panel::conn.dataINT, 100};
             Click(id::ButtonTeachDataTo);
         },
         3);
@@ -84,7 +83,7 @@ TEST_F(SensorTeachTest, TaughtRowIsTheColourTheSensorFindsAfterSend) {
 
     Stream(
         1, [] {}, 2);
-    EXPECT_EQ(link::dataCOL, 3);
+    EXPECT_EQ(panel::conn.dataCOL, 3);
     EXPECT_EQ(Value(id::DispCOL), 3);
     EXPECT_TRUE(popups.messages.empty());
 }
@@ -108,7 +107,7 @@ TEST_F(SensorTeachTest, DrawingsEndPollingTeachInDoesNot) {
                 Click(c.button);
             },
             3);
-        EXPECT_EQ(link::poll, 0);
+        EXPECT_EQ(panel::conn.poll, 0);
         if (c.ends)
             EXPECT_EQ(Measurements(), pressedAt);
         else

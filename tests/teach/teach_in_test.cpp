@@ -1,7 +1,7 @@
 // Teach-in writes the live values into the selected row by evaluation mode;
 // the table reset sets every cell to 1.
 #include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "teach/teach_in.h"
@@ -19,7 +19,7 @@ class TeachInTest : public teachtest::TeachTest {
   protected:
     void SetUp() override {
         TeachTest::SetUp();
-        link::measured = true;
+        panel::conn.measured = true;
     }
 };
 
@@ -80,13 +80,14 @@ TEST_F(TeachInTest, WritesTheRowByMode) {
         SetCtrlVal(panel::panel, id::EditPmod, c.pmod);
         SetCtrlVal(panel::panel, id::EditNo, 5);
         SetCtrlVal(panel::panel, id::RadioInc, 1);
-        link::dataR = c.live.r, link::dataG = c.live.g, link::dataB = c.live.b;
-        link::dataX = c.live.x, link::dataY = c.live.y, link::dataINT = c.live.intensity;
+        panel::conn.dataR = c.live.r, panel::conn.dataG = c.live.g, panel::conn.dataB = c.live.b;
+        panel::conn.dataX = c.live.x, panel::conn.dataY = c.live.y,
+        panel::conn.dataINT = c.live.intensity;
 
         teach::TeachDataTo();
 
-        EXPECT_EQ(link::evalmode, c.evalmode);
-        EXPECT_EQ(link::pmod, c.pmod);
+        EXPECT_EQ(panel::conn.evalmode, c.evalmode);
+        EXPECT_EQ(panel::conn.pmod, c.pmod);
         const int taught = c.contrast ? 0 : 5;
         const int other = c.contrast ? 1 : Old;
         const Row untouched{other, other, other, other, other};
@@ -100,8 +101,9 @@ TEST_F(TeachInTest, WritesTheRowByMode) {
 // Before the first measurement since start-up or a port change, the live
 // values are none or another sensor's: nothing is written in any mode.
 TEST_F(TeachInTest, WithoutAMeasurementOfThisSensorNothingIsTaught) {
-    link::measured = false;
-    link::dataX = 1200, link::dataY = 1700, link::dataINT = 850, link::dataR = 2000;
+    panel::conn.measured = false;
+    panel::conn.dataX = 1200, panel::conn.dataY = 1700, panel::conn.dataINT = 850,
+    panel::conn.dataR = 2000;
     for (int mode : {0, 1, 2, 5}) {
         SCOPED_TRACE(mode);
         FillCells(Old);
@@ -125,7 +127,7 @@ TEST_F(TeachInTest, AdvancesTheRowNumberWithinTheTable) {
         SCOPED_TRACE(testing::Message() << "RadioInc " << c.inc << ", EditNo " << c.before);
         SetCtrlVal(panel::panel, id::RadioInc, c.inc);
         SetCtrlVal(panel::panel, id::EditNo, c.before);
-        link::dataX = static_cast<uint16_t>(100 + c.before);
+        panel::conn.dataX = static_cast<uint16_t>(100 + c.before);
         teach::TeachDataTo();
         EXPECT_EQ(Cell(c.before, teach::X), 100 + c.before);
         EXPECT_EQ(Value(id::EditNo), c.after);
@@ -156,13 +158,13 @@ TEST_F(TeachInTest, ButtonsSendTheZoomGraphBackAndKeepPolling) {
         SCOPED_TRACE(c.button);
         FillCells(Old);
         SetCtrlVal(panel::panel, id::EditNo, 3);
-        link::dataX = 1111, link::dataY = 2222, link::dataINT = 333;
+        panel::conn.dataX = 1111, panel::conn.dataY = 2222, panel::conn.dataINT = 333;
         SetCtrlAttribute(panel::panel, id::GraphData2, AttrZPlanePosition, 0);
-        link::poll = 1;
+        panel::conn.poll = 1;
         Click(c.button);
         EXPECT_EQ(CellRow(3), c.row3);
         EXPECT_EQ(ZPlane(id::GraphData2), 100);
-        EXPECT_EQ(link::poll, 1);
+        EXPECT_EQ(panel::conn.poll, 1);
         EXPECT_TRUE(popups.messages.empty());
     }
 }

@@ -2,9 +2,8 @@
 // run takes the next SAMPLES plausible measurements during GO and writes the
 // row once; every way of cancelling leaves the table as it was.
 #include "link/image.h"
-#include "link/polling.h"
 #include "link/protocol.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "rte/serial.h"
@@ -66,7 +65,7 @@ class TeachRunTest : public testenv::WithSim<teachtest::TeachTest> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1); // reads the sensor's parameters into the panel
+        panel::conn.InitRS232(1); // reads the sensor's parameters into the panel
         view::ParaInVis();
         SetCtrlVal(panel::panel, id::Evalmode, 0);
         SetCtrlVal(panel::panel, id::EditPmod, 0);
@@ -280,7 +279,7 @@ TEST_F(TeachRunTest, EveryCancelLeavesTheTableAsItWas) {
 }
 
 TEST_F(TeachRunTest, SeveralSamplesNeedGo) {
-    link::measured = true;
+    panel::conn.measured = true;
     SetSamples(5);
     const teach::TableCells before = teach::ReadTableCells();
     Click(id::ButtonTeachDataTo);
@@ -293,9 +292,9 @@ TEST_F(TeachRunTest, SeveralSamplesNeedGo) {
 // SAMPLES 1 is the teach-in of the last measurement, cell for cell, in every
 // mode and power mode.
 TEST_F(TeachRunTest, OneSampleIsTheSingleTeachIn) {
-    link::measured = true;
-    link::dataR = 1500, link::dataG = 4000, link::dataB = 90;
-    link::dataX = 1100, link::dataY = 2900, link::dataINT = 1863;
+    panel::conn.measured = true;
+    panel::conn.dataR = 1500, panel::conn.dataG = 4000, panel::conn.dataB = 90;
+    panel::conn.dataX = 1100, panel::conn.dataY = 2900, panel::conn.dataINT = 1863;
     SetSamples(1);
     for (int mode : {0, 1, 2, 3, 4, 5, 9})
         for (int pmod : {0, 1}) {
@@ -318,7 +317,7 @@ TEST_F(TeachRunTest, GetForgetsSpreadsAndDots) {
     Stream({TeachFrom(2, NoisyReadings(3, 20, 4))}, 8);
     ASSERT_NE(teach::SpreadOf(3), nullptr);
     ASSERT_EQ(DotCount(), 3u);
-    link::GetPara();
+    panel::conn.GetPara();
     EXPECT_EQ(teach::SpreadOf(3), nullptr);
     EXPECT_TRUE(Dots().empty());
 }

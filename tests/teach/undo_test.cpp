@@ -1,7 +1,7 @@
 // Ctrl+Z undoes what a button or a transfer did to the teach table, Ctrl+Shift+Z
 // redoes it; the transfer line names the step, and circles on show follow.
 #include "link/image.h"
-#include "link/polling.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "teach/circles.h"
 #include "teach/table_undo.h"
@@ -20,7 +20,7 @@ class UndoTest : public teachtest::TeachTest {
   protected:
     void SetUp() override {
         TeachTest::SetUp();
-        link::measured = true;
+        panel::conn.measured = true;
         SetCtrlVal(panel::panel, id::Evalmode, 0);
         QWidget *window = rte::PanelWidget(panel::panel);
         window->show();
@@ -51,7 +51,7 @@ TEST_F(UndoTest, ResetTableIsUndoneAndRedone) {
         SetCellRow(row, {1000 + row, 2000 - row, 100, 800, 100});
     const std::vector<Row> taught = Table();
     teach::ApplyFromAll(); // the circles are on show
-    link::poll = 1;
+    panel::conn.poll = 1;
 
     Click(id::ButtonResetTable);
     EXPECT_EQ(CellRow(2), (Row{1, 1, 1, 1, 1}));
@@ -61,7 +61,7 @@ TEST_F(UndoTest, ResetTableIsUndoneAndRedone) {
     EXPECT_EQ(Table(), taught);
     EXPECT_EQ(testenv::TransferNoteText(), "undone: RESET TABLE");
     EXPECT_EQ(RadiusDrawn(id::GraphData1, 2), 100.0) << "and the undo";
-    EXPECT_EQ(link::poll, 1) << "polling goes on";
+    EXPECT_EQ(panel::conn.poll, 1) << "polling goes on";
 
     Redo();
     EXPECT_EQ(CellRow(2), (Row{1, 1, 1, 1, 1}));
@@ -82,7 +82,8 @@ TEST_F(UndoTest, TwentyStepsOfEveryKindComeBackInTurn) {
     for (int step = 0; step < 22; ++step) {
         SetCtrlVal(panel::panel, id::EditNo, step % 15);
         before.push_back(now());
-        link::dataX = static_cast<uint16_t>(100 + step), link::dataY = 200, link::dataINT = 300;
+        panel::conn.dataX = static_cast<uint16_t>(100 + step), panel::conn.dataY = 200,
+        panel::conn.dataINT = 300;
         Click(id::ButtonTeachDataTo);
     }
     SetCtrlVal(panel::panel, id::EditMaxcolNo, 3);

@@ -1,6 +1,7 @@
 // Several REC files of one sensor as one recording, a folder of them, the
 // monitor's events as markers, and a second recording laid over the first.
 #include "link/events.h"
+#include "panel/connection.h"
 #include "tests/trends/trends_fixture.h"
 #include "trends/events.h"
 #include "trends/window_state.h"
@@ -92,9 +93,9 @@ TEST_F(RecordingsTest, TheMonitorsEventsBecomeMarkers) {
 // Live: GO, STOP and a teach-in mark the time axis.
 TEST_F(RecordingsTest, LiveEventsAreMarked) {
     trends::KeepLiveEvents();
-    link::Notify(link::LinkEvent::PollingStarted);
+    panel::conn.Notify(link::LinkEvent::PollingStarted);
     trends::MarkTeachIn(3);
-    link::Notify(link::LinkEvent::PollingEnded);
+    panel::conn.Notify(link::LinkEvent::PollingEnded);
     const auto &events = trends::LiveEvents();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].text, "GO");

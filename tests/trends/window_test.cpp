@@ -2,7 +2,7 @@
 // recordings opened in it or from the command line.
 #include "app/startup.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
@@ -49,8 +49,8 @@ class LiveTest : public testenv::WithSim<TrendsTest> {};
 TEST_F(LiveTest, TheHistoryHoldsEveryShownMeasurementSinceTheStart) {
     trends::KeepLiveHistory();
     trends::KeepLiveHistory(); // registered once only
-    link::InitRS232(1);
-    link::transbeg = 0;
+    panel::conn.InitRS232(1);
+    panel::conn.transbeg = 0;
     sim->ClearRequests();
     Stream(25);
     const std::vector<sim::Request> shown = MeasurementRequests();
@@ -85,14 +85,14 @@ TEST_F(TrendsTest, TheHistoryKeepsADayAtTheLineRate) {
     const link::LocalTime now = link::ToLocalTime(system_clock::now());
     for (int h : {26, 25, 23, 1})
         live.Append({now - hours{h}, Plausible(1000, 2000, 600)});
-    trends::AddLiveRow();
+    trends::AddLiveRow(Plausible(1000, 2000, 600));
     EXPECT_EQ(live.Data()->Size(), 3) << "rows older than 24 hours drop out";
     EXPECT_EQ(live.Row(live.Data()->First()).time, now - hours{23});
 
     const int64_t more = trends::LiveRows + 5;
     for (int64_t i = 0; i < more; ++i)
         live.Append({now + milliseconds{i}, Plausible(1000, 2000, 600)});
-    trends::AddLiveRow();
+    trends::AddLiveRow(Plausible(1000, 2000, 600));
     EXPECT_EQ(live.Data()->Size(), trends::LiveRows) << "no more rows than a day at 10 a second";
 }
 

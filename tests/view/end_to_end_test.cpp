@@ -2,9 +2,8 @@
 // operator sees them on the panel.
 #include "command/buttons.h"
 #include "link/image.h"
-#include "link/polling.h"
 #include "link/protocol.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "rte/arrayfile.h"
 #include "rte/serial.h"
@@ -33,7 +32,7 @@ class SensorTest : public testenv::WithSim<ViewTest> {
     using ViewTest::Commit;
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
         popups.messages.clear();
     }
     // The sensor's RAM: settings, then row 0 of the teach table.
@@ -90,9 +89,9 @@ TEST_F(SensorTest, GetShowsAContrastModeWithItsForcedSettings) {
     for (int t = 1; t <= 7; ++t)
         EXPECT_EQ(TraceVisible(t), t == 2 || t >= 6) << "trace " << t;
     // Received values stay in the globals until the panel is read again.
-    EXPECT_EQ(link::trigger, 1);
-    EXPECT_EQ(link::outmode, 0);
-    EXPECT_EQ(link::maxcolno, 1);
+    EXPECT_EQ(panel::conn.trigger, 1);
+    EXPECT_EQ(panel::conn.outmode, 0);
+    EXPECT_EQ(panel::conn.maxcolno, 1);
 }
 
 TEST_F(SensorTest, FileLoadShowsItsModeAndWarnsAboutMaxcol) {
@@ -103,7 +102,7 @@ TEST_F(SensorTest, FileLoadShowsItsModeAndWarnsAboutMaxcol) {
     ASSERT_EQ(rte::ArrayToFile(path.c_str(), image, link::ImageWords, 5, &why), 0) << why;
     ChooseSource(2);
 
-    link::target = link::DATFILE;
+    panel::conn.target = link::DATFILE;
     popups.fileAnswers.push_back(path);
     command::CBF_ButtonGet(panel::panel, id::ButtonGet, rte::EventCommit, nullptr, 0, 0);
 
@@ -130,7 +129,7 @@ TEST_F(SensorTest, StreamingFollowsEachSource) {
         Stream(s + 2);
         const int cycles = Measurements();
         ASSERT_EQ(cycles, s + 2);
-        EXPECT_EQ(link::poll, 0);
+        EXPECT_EQ(panel::conn.poll, 0);
         EXPECT_EQ(popups.messages.size(), 0u);
 
         // One sample per reply, behind the one taken before STOP.

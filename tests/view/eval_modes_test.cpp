@@ -1,6 +1,7 @@
 // The evaluation mode's presentation: forced and dimmed settings, column
 // labels, row label colours and the maxcol warning.
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/eval_modes.h"
@@ -68,9 +69,9 @@ class EvalModesTest : public ViewTest {
     }
     // As GET and a file load do it: globals into the panel, then the presentation.
     static void Load(uint16_t mode, uint16_t maxcolno, uint16_t outmode) {
-        link::evalmode = mode;
-        link::maxcolno = maxcolno;
-        link::outmode = outmode;
+        panel::conn.evalmode = mode;
+        panel::conn.maxcolno = maxcolno;
+        panel::conn.outmode = outmode;
         view::SetPanelValues();
         view::InitEval();
     }
@@ -101,7 +102,7 @@ TEST_F(EvalModesTest, EachModeForcesDimsAndRelabels) {
         DimSettings(~c.dimmed);
         ChooseMode(c.mode);
 
-        EXPECT_EQ(link::evalmode, c.mode);
+        EXPECT_EQ(panel::conn.evalmode, c.mode);
         EXPECT_EQ(Labels(), c.labels);
         EXPECT_EQ(Value(id::SelectSource), c.source);
         EXPECT_EQ(view::source, c.source); // DispVis ran last
@@ -109,8 +110,8 @@ TEST_F(EvalModesTest, EachModeForcesDimsAndRelabels) {
         EXPECT_EQ(CurrentSettings(), c.settings);
         EXPECT_EQ(DimmedSettings(), c.dimmed);
         // pmod and maxcolno are read back at once, and the power slider follows pmod.
-        EXPECT_EQ(link::pmod, c.settings[4]);
-        EXPECT_EQ(link::maxcolno, c.settings[2]);
+        EXPECT_EQ(panel::conn.pmod, c.settings[4]);
+        EXPECT_EQ(panel::conn.maxcolno, c.settings[2]);
         EXPECT_EQ(Dimmed(id::SlidePower), c.settings[4] != 0);
         ExpectRowColours(c.settings[2]);
         EXPECT_EQ(Warnings(), 0);
@@ -126,19 +127,19 @@ TEST_F(EvalModesTest, LeavingAContrastModeRestoresNothing) {
     EXPECT_EQ(DimmedSettings(), 0u);
     EXPECT_EQ(Value(id::SelectSource), 3);
     // trigger, intlim and outmode follow the forced values only when the panel is read.
-    EXPECT_EQ(link::trigger, operatorSettings[0]);
-    EXPECT_EQ(link::outmode, operatorSettings[3]);
+    EXPECT_EQ(panel::conn.trigger, operatorSettings[0]);
+    EXPECT_EQ(panel::conn.outmode, operatorSettings[3]);
 }
 
 // A mode outside 0 to 5 is presented as mode 0 and keeps its code.
 TEST_F(EvalModesTest, ModesAboveFiveArePresentedAsColourMode) {
     ChooseMode(2);
-    link::trigger = 1;
-    link::intlim = 100;
-    link::pmod = 1;
+    panel::conn.trigger = 1;
+    panel::conn.intlim = 100;
+    panel::conn.pmod = 1;
     Load(9, 3, 0); // the operator's settings, none forced
     EXPECT_EQ(Value(id::Evalmode), 9);
-    EXPECT_EQ(link::evalmode, 9);
+    EXPECT_EQ(panel::conn.evalmode, 9);
     EXPECT_EQ(Labels(), modeCases[0].labels);
     EXPECT_EQ(CurrentSettings(), operatorSettings);
     EXPECT_EQ(DimmedSettings(), 0u);
@@ -196,8 +197,8 @@ TEST_F(EvalModesTest, MaxcolWarningFromEachCaller) {
         popups.messages.clear();
         Commit(view::CBF_EditOutmode, id::EditOutmode);
         EXPECT_EQ(Warnings(), c.warnings) << "EditOutmode";
-        EXPECT_EQ(link::maxcolno, c.maxcolno);
-        EXPECT_EQ(link::outmode, c.outmode);
+        EXPECT_EQ(panel::conn.maxcolno, c.maxcolno);
+        EXPECT_EQ(panel::conn.outmode, c.outmode);
         ExpectRowColours(0); // not recoloured
 
         popups.messages.clear();
@@ -212,14 +213,14 @@ TEST_F(EvalModesTest, ContrastModeLoadNeverWarns) {
     Load(2, 5, 0);
     EXPECT_EQ(Warnings(), 0);
     EXPECT_EQ(Value(id::EditMaxcolNo), 1);
-    EXPECT_EQ(link::outmode, 0); // the global keeps the loaded value until the panel is read
+    EXPECT_EQ(panel::conn.outmode, 0); // the global keeps the loaded value until the panel is read
 }
 
 TEST_F(EvalModesTest, PowerModeDimsTheSlider) {
     for (int pmod : {1, 0, 1}) {
         Set(id::EditPmod, pmod);
         Commit(view::CBF_EditPmod, id::EditPmod);
-        EXPECT_EQ(link::pmod, pmod);
+        EXPECT_EQ(panel::conn.pmod, pmod);
         EXPECT_EQ(Dimmed(id::SlidePower), pmod != 0);
     }
 }

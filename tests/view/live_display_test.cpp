@@ -1,6 +1,7 @@
 // Live values into the displays, the limit pair, the 100-sample history and
 // the graph each source draws.
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/live_display.h"
@@ -21,13 +22,13 @@ class LiveDisplayTest : public ViewTest {
   protected:
     static void Reply(uint16_t r, uint16_t g, uint16_t b, uint16_t x, uint16_t y, uint16_t in,
                       uint16_t col) {
-        link::dataR = r;
-        link::dataG = g;
-        link::dataB = b;
-        link::dataX = x;
-        link::dataY = y;
-        link::dataINT = in;
-        link::dataCOL = col;
+        panel::conn.dataR = r;
+        panel::conn.dataG = g;
+        panel::conn.dataB = b;
+        panel::conn.dataX = x;
+        panel::conn.dataY = y;
+        panel::conn.dataINT = in;
+        panel::conn.dataCOL = col;
         view::SetPanelData();
         view::ShowGraph();
     }

@@ -1,5 +1,6 @@
 // Moving the nine settings and the 75 teach table cells between panel and globals.
 #include "link/image.h"
+#include "panel/connection.h"
 #include "teach/teach_table.h"
 #include "tests/view/view_fixture.h"
 #include "view/panel_transfer.h"
@@ -22,11 +23,11 @@ struct Setting {
 };
 
 const Setting settings[] = {
-    {id::SlidePower, &link::power, 730},      {id::EditPmod, &link::pmod, 1},
-    {id::EditAverage, &link::average, 65535}, {id::Evalmode, &link::evalmode, 5},
-    {id::EditHold, &link::hold, 0},           {id::EditIntlim, &link::intlim, 65535},
-    {id::EditMaxcolNo, &link::maxcolno, 15},  {id::EditOutmode, &link::outmode, 2},
-    {id::EditTrigger, &link::trigger, 1},
+    {id::SlidePower, &panel::conn.power, 730},      {id::EditPmod, &panel::conn.pmod, 1},
+    {id::EditAverage, &panel::conn.average, 65535}, {id::Evalmode, &panel::conn.evalmode, 5},
+    {id::EditHold, &panel::conn.hold, 0},           {id::EditIntlim, &panel::conn.intlim, 65535},
+    {id::EditMaxcolNo, &panel::conn.maxcolno, 15},  {id::EditOutmode, &panel::conn.outmode, 2},
+    {id::EditTrigger, &panel::conn.trigger, 1},
 };
 
 uint16_t CellValue(int row, int word) {
@@ -75,10 +76,10 @@ TEST_F(PanelTransferTest, CellColumnAndRowMapToWordAndRowNumber) {
 // back unchanged.
 TEST_F(PanelTransferTest, ValuesBeyondAControlsItemsOrRangeComeBackUnchanged) {
     const std::pair<uint16_t *, uint16_t> cases[] = {
-        {&link::power, 65535},    // beyond the slide's full power
-        {&link::maxcolno, 65535}, // more than the 15 rows
-        {&link::pmod, 7},         // DYN, as every value but 0
-        {&link::outmode, 65535},  // no such output mode
+        {&panel::conn.power, 65535},    // beyond the slide's full power
+        {&panel::conn.maxcolno, 65535}, // more than the 15 rows
+        {&panel::conn.pmod, 7},         // DYN, as every value but 0
+        {&panel::conn.outmode, 65535},  // no such output mode
     };
     for (const auto &[variable, sent] : cases)
         *variable = sent;
@@ -91,9 +92,9 @@ TEST_F(PanelTransferTest, ValuesBeyondAControlsItemsOrRangeComeBackUnchanged) {
 }
 
 TEST_F(PanelTransferTest, WritingTheSettingsRaisesNoEvents) {
-    link::maxcolno = 5;
-    link::outmode = 0;
-    link::evalmode = 2;
+    panel::conn.maxcolno = 5;
+    panel::conn.outmode = 0;
+    panel::conn.evalmode = 2;
     view::SetPanelValues();
     EXPECT_TRUE(popups.messages.empty());
     EXPECT_EQ(ColumnLabel(1), "X"); // no evaluation mode presented

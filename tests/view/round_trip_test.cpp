@@ -4,7 +4,7 @@
 #include "command/buttons.h"
 #include "command/parafile.h"
 #include "link/image.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "rte/arrayfile.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/view/view_fixture.h"
@@ -51,15 +51,15 @@ class RoundTripTest : public testenv::WithSim<ViewTest> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
+        panel::conn.InitRS232(1);
     }
     // GET from the sensor's memory, then SEND back to it: the frame the
     // sensor receives.
     Image GetThenSend(uint16_t memory, const Image &image) {
         sim->WithSensor([&](sim::Sensor &s) { (memory == link::RAM ? s.ram : s.eeprom) = image; });
-        link::target = memory;
+        panel::conn.target = memory;
         sim->ClearRequests();
-        link::GetPara();
+        panel::conn.GetPara();
         command::SendPanelPara();
         EXPECT_TRUE(sim->WaitRequests(2, 2.0));
         // The SEND; after a SEND to EEPROM its read-back follows.
@@ -75,7 +75,7 @@ class RoundTripTest : public testenv::WithSim<ViewTest> {
         const std::string out = dir.filePath("out.dat").toStdString();
         std::string why;
         EXPECT_EQ(rte::ArrayToFile(in.c_str(), image.data(), link::ImageWords, 5, &why), 0);
-        link::target = link::DATFILE;
+        panel::conn.target = link::DATFILE;
         popups.fileAnswers = {in, out};
         command::ReadParaFromFile();
         command::SendParaToFile();

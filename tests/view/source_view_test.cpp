@@ -1,5 +1,6 @@
 // What each signal source shows: graphs, displays, DispRAW colours and traces.
 #include "link/image.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "tests/view/view_fixture.h"
 #include "view/source_view.h"
@@ -73,7 +74,7 @@ TEST_F(SourceViewTest, ChartSourcesShowTheirDisplaysColoursAndTraces) {
         Choose(c.source, c.mode);
 
         EXPECT_EQ(view::source, c.source);
-        EXPECT_EQ(link::evalmode, c.mode);
+        EXPECT_EQ(panel::conn.evalmode, c.mode);
         EXPECT_FALSE(Visible(id::GraphData1));
         EXPECT_TRUE(Visible(id::GraphRaw1));
         for (int control : valueDisplays)
@@ -109,7 +110,7 @@ TEST_F(SourceViewTest, SourceAboveSixChangesOnlyTheVariables) {
     Choose(2, 0);
     Choose(7, 3);
     EXPECT_EQ(view::source, 7);
-    EXPECT_EQ(link::evalmode, 3);
+    EXPECT_EQ(panel::conn.evalmode, 3);
     EXPECT_TRUE(Visible(id::DispRAW));
     EXPECT_FALSE(Visible(id::DispX));
     EXPECT_EQ(Attribute(id::DispRAW, rte::AttrTextBgColor), 0xFF0000);
@@ -128,9 +129,9 @@ TEST_F(SourceViewTest, OnlyACommitOnSourceChangesTheView) {
 // With polling stopped, the single-channel display follows the chosen
 // channel, and no zoom graph stays in front of the chosen view.
 TEST_F(SourceViewTest, SourceChangeShowsTheChosenChannelAndTheLiveView) {
-    link::dataR = 1111;
-    link::dataG = 2222;
-    link::dataB = 3333;
+    panel::conn.dataR = 1111;
+    panel::conn.dataG = 2222;
+    panel::conn.dataB = 3333;
     const std::pair<int, int> channels[] = {{2, 1111}, {3, 2222}, {4, 3333}, {0, 3333}, {6, 3333}};
     for (auto [sourceValue, raw] : channels) {
         SCOPED_TRACE(sourceValue);

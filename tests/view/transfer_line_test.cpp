@@ -1,8 +1,7 @@
 // The line beside the status marks changes that were neither sent nor saved,
 // whether typed into a field or a table cell, and forgets them once they are
 // sent, saved or read again.
-#include "link/polling.h"
-#include "link/transactions.h"
+#include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
@@ -25,8 +24,8 @@ class TransferLineTest : public testenv::WithSim<> {
   protected:
     void SetUp() override {
         WithSim::SetUp();
-        link::InitRS232(1);
-        link::transbeg = 0; // no pacing
+        panel::conn.InitRS232(1);
+        panel::conn.transbeg = 0; // no pacing
     }
     static std::string Line() {
         std::string line;
