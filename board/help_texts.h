@@ -32,8 +32,7 @@ inline constexpr const char InfoBoardState[] =
     " ONLINE: the sensor answers. LOST: it does not, since when and why." VARNIK_BREAK
     " OFFLINE: its monitor stopped, or died (its connection to the broker ended)." VARNIK_BREAK
     " BROKER LOST: this program lost the broker; the state shown is the last known.";
-inline constexpr const char InfoBoardIdent[] =
-    " The identification the sensor answered with.";
+inline constexpr const char InfoBoardIdent[] = " The identification the sensor answered with.";
 inline constexpr const char InfoBoardValues[] =
     " The newest reading: X, Y, INT and the color number (C-No; none: no taught color).";
 inline constexpr const char InfoBoardShares[] =

@@ -128,9 +128,8 @@ rte::Tile SensorTile(const bus::SensorSummary &s, const TileClock &clock) {
     tile.lines.assign(TileLines, Line(""));
     tile.lines[NameLine] = {Printable(s.name), RateText(s, clock), Black, true, {}};
     tile.lines[StateLine] = StateLineOf(s, clock);
-    tile.lines[IdentLine] =
-        Line(s.state && !s.state->ident.empty() ? Printable(s.state->ident) : "no identification",
-             Grey);
+    tile.lines[IdentLine] = Line(
+        s.state && !s.state->ident.empty() ? Printable(s.state->ident) : "no identification", Grey);
     tile.lines[ValuesLine] = s.last ? Line(ValuesText(*s.last)) : Line("no readings yet", Grey);
     tile.lines[SharesLine] = SharesLineOf(s);
     const Look *look = &Plain;

@@ -77,16 +77,18 @@ bool WatchBoard(const std::string &url) {
     SetCtrlVal(board_panel, id::BoardUrl, url.c_str());
     bus::BusAccess access = trends::RemoteAccess();
     std::string why;
-    std::unique_ptr<bus::PlantWatcher> watcher;
-    if (bus::ResolveBoardAccess(url, &access, &why)) {
-        watcher = std::make_unique<bus::PlantWatcher>(access);
-        if (!watcher->Start(&why)) watcher.reset();
-    }
-    if (!watcher) {
+    if (!bus::ResolveBoardAccess(url, &access, &why)) {
         Warn(url, why);
         return false;
     }
-    state.watcher = std::move(watcher);
+    // The watch before goes first: both would take the same client id.
+    state.watcher = std::make_unique<bus::PlantWatcher>(access);
+    if (!state.watcher->Start(&why)) {
+        state.watcher.reset();
+        Warn(url, why);
+        RefreshBoard();
+        return false;
+    }
     state.url = url;
     SaveSetting(UrlSetting, url);
     state.drawn = -1;

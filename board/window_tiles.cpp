@@ -35,7 +35,8 @@ struct Tally {
     }
     std::string Text(const std::string &root) const {
         if (sensors == 0)
-            return "no sensor found yet under " + (root.empty() ? std::string("the broker's topics") : root);
+            return "no sensor found yet under " +
+                   (root.empty() ? std::string("the broker's topics") : root);
         std::string text = std::to_string(sensors) + (sensors == 1 ? " sensor" : " sensors") +
                            " at " + std::to_string(sites.size()) +
                            (sites.size() == 1 ? " site" : " sites");

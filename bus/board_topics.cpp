@@ -57,7 +57,8 @@ bool ResolveBoardAccess(std::string_view url, BusAccess *access, std::string *er
 std::string SensorUrl(const BusUrl &board, const SensorTopic &sensor) {
     std::string text = BrokerText(board);
     if (!board.user.empty()) text.insert(text.find("//") + 2, board.user + "@");
-    return text + "/" + Under(board.topic, (sensor.siteInRoot ? "" : sensor.site + "/") + sensor.name);
+    return text + "/" +
+           Under(board.topic, (sensor.siteInRoot ? "" : sensor.site + "/") + sensor.name);
 }
 
 std::vector<std::string> BoardSubscriptions(const std::string &root) {

@@ -49,7 +49,8 @@ size_t ClipAlarms(AlarmStatus *status) {
     if (status->changed.size() > MaxKeptWords) status->changed.resize(MaxKeptWords);
     for (std::string &word : status->changed)
         Clip(&word);
-    const size_t more = status->active.size() > MaxKeptAlarms ? status->active.size() - MaxKeptAlarms : 0;
+    const size_t more =
+        status->active.size() > MaxKeptAlarms ? status->active.size() - MaxKeptAlarms : 0;
     status->active.resize(status->active.size() - more);
     for (Alarm &alarm : status->active) {
         Clip(&alarm.channel);
@@ -153,7 +154,14 @@ void Plant::Connection(bool connected, const std::string &text) {
     if (!connected && status_.connected) status_.lostSince = Clock::now();
     if (connected) status_.lostSince.reset();
     status_.connected = connected;
+    if (!connected) status_.subscribed = false;
     status_.connection = text;
+    ++version_;
+}
+
+void Plant::Subscribed(bool all) {
+    std::lock_guard lock(mutex_);
+    status_.subscribed = all;
     ++version_;
 }
 

@@ -50,10 +50,10 @@ struct SensorSummary {
     std::optional<AlarmStatus> alarms;
     size_t moreAlarms = 0; // active beyond the ones kept
     std::shared_ptr<const BaselineMessage> baseline;
-    WatchCounts counts; // its readings messages missed and repeated, its messages refused
-    long long ahead = 0; // readings timed over an hour ahead of this clock, left out
-    SteadyTime heard{};  // when the last message came
-    SteadyTime read{};   // when the last reading came
+    WatchCounts counts;   // its readings messages missed and repeated, its messages refused
+    long long ahead = 0;  // readings timed over an hour ahead of this clock, left out
+    SteadyTime heard{};   // when the last message came
+    SteadyTime read{};    // when the last reading came
     uint64_t version = 0; // rises with every change
 
     // The sensor as a topic under the root.
@@ -64,10 +64,11 @@ struct SensorSummary {
 // refused that belongs to no sensor it shows.
 struct PlantStatus {
     bool connected = false;
+    bool subscribed = false; // the broker answered every subscription of this connection
     std::string connection = "connecting"; // the client's words
     std::optional<Clock::time_point> lostSince;
-    long long refused = 0;  // too large, or under a topic that is no sensor's
-    long long leftOut = 0;  // messages of sensors beyond MaxBoardSensors
+    long long refused = 0; // too large, or under a topic that is no sensor's
+    long long leftOut = 0; // messages of sensors beyond MaxBoardSensors
     size_t sensors = 0;
 };
 
@@ -79,6 +80,8 @@ class Plant {
     void Take(const std::string &topic, const std::string &payload);
     // The connection's state, as the client tells it; any thread.
     void Connection(bool connected, const std::string &text);
+    // The subscriptions of the connection were answered; false when one was not.
+    void Subscribed(bool all);
 
     PlantStatus Status() const;
     // Rises with every change.

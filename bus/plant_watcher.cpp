@@ -11,9 +11,12 @@ PlantWatcher::PlantWatcher(BusAccess access)
               {.will = nullptr,
                .connected =
                    [this] {
+                       bool all = true;
                        for (const std::string &filter : BoardSubscriptions(url_.topic))
-                           client_.Subscribe(filter);
+                           all = client_.Subscribe(filter) && all;
+                       plant_.Subscribed(all);
                    },
+               .ended = nullptr,
                .status = [this](bool up, const std::string &text) { plant_.Connection(up, text); },
                .message = [this](const std::string &t, const std::string &p) { plant_.Take(t, p); },
                .tick = nullptr}) {}

@@ -159,7 +159,8 @@ void RaiseCtrlEvent(int panel, int control, int event, int eventData1, int event
 void RaiseWidgetEvent(QWidget *widget, int event, int eventData1, int eventData2) {
     for (auto &[handle, p] : panels)
         for (auto &[id, c] : p.controls)
-            if (c.widget == widget) return RaiseCtrlEvent(handle, id, event, eventData1, eventData2);
+            if (c.widget == widget)
+                return RaiseCtrlEvent(handle, id, event, eventData1, eventData2);
 }
 
 } // namespace detail

@@ -73,8 +73,7 @@ void TileBoard::Layout() {
     const double scale = detail::PanelScale(*this);
     const int gap = std::max(2, qRound(DesignGap * scale));
     const int width = viewport()->width();
-    const int columns =
-        std::max(1, (width - gap) / (qRound(DesignTileWidth * scale) + gap));
+    const int columns = std::max(1, (width - gap) / (qRound(DesignTileWidth * scale) + gap));
     const int tileWidth = std::max(1, (width - gap * (columns + 1)) / columns);
     lines_ = 0;
     for (const Tile &t : tiles_)
@@ -87,7 +86,8 @@ void TileBoard::Layout() {
     for (size_t i = 0; i < tiles_.size(); ++i) {
         if (i == 0 || tiles_[i].group != tiles_[i - 1].group) {
             if (i > 0) y += tileHeight + gap;
-            headings_.push_back({QRect(gap, y, width - 2 * gap, headingHeight), Text(tiles_[i].group)});
+            headings_.push_back(
+                {QRect(gap, y, width - 2 * gap, headingHeight), Text(tiles_[i].group)});
             y += headingHeight;
             column = 0;
         } else if (column == columns) {
@@ -139,7 +139,8 @@ void TileBoard::SetActive(int index) {
     if (index < 0) return;
     const QRect r = rects_[size_t(index)];
     QScrollBar *bar = verticalScrollBar();
-    if (r.top() < bar->value() + Pad()) bar->setValue(r.top() - Pad());
+    if (r.top() < bar->value() + Pad())
+        bar->setValue(r.top() - Pad());
     else if (r.bottom() > bar->value() + viewport()->height() - Pad())
         bar->setValue(r.bottom() + Pad() - viewport()->height());
     viewport()->update(r.translated(0, -bar->value()));
@@ -200,7 +201,8 @@ void TileBoard::keyPressEvent(QKeyEvent *event) {
 }
 
 void TileBoard::mousePressEvent(QMouseEvent *event) {
-    pressed_ = event->button() == Qt::LeftButton ? TileAt(ToContent(event->position().toPoint())) : -1;
+    pressed_ =
+        event->button() == Qt::LeftButton ? TileAt(ToContent(event->position().toPoint())) : -1;
     if (pressed_ >= 0) SetActive(pressed_);
 }
 

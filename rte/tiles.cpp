@@ -41,9 +41,8 @@ int SetActiveTile(int panel, int control, int index) {
 }
 
 int GetTileAt(int panel, int control, int x, int y, int *index, int *line) {
-    return WithBoard(panel, control, [&](TileBoard &b) {
-        std::tie(*index, *line) = b.At(QPoint(x, y));
-    });
+    return WithBoard(panel, control,
+                     [&](TileBoard &b) { std::tie(*index, *line) = b.At(QPoint(x, y)); });
 }
 
 } // namespace varnik::rte

@@ -26,5 +26,6 @@ inline constexpr int TrendsLambda = 20; // its lambda in hundredths
 inline constexpr int TrendsAlign = 21;  // the overlay: 0 at the starts, 1 by time of day
 inline constexpr int TrendsLanes = 22;  // 0 all channels, 1 X Y INT, 2 RED GREEN BLUE
 inline constexpr int TrendsFlags = 23;  // the flagged subgroups
+inline constexpr int TrendsBoard = 24;  // BOARD: every sensor on the plant bus
 
 } // namespace varnik::trends::id

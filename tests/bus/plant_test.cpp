@@ -20,13 +20,16 @@ TEST(BoardTopics, ATopicNamesItsSiteSensorAndKind) {
         BoardTopic kind;
         bool siteInRoot;
     } cases[] = {
-        {"varnik/v1", "varnik/v1/halle2/filler/state", true, "halle2", "filler", BoardTopic::State, false},
-        {"varnik/v1", "varnik/v1/halle2/filler/readings", true, "halle2", "filler", BoardTopic::Readings, false},
+        {"varnik/v1", "varnik/v1/halle2/filler/state", true, "halle2", "filler", BoardTopic::State,
+         false},
+        {"varnik/v1", "varnik/v1/halle2/filler/readings", true, "halle2", "filler",
+         BoardTopic::Readings, false},
         {"varnik/v1", "varnik/v1/h/f/alarms", true, "h", "f", BoardTopic::Alarms, false},
         {"varnik/v1", "varnik/v1/h/f/baseline", true, "h", "f", BoardTopic::Baseline, false},
         {"varnik/v1", "varnik/v1/h/f/health", true, "h", "f", BoardTopic::Health, false},
         // A root that names the site itself.
-        {"varnik/v1/halle2", "varnik/v1/halle2/filler/state", true, "halle2", "filler", BoardTopic::State, true},
+        {"varnik/v1/halle2", "varnik/v1/halle2/filler/state", true, "halle2", "filler",
+         BoardTopic::State, true},
         {"", "plant/line1/state", true, "plant", "line1", BoardTopic::State, false},
         {"varnik/v1", "varnik/v1/h/f/stats", false, "", "", BoardTopic::State, false},
         {"varnik/v1", "varnik/v1/h/f/events", false, "", "", BoardTopic::State, false},
@@ -82,7 +85,8 @@ TEST(BoardTopics, TheFilterGivesTheRootAndEachSensorItsOwnUrl) {
 }
 
 BusReading At(int64_t ms, uint16_t cno = 3) {
-    return {Clock::time_point(milliseconds(1709643000000 + ms)), {1200, 2100, 600, 1327, 2322, 1300, cno}};
+    return {Clock::time_point(milliseconds(1709643000000 + ms)),
+            {1200, 2100, 600, 1327, 2322, 1300, cno}};
 }
 
 TEST(ReadingWindow, RateAndColourNumbersOfTheLastMinute) {
@@ -147,17 +151,18 @@ TEST(Plant, SensorsComeInTheOrderOfSiteAndName) {
 TEST(Plant, NoWildMessageBlindsIt) {
     Plant plant("r");
     plant.Take("r/s/n/readings", Readings(1, 0, 10));
-    plant.Take("r/s/n/readings", std::string(MaxMessageBytes + 1, '['));    // too large
-    plant.Take("r/s/n/readings", "{\"seq\":2,\"readings\":[[\"x\",1]]");    // cut off
-    plant.Take("r/s/n/state", "{\"seq\":-5,\"state\":\"online\"}");         // no seq
+    plant.Take("r/s/n/readings", std::string(MaxMessageBytes + 1, '['));   // too large
+    plant.Take("r/s/n/readings", "{\"seq\":2,\"readings\":[[\"x\",1]]");   // cut off
+    plant.Take("r/s/n/state", "{\"seq\":-5,\"state\":\"online\"}");        // no seq
     plant.Take("r/s/n/readings", Readings(1000000000000, 1000, 10, 1400)); // a wild seq
-    plant.Take("r/s/n/readings", Readings(1, 0, 10, 9999));                 // repeated
+    plant.Take("r/s/n/readings", Readings(1, 0, 10, 9999));                // repeated
     // A reading timed two days ahead would move the minute past all others.
-    plant.Take("r/s/n/readings", ReadingsPayload({7, 2}, {At(duration_cast<milliseconds>(
-                                                              Clock::now().time_since_epoch() +
-                                                              hours(48))
-                                                              .count() -
-                                                          1709643000000)}));
+    plant.Take(
+        "r/s/n/readings",
+        ReadingsPayload(
+            {7, 2},
+            {At(duration_cast<milliseconds>(Clock::now().time_since_epoch() + hours(48)).count() -
+                1709643000000)}));
     plant.Take("r/s/n/readings", Readings(3, 2000, 10, 1500));
     plant.Take("r/garbage/state", "{}"); // no sensor's: no tile
     plant.Take("r/s/n/alarms", std::string(1 << 20, ' ') + "{}");
