@@ -71,8 +71,7 @@ Clock::time_point Due(Clock::time_point t0, int sensor, long long k) {
 // The 100 monitors, in the child process, until `until`.
 class Monitors : private mqtt::iaction_listener {
   public:
-    explicit Monitors(int port)
-        : client_({.url = {false, "127.0.0.1", port, ""}}, "bench-monitors", true, {}) {}
+    explicit Monitors(int port) : client_(Access(port), "bench-monitors", true, {}) {}
 
     int Run(Clock::time_point t0, Clock::time_point until) {
         std::string error;
@@ -101,6 +100,12 @@ class Monitors : private mqtt::iaction_listener {
     void on_failure(const mqtt::token &) override {}
     void on_success(const mqtt::token &) override {}
 
+    static bus::BusAccess Access(int port) {
+        bus::BusAccess access;
+        access.url.host = "127.0.0.1";
+        access.url.port = port;
+        return access;
+    }
     void Send(int sensor, const char *topic, const std::string &payload, bool retained = false) {
         client_.Publish(bus::TopicRoot("bench", Name(sensor)) + "/" + topic, payload, retained,
                         nullptr, *this);
