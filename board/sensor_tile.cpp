@@ -48,18 +48,28 @@ std::string RateText(const bus::SensorSummary &s, const TileClock &clock) {
     return text;
 }
 
-rte::TileLine StateLineOf(const bus::SensorSummary &s, const TileClock &clock) {
-    if (!s.state) return Line("no state yet", Grey);
+// The state line and the line of why under it.
+std::pair<rte::TileLine, rte::TileLine> StateLinesOf(const bus::SensorSummary &s,
+                                                     const TileClock &clock) {
+    if (!s.state) return {Line("no state yet", Grey), Line("")};
     const bus::BusState &state = *s.state;
-    if (clock.brokerLost) return Line("broker lost; was " + StateWords(state, clock.now), Grey);
-    const std::string words = StateWords(state, clock.now);
+    const StateWords words = StateWordsOf(state, clock.now);
+    if (clock.brokerLost)
+        return {
+            Line("broker lost", Grey, true),
+            Line("last known: " + words.state + (words.detail.empty() ? "" : ": " + words.detail),
+                 Grey)};
     switch (state.state) {
     case bus::SensorState::Online:
         if (s.read != bus::SteadyTime{} && clock.steady - s.read > SilentAfter)
-            return Line("online, no readings for " + SecondsText(clock.steady - s.read), Orange);
-        return Line(words, Green);
-    case bus::SensorState::Lost: return Line(words, Orange, true);
-    default: return Line(words, state.will ? DarkRed : Grey, state.will);
+            return {Line(words.state, Green),
+                    Line("no readings for " + SecondsText(clock.steady - s.read), Orange)};
+        return {Line(words.state, Green), Line("")};
+    case bus::SensorState::Lost:
+        return {Line(words.state, Orange, true), Line(words.detail, Orange)};
+    default:
+        return {Line(words.state, state.will ? DarkRed : Grey, state.will),
+                Line(words.detail, state.will ? DarkRed : Grey)};
     }
 }
 
@@ -92,7 +102,8 @@ std::vector<rte::TileLine> RulesLinesOf(const bus::SensorSummary &s, const TileC
     if (!s.alarms) return lines;
     const bus::AlarmStatus &a = *s.alarms;
     if (a.rules == bus::RulesState::Stale) {
-        lines.push_back(Line("baseline stale: " + StaleWords(a) + "; rules paused", Orange, true));
+        lines.push_back(Line("baseline stale: " + StaleWords(a), Orange, true));
+        lines.push_back(Line("rules paused", Orange));
         *look = &StaleLook;
     } else if (a.rules == bus::RulesState::None) {
         lines.push_back(Line("no baseline", Grey));
@@ -127,7 +138,7 @@ rte::Tile SensorTile(const bus::SensorSummary &s, const TileClock &clock) {
     tile.group = SiteText(s);
     tile.lines.assign(TileLines, Line(""));
     tile.lines[NameLine] = {Printable(s.name), RateText(s, clock), Black, true, {}};
-    tile.lines[StateLine] = StateLineOf(s, clock);
+    std::tie(tile.lines[StateLine], tile.lines[DetailLine]) = StateLinesOf(s, clock);
     tile.lines[IdentLine] = Line(
         s.state && !s.state->ident.empty() ? Printable(s.state->ident) : "no identification", Grey);
     tile.lines[ValuesLine] = s.last ? Line(ValuesText(*s.last)) : Line("no readings yet", Grey);

@@ -17,6 +17,7 @@ namespace varnik::board {
 enum TileLineIndex {
     NameLine,   // name, and readings a second at the right
     StateLine,  // online / lost since / offline since, or the broker lost
+    DetailLine, // why: what failed, the monitor stopped or dead, the state last known
     IdentLine,  // the sensor's identification
     ValuesLine, // last X, Y, INT and C-No
     SharesLine, // the last minute's colour numbers as a bar

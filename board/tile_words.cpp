@@ -65,14 +65,14 @@ std::string CnoText(uint16_t cno) {
                                                                        : std::to_string(cno);
 }
 
-std::string StateWords(const bus::BusState &s, bus::Clock::time_point now) {
+StateWords StateWordsOf(const bus::BusState &s, bus::Clock::time_point now) {
     switch (s.state) {
-    case bus::SensorState::Online: return "online" + Since(s.since, now);
-    case bus::SensorState::Lost: return "lost" + Since(s.since, now) + ": " + Printable(s.detail);
+    case bus::SensorState::Online: return {"online" + Since(s.since, now), ""};
+    case bus::SensorState::Lost: return {"lost" + Since(s.since, now), Printable(s.detail)};
     default: break;
     }
-    if (s.will) return "offline: monitor dead";
-    return "offline" + Since(s.since, now) + ": monitor stopped";
+    if (s.will) return {"offline", "monitor dead (its connection to the broker ended)"};
+    return {"offline" + Since(s.since, now), "monitor stopped"};
 }
 
 std::string AlarmText(const bus::Alarm &a, bus::Clock::time_point now) {

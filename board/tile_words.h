@@ -16,9 +16,14 @@ std::string SecondsText(std::chrono::steady_clock::duration span);
 // "3", or "none" for a number past 14
 std::string CnoText(uint16_t cno);
 
-// "online since 14:07:09", "lost since 14:07:09: no reply within 2.0 s",
-// "offline since 14:07:09: monitor stopped", "offline: monitor dead".
-std::string StateWords(const bus::BusState &state, bus::Clock::time_point now);
+// The state and why, as a tile's two lines: "online since 14:07:09" and "";
+// "lost since 14:07:09" and "no reply within 2.0 s"; "offline since
+// 14:07:09" and "monitor stopped"; "offline" and "monitor dead (its
+// connection to the broker ended)".
+struct StateWords {
+    std::string state, detail;
+};
+StateWords StateWordsOf(const bus::BusState &state, bus::Clock::time_point now);
 // "X beyond 3 sigma since 14:07:09"; "C-No share of none since ..."
 std::string AlarmText(const bus::Alarm &alarm, bus::Clock::time_point now);
 // The words a stale baseline names, "row 2 CTO, power", or "the parameters".

@@ -51,7 +51,8 @@ void OpenTrendsOn(int index) {
 const char *LineHelp(int line) {
     switch (line) {
     case NameLine: return InfoBoardName;
-    case StateLine: return InfoBoardState;
+    case StateLine:
+    case DetailLine: return InfoBoardState;
     case IdentLine: return InfoBoardIdent;
     case ValuesLine: return InfoBoardValues;
     case SharesLine: return InfoBoardShares;

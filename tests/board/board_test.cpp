@@ -46,8 +46,8 @@ class Monitor : private mqtt::iaction_listener {
             [&] { return client_.Publish(root_ + "/" + end, payload, retained, nullptr, *this); });
     }
     bool State(bus::SensorState state, const std::string &detail = "",
-               const std::string &ident = "VARNIK TEST") {
-        const bus::BusState s{state, ident, "/dev/ttyTEST", bus::Clock::now(), detail, false};
+               const std::string &ident = "VARNIK TEST", bool will = false) {
+        const bus::BusState s{state, ident, "/dev/ttyTEST", bus::Clock::now(), detail, will};
         return Send("state", bus::StatePayload({1, ++stateSeq_}, s), true);
     }
     // A batch of readings, 100 ms apart up to now, with X and C-No.
@@ -179,17 +179,21 @@ TEST_F(BoardTest, LostOfflineAndABrokerLostAreToldApart) {
     ASSERT_TRUE(Watch(url));
     ASSERT_TRUE(m.State(bus::SensorState::Lost, "no byte within 2.0 s"));
     ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "lost since "));
-    EXPECT_TRUE(Says("/hall2/filler", board::StateLine, ": no byte within 2.0 s"));
+    EXPECT_EQ(Line("/hall2/filler", board::DetailLine), "no byte within 2.0 s|");
     EXPECT_NE(Source().find("1 lost"), std::string::npos) << Source();
     ASSERT_TRUE(m.State(bus::SensorState::Offline));
     ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "offline since "));
-    EXPECT_TRUE(Says("/hall2/filler", board::StateLine, ": monitor stopped"));
+    EXPECT_EQ(Line("/hall2/filler", board::DetailLine), "monitor stopped|");
+    ASSERT_TRUE(m.State(bus::SensorState::Offline, "", "VARNIK TEST", true)); // the last will
+    ASSERT_TRUE(Says("/hall2/filler", board::DetailLine, "monitor dead"));
+    EXPECT_EQ(Line("/hall2/filler", board::StateLine), "offline|");
     ASSERT_TRUE(m.State(bus::SensorState::Online));
     ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "online since"));
 
     // The broker goes: the state shown is the last known, not offline.
     broker.Stop();
-    ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "broker lost; was online since"));
+    ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "broker lost"));
+    EXPECT_EQ(Line("/hall2/filler", board::DetailLine).find("last known: online since "), 0u);
     EXPECT_NE(Source().find("broker lost since "), std::string::npos) << Source();
     ASSERT_TRUE(broker.Restart());
     ASSERT_TRUE(QTest::qWaitFor([] { return Subscribed(); }, 15000));
@@ -227,8 +231,8 @@ TEST_F(BoardTest, AlarmsAreShownInRedAndCleared) {
     status.rules = bus::RulesState::Stale;
     status.changed = {"row 2 CTO", "power"};
     ASSERT_TRUE(m.Alarms(status));
-    EXPECT_TRUE(
-        Says("/hall2/filler", board::RulesLine, "baseline stale: row 2 CTO, power; rules paused"));
+    EXPECT_TRUE(Says("/hall2/filler", board::RulesLine, "baseline stale: row 2 CTO, power"));
+    EXPECT_EQ(Line("/hall2/filler", board::RulesLine + 1), "rules paused|");
 }
 
 // Oversized, cut-off and foreign messages are counted, and the sensor's
