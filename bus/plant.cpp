@@ -78,8 +78,7 @@ void Plant::Take(const std::string &topic, const std::string &payload) {
         TakeReadings(*t, *readings);
     } else if (auto *state = std::get_if<StateMessage>(&parsed)) {
         if (!Newer(t->state, state->stamp)) return;
-        ClipState(&state->state);
-        s.state = std::move(state->state);
+        TakeState(*t, std::move(state->state));
     } else if (auto *health = std::get_if<HealthMessage>(&parsed)) {
         if (!Newer(t->health, health->stamp)) return;
         s.health = health->health;
@@ -112,6 +111,29 @@ void Plant::TakeReadings(Tracked &t, const ReadingsMessage &message) {
         s.window.Add(r);
         if (!s.last || r.when >= s.last->when) s.last = r;
         s.read = s.heard;
+    }
+}
+
+void Plant::TakeState(Tracked &t, BusState state) {
+    ClipState(&state);
+    SensorSummary &s = t.summary;
+    if (!state.will)
+        t.beforeWill.reset();
+    else if (s.state && !s.state->will) {
+        t.beforeWill = *s.state;
+        t.willCame = s.heard;
+    }
+    s.state = std::move(state);
+}
+
+// Called under the lock as the broker is lost.
+void Plant::DoubtWills() {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    for (auto &[key, t] : sensors_) {
+        if (!t.beforeWill || now - t.willCame > WillDoubt) continue;
+        t.summary.state = std::exchange(t.beforeWill, std::nullopt);
+        t.state = SequenceCheck{};
+        ++t.summary.version;
     }
 }
 
@@ -151,7 +173,10 @@ Plant::Tracked *Plant::Find(const SensorTopic &topic) {
 
 void Plant::Connection(bool connected, const std::string &text) {
     std::lock_guard lock(mutex_);
-    if (!connected && status_.connected) status_.lostSince = Clock::now();
+    if (!connected && status_.connected) {
+        status_.lostSince = Clock::now();
+        DoubtWills();
+    }
     if (connected) status_.lostSince.reset();
     status_.connected = connected;
     if (!connected) status_.subscribed = false;

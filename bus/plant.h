@@ -9,6 +9,12 @@
 // alarms and baseline only a message newer than the one shown is taken. A
 // message larger than MaxMessageBytes is never parsed: it and one that is
 // no such message are counted as refused.
+//
+// A broker that shuts down sends the last will of every monitor connected
+// to it, and then ends the board's connection too: a will that came less
+// than WillDoubt before the board lost the broker is taken back, and the
+// state before it shown as the last known. The will's number is forgotten,
+// so that the broker's retained state is taken again once it is back.
 #pragma once
 
 #include "bus/alarm_payloads.h"
@@ -28,6 +34,8 @@
 #include <tuple>
 
 namespace varnik::bus {
+
+inline constexpr auto WillDoubt = std::chrono::seconds(5);
 
 // The sensors a board keeps at most; messages of any further one are refused.
 inline constexpr size_t MaxBoardSensors = 1000;
@@ -95,12 +103,16 @@ class Plant {
     struct Tracked {
         SensorSummary summary;
         SequenceCheck readings, state, health, alarms, baseline;
+        std::optional<BusState> beforeWill; // the state a will took the place of
+        SteadyTime willCame{};
     };
 
     Tracked *Find(const SensorTopic &topic);
     void TakeReadings(Tracked &t, const ReadingsMessage &message);
     static bool Newer(SequenceCheck &check, Stamp stamp);
     void Refuse(const std::optional<SensorTopic> &topic);
+    void TakeState(Tracked &t, BusState state);
+    void DoubtWills();
 
     const std::string root_;
     mutable std::mutex mutex_;

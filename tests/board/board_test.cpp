@@ -34,8 +34,11 @@ namespace {
 // Publishes as a varnik-monitor of the sensor NAME at SITE does.
 class Monitor : private mqtt::iaction_listener {
   public:
-    Monitor(const testenv::Broker &broker, const std::string &site, const std::string &name)
-        : client_(broker.Access(), "test-monitor-" + site + "-" + name, true, {}),
+    // `will`: the connection's last will says the monitor is dead, as a
+    // monitor's does.
+    Monitor(const testenv::Broker &broker, const std::string &site, const std::string &name,
+            bool will = false)
+        : client_(broker.Access(), "test-monitor-" + site + "-" + name, true, Hooks(will)),
           root_(bus::TopicRoot(site, name)) {}
     bool Start() {
         std::string error;
@@ -66,6 +69,21 @@ class Monitor : private mqtt::iaction_listener {
   private:
     void on_failure(const mqtt::token &) override {}
     void on_success(const mqtt::token &) override {}
+    bus::ClientHooks Hooks(bool will) {
+        bus::ClientHooks hooks;
+        hooks.will = [this, will] { return Will(will); };
+        return hooks;
+    }
+    std::optional<mqtt::will_options> Will(bool will) {
+        if (!will) return std::nullopt;
+        const bus::BusState dead{bus::SensorState::Offline,
+                                 "VARNIK TEST",
+                                 "/dev/ttyTEST",
+                                 {},
+                                 "the monitor's connection to the broker ended",
+                                 true};
+        return mqtt::will_options(root_ + "/state", bus::StatePayload({1, 1000}, dead), 1, true);
+    }
 
     bus::BusClient client_;
     const std::string root_;
@@ -174,7 +192,7 @@ TEST_F(BoardTest, SensorsAppearAsTheyPublishGroupedBySite) {
 }
 
 TEST_F(BoardTest, LostOfflineAndABrokerLostAreToldApart) {
-    Monitor m(broker, "hall2", "filler");
+    Monitor m(broker, "hall2", "filler", true);
     ASSERT_TRUE(m.Start());
     ASSERT_TRUE(Watch(url));
     ASSERT_TRUE(m.State(bus::SensorState::Lost, "no byte within 2.0 s"));
@@ -190,14 +208,17 @@ TEST_F(BoardTest, LostOfflineAndABrokerLostAreToldApart) {
     ASSERT_TRUE(m.State(bus::SensorState::Online));
     ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "online since"));
 
-    // The broker goes: the state shown is the last known, not offline.
+    // The broker goes, sending every monitor's will as it shuts down: the
+    // state shown is the last known, not the monitor dead.
     broker.Stop();
     ASSERT_TRUE(Says("/hall2/filler", board::StateLine, "broker lost"));
     EXPECT_EQ(Line("/hall2/filler", board::DetailLine).find("last known: online since "), 0u);
     EXPECT_NE(Source().find("broker lost since "), std::string::npos) << Source();
     ASSERT_TRUE(broker.Restart());
     ASSERT_TRUE(QTest::qWaitFor([] { return Subscribed(); }, 15000));
-    EXPECT_TRUE(Says("/hall2/filler", board::StateLine, "online since"));
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Line("/hall2/filler", board::StateLine).find("broker lost") == std::string::npos;
+    }));
 }
 
 TEST_F(BoardTest, AlarmsAreShownInRedAndCleared) {
