@@ -3,6 +3,7 @@
 // are told; a wild message blinds nothing; a tile opens TRENDS on its sensor.
 #include "app/startup.h"
 #include "board/board_state.h"
+#include "board/help_texts.h"
 #include "board/ids.h"
 #include "board/sensor_tile.h"
 #include "board/window.h"
@@ -292,6 +293,17 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return TrendsSource().find(base + "hall2/filler:") == 0; }, 10000))
         << TrendsSource();
+
+    // A right click tells what the line under the pointer says.
+    const QRect first = tiles->TileRect(0);
+    const int lineHeight = tiles->fontMetrics().height();
+    QTest::mouseClick(
+        tiles->viewport(), Qt::RightButton, {},
+        tiles->viewport()->mapFrom(
+            tiles, first.topLeft() + QPoint(first.width() / 2,
+                                            lineHeight * board::ValuesLine + lineHeight * 2 / 3)));
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_EQ(popups.messages[0].text, board::InfoBoardValues);
 
     tiles->setFocus();
     QTest::keyClick(tiles, Qt::Key_Home);
