@@ -313,6 +313,28 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
         << TrendsSource();
 }
 
+// BOARD in the trends window opens the board on the broker written in its
+// BROKER line, and a URL that is no broker's is told.
+TEST_F(BoardTest, BoardInTrendsOpensTheBoard) {
+    ASSERT_GT(trends::OpenTrends(), 0);
+    QTest::mouseClick(rte::CtrlWidget(trends::trends_panel, trends::id::TrendsBoard),
+                      Qt::LeftButton);
+    ASSERT_GT(board::board_panel, 0);
+    EXPECT_FALSE(board::state.watcher);
+    EXPECT_EQ(Source(),
+              "Write the broker and topics above (mqtt://HOST/varnik/v1/#) and press WATCH.");
+
+    rte::SetCtrlVal(board::board_panel, board::id::BoardUrl, "http://127.0.0.1/varnik/v1/#");
+    QTest::mouseClick(rte::CtrlWidget(board::board_panel, board::id::BoardWatch), Qt::LeftButton);
+    ASSERT_EQ(popups.messages.size(), 1u);
+    EXPECT_NE(popups.messages[0].text.find("BOARD NOT STARTED"), std::string::npos);
+    EXPECT_FALSE(board::state.watcher);
+
+    rte::SetCtrlVal(board::board_panel, board::id::BoardUrl, url.c_str());
+    QTest::keyClick(rte::CtrlWidget(board::board_panel, board::id::BoardUrl), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Subscribed(); }, 10000));
+}
+
 // varnik-scope --board URL opens the board alone, and the watch ends with
 // the program; a URL that is no broker's is told and opens nothing.
 TEST(BoardCommandLine, BoardWithAUrlOpensTheWindowAlone) {
