@@ -116,7 +116,8 @@ std::vector<rte::TileLine> RulesLinesOf(const bus::SensorSummary &s, const TileC
             lines.push_back(Line("and " + std::to_string(alarms - i) + " more alarms", Red, true));
             break;
         }
-        lines.push_back(Line(AlarmText(a.active[i], clock.now), Red, true));
+        lines.push_back(
+            {AlarmText(a.active[i]), SinceText(a.active[i].since, clock.now), Red, true, {}});
     }
     if (alarms > 0) *look = &AlarmLook;
     return lines;

@@ -16,7 +16,7 @@ std::string Fixed(const char *format, double value) {
 }
 
 std::string Since(const std::optional<bus::Clock::time_point> &since, bus::Clock::time_point now) {
-    return since ? " since " + ShortTime(*since, now) : "";
+    return since ? " " + SinceText(*since, now) : "";
 }
 
 std::string HealthText(const bus::Health &h) {
@@ -37,8 +37,9 @@ std::string RulesText(const bus::AlarmStatus &a) {
 }
 
 std::string AlarmDetail(const bus::Alarm &a, bus::Clock::time_point now) {
-    return "alarm: " + AlarmText(a, now) + ": " + Fixed("%.1f", a.value) + ", limits " +
-           Fixed("%.1f", a.low) + " to " + Fixed("%.1f", a.high);
+    return "alarm: " + AlarmText(a) + " " + SinceText(a.since, now) + ": " +
+           Fixed("%.1f", a.value) + ", limits " + Fixed("%.1f", a.low) + " to " +
+           Fixed("%.1f", a.high);
 }
 
 } // namespace
@@ -75,9 +76,13 @@ StateWords StateWordsOf(const bus::BusState &s, bus::Clock::time_point now) {
     return {"offline" + Since(s.since, now), "monitor stopped"};
 }
 
-std::string AlarmText(const bus::Alarm &a, bus::Clock::time_point now) {
+std::string AlarmText(const bus::Alarm &a) {
     const std::string channel = a.channel == "CNo" ? "C-No" : Printable(a.channel);
-    return channel + " " + Printable(a.rule) + " since " + ShortTime(a.since, now);
+    return channel + " " + Printable(a.rule);
+}
+
+std::string SinceText(bus::Clock::time_point since, bus::Clock::time_point now) {
+    return "since " + ShortTime(since, now);
 }
 
 std::string StaleWords(const bus::AlarmStatus &status) {

@@ -24,8 +24,10 @@ struct StateWords {
     std::string state, detail;
 };
 StateWords StateWordsOf(const bus::BusState &state, bus::Clock::time_point now);
-// "X beyond 3 sigma since 14:07:09"; "C-No share of none since ..."
-std::string AlarmText(const bus::Alarm &alarm, bus::Clock::time_point now);
+// "X beyond 3 sigma", "C-No share of none"
+std::string AlarmText(const bus::Alarm &alarm);
+// "since 14:07:09"
+std::string SinceText(bus::Clock::time_point since, bus::Clock::time_point now);
 // The words a stale baseline names, "row 2 CTO, power", or "the parameters".
 std::string StaleWords(const bus::AlarmStatus &status);
 

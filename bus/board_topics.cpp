@@ -70,6 +70,36 @@ std::vector<std::string> BoardSubscriptions(const std::string &root) {
     return filters;
 }
 
+bool NaturalLess(std::string_view a, std::string_view b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (!digit(a[i]) || !digit(b[j])) {
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i, ++j;
+            continue;
+        }
+        // Two numbers: the one of fewer digits (leading zeros aside) is smaller.
+        const size_t from = i, fromB = j;
+        while (i < a.size() && a[i] == '0')
+            ++i;
+        while (j < b.size() && b[j] == '0')
+            ++j;
+        size_t endA = i, endB = j;
+        while (endA < a.size() && digit(a[endA]))
+            ++endA;
+        while (endB < b.size() && digit(b[endB]))
+            ++endB;
+        const std::string_view na = a.substr(i, endA - i), nb = b.substr(j, endB - j);
+        if (na.size() != nb.size()) return na.size() < nb.size();
+        if (na != nb) return na < nb;
+        if (endA - from != endB - fromB) return endA - from < endB - fromB; // "01" after "1"
+        i = endA, j = endB;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 std::optional<SensorTopic> SplitSensorTopic(const std::string &root, std::string_view topic) {
     if (!root.empty()) {
         if (!topic.starts_with(root) || topic.substr(root.size(), 1) != "/") return std::nullopt;

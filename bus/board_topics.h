@@ -44,6 +44,10 @@ std::string SensorUrl(const BusUrl &board, const SensorTopic &sensor);
 // ROOT/+/state, ...
 std::vector<std::string> BoardSubscriptions(const std::string &root);
 
+// Names in the order an operator counts them: runs of digits by their value,
+// so "line2" before "line10"; else byte by byte.
+bool NaturalLess(std::string_view a, std::string_view b);
+
 // The sensor and topic a message's topic names under `root`; none for any
 // other topic, or a name longer than MaxSensorNameBytes.
 std::optional<SensorTopic> SplitSensorTopic(const std::string &root, std::string_view topic);

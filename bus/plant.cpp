@@ -61,6 +61,14 @@ size_t ClipAlarms(AlarmStatus *status) {
 
 } // namespace
 
+bool Plant::KeyOrder::operator()(const Key &a, const Key &b) const {
+    const auto &[siteA, nameA, inRootA] = a;
+    const auto &[siteB, nameB, inRootB] = b;
+    if (siteA != siteB) return NaturalLess(siteA, siteB);
+    if (nameA != nameB) return NaturalLess(nameA, nameB);
+    return inRootA < inRootB;
+}
+
 void Plant::Take(const std::string &topic, const std::string &payload) {
     const std::optional<SensorTopic> sensor = SplitSensorTopic(root_, topic);
     Parsed parsed;

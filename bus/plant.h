@@ -100,6 +100,10 @@ class Plant {
 
   private:
     using Key = std::tuple<std::string, std::string, bool>;
+    // Site, then name, in the order NaturalLess gives.
+    struct KeyOrder {
+        bool operator()(const Key &a, const Key &b) const;
+    };
     struct Tracked {
         SensorSummary summary;
         SequenceCheck readings, state, health, alarms, baseline;
@@ -116,7 +120,7 @@ class Plant {
 
     const std::string root_;
     mutable std::mutex mutex_;
-    std::map<Key, Tracked> sensors_;
+    std::map<Key, Tracked, KeyOrder> sensors_;
     PlantStatus status_;
     uint64_t version_ = 0;
 };

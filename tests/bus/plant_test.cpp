@@ -71,7 +71,9 @@ TEST(BoardTopics, TheFilterGivesTheRootAndEachSensorItsOwnUrl) {
         BusAccess access;
         std::string error;
         ASSERT_EQ(ResolveBoardAccess(c.url, &access, &error), c.ok) << c.url << ": " << error;
-        if (c.ok) EXPECT_EQ(access.url.topic, c.root) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(access.url.topic, c.root) << c.url;
+        }
     }
     BusAccess access;
     std::string error;
@@ -82,6 +84,16 @@ TEST(BoardTopics, TheFilterGivesTheRootAndEachSensorItsOwnUrl) {
     ASSERT_TRUE(ResolveBoardAccess("mqtts://broker/varnik/v1/halle2/#", &access, &error));
     EXPECT_EQ(SensorUrl(access.url, {"halle2", "filler", BoardTopic::State, true}),
               "mqtts://broker:8883/varnik/v1/halle2/filler");
+}
+
+TEST(BoardTopics, NamesComeInTheOrderAnOperatorCounts) {
+    const char *ordered[] = {"",       "a",       "line",    "line1",   "line01",  "line2",
+                             "line10", "line10a", "line10b", "line011", "line100", "lineA",
+                             "linea",  "x9y2",    "x9y10",   "x10y1"};
+    for (size_t i = 0; i < std::size(ordered); ++i)
+        for (size_t j = 0; j < std::size(ordered); ++j)
+            EXPECT_EQ(NaturalLess(ordered[i], ordered[j]), i < j)
+                << ordered[i] << " < " << ordered[j];
 }
 
 BusReading At(int64_t ms, uint16_t cno = 3) {
