@@ -116,8 +116,9 @@ std::vector<rte::TileLine> RulesLinesOf(const bus::SensorSummary &s, const TileC
             lines.push_back(Line("and " + std::to_string(alarms - i) + " more alarms", Red, true));
             break;
         }
+        // The time at the right end is when it began: the tooltip says "since".
         lines.push_back(
-            {AlarmText(a.active[i]), SinceText(a.active[i].since, clock.now), Red, true, {}});
+            {AlarmText(a.active[i]), ShortTime(a.active[i].since, clock.now), Red, true, {}});
     }
     if (alarms > 0) *look = &AlarmLook;
     return lines;

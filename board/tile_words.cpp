@@ -22,8 +22,8 @@ std::string Since(const std::optional<bus::Clock::time_point> &since, bus::Clock
 std::string HealthText(const bus::Health &h) {
     return "health at " + bus::LocalTimeText(h.time) + ": " + Fixed("%.2f", h.rowsPerSecond) +
            " rows/s, lost " + Fixed("%.1f", h.lostTodaySeconds) + " s today, spool " +
-           bus::BoundText(h.spoolBytes) + " of " + bus::BoundText(h.spoolBound) + ", " +
-           std::to_string(h.dropped) + " dropped";
+           Fixed("%.1f MB", double(h.spoolBytes) / (1 << 20)) + " of " +
+           bus::BoundText(h.spoolBound) + ", " + std::to_string(h.dropped) + " dropped";
 }
 
 std::string RulesText(const bus::AlarmStatus &a) {

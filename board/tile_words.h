@@ -24,7 +24,8 @@ struct StateWords {
     std::string state, detail;
 };
 StateWords StateWordsOf(const bus::BusState &state, bus::Clock::time_point now);
-// "X beyond 3 sigma", "C-No share of none"
+// "X beyond 3 sigma", "C-No share of none": on a tile, with the time it
+// began at the line's right end
 std::string AlarmText(const bus::Alarm &alarm);
 // "since 14:07:09"
 std::string SinceText(bus::Clock::time_point since, bus::Clock::time_point now);

@@ -235,8 +235,10 @@ TEST_F(BoardTest, AlarmsAreShownInRedAndCleared) {
     status.active.push_back({"X", "beyond 3 sigma", bus::Clock::now(), 1342.5, 1290.1, 1335.7});
     status.active.push_back({"CNo", "share of none", bus::Clock::now(), 0.2, 0, 0.05});
     ASSERT_TRUE(m.Alarms(status));
-    ASSERT_TRUE(Says("/hall2/filler", board::RulesLine, "X beyond 3 sigma|since "));
-    EXPECT_TRUE(Says("/hall2/filler", board::RulesLine, "C-No share of none|since "));
+    ASSERT_TRUE(Says("/hall2/filler", board::RulesLine, "X beyond 3 sigma|"));
+    EXPECT_TRUE(Says("/hall2/filler", board::RulesLine, "C-No share of none|"));
+    EXPECT_EQ(Line("/hall2/filler", board::RulesLine).size(),
+              std::string("X beyond 3 sigma|").size() + 8);
     const rte::Tile tile = TileOf("/hall2/filler");
     ASSERT_EQ(tile.lines.size(), size_t(board::TileLines));
     EXPECT_EQ(tile.lines[board::RulesLine].color, 0xC80000);
