@@ -67,8 +67,10 @@ const char Help[] =
     "               window to the device in VARNIK_COM<P>, else in the line\n"
     "               COM<P>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf\n"
     "               (default ~/.config/varnik-scope/ports.conf), else\n"
-    "               /dev/ttyS<P-1>; or the path of the device itself. Given more\n"
-    "               than once, get, send, verify and diff serve each port\n"
+    "               /dev/ttyS<P-1>; or the path of the device itself, or a\n"
+    "               serial line on the network, rfc2217://HOST:PORT or\n"
+    "               tcp://HOST:PORT. Given more than once, get, send, verify\n"
+    "               and diff serve each port\n"
     "  --all        get, send, verify and diff serve every sensor that answers:\n"
     "               on the ports 1 to 16 whose devices exist, and under\n"
     "               /dev/serial/by-id/\n"
@@ -151,8 +153,8 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
     for (const std::string &port : o.ports)
-        if (rte::PortNumber(port) == 0 && port.find('/') == std::string::npos)
-            return "--port wants a number from 1 to 16 or a device path, not \"" + port + "\"";
+        if (const std::string problem = rte::PortNameProblem(port); !problem.empty())
+            return "--port " + problem;
     if (o.all && !o.ports.empty()) return "--all serves every port: give no --port with it";
     if (Several(o) && (c == "ident" || c == "measure"))
         return c + " serves one port: give --port once";

@@ -57,7 +57,7 @@ forbid bench ctl
 forbid ctl 'app|panel|view|teach|command|sim|trends|board|check|compare|monitor'
 forbid bus 'app|panel|view|teach|command|sim|ctl|trends|board|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
-only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(port|serial|arrayfile|file_write|settings|utility|build_info)\.h'
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|rte/(port|serial|net_address|arrayfile|file_write|settings|utility|build_info)\.h'
 for folder in rte panel link view teach command sim trends board check compare app ctl lending bus; do
     forbid "$folder" monitor
 done
