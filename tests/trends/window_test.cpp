@@ -56,7 +56,7 @@ TEST_F(LiveTest, TheHistoryHoldsEveryShownMeasurementSinceTheStart) {
     const std::vector<sim::Request> shown = MeasurementRequests();
     ASSERT_GE(shown.size(), 25u);
 
-    const trends::TrendSet &live = trends::LiveHistory();
+    const spc::TrendSet &live = trends::LiveHistory();
     ASSERT_EQ(live.Data()->Size(), static_cast<int64_t>(shown.size()));
     for (size_t i = 0; i < shown.size(); ++i) {
         const link::RowValues v = live.Row(static_cast<int64_t>(i)).values;
@@ -81,7 +81,7 @@ TEST_F(LiveTest, TheHistoryHoldsEveryShownMeasurementSinceTheStart) {
 
 TEST_F(TrendsTest, TheHistoryKeepsADayAtTheLineRate) {
     using namespace std::chrono;
-    trends::TrendSet &live = trends::LiveHistory();
+    spc::TrendSet &live = trends::LiveHistory();
     const link::LocalTime now = link::ToLocalTime(system_clock::now());
     for (int h : {26, 25, 23, 1})
         live.Append({now - hours{h}, Plausible(1000, 2000, 600)});
