@@ -5,6 +5,7 @@
 #include "board/help_texts.h"
 #include "board/ids.h"
 #include "board/sensor_tile.h"
+#include "board/tile_words.h"
 #include "bus/board_topics.h"
 #include "panel/globals.h"
 #include "panel/help.h"
@@ -42,10 +43,16 @@ std::string ShownUrl() {
     return url;
 }
 
-// Opens TRENDS on the sensor of the tile at `index`.
+// Opens TRENDS on the sensor of the tile at `index`, with the limits of the
+// baseline it published; without one, the window keeps no other sensor's.
 void OpenTrendsOn(int index) {
     if (index < 0 || index >= int(state.sensors.size()) || !state.watcher) return;
-    trends::OpenRemote(bus::SensorUrl(state.watcher->Url(), state.sensors[size_t(index)]));
+    const size_t i = size_t(index);
+    if (!trends::OpenRemote(bus::SensorUrl(state.watcher->Url(), state.sensors[i]))) return;
+    if (const auto &baseline = state.baselines[i])
+        trends::ApplyBaselineText(baseline->text, Printable(baseline->file));
+    else
+        trends::DropBaseline();
 }
 
 const char *LineHelp(int line) {

@@ -93,10 +93,12 @@ void RefreshBoard() {
     std::vector<rte::Tile> tiles;
     tiles.reserve(status.sensors);
     state.sensors.clear();
+    state.baselines.clear();
     Tally tally;
     plant.ForEach([&](const bus::SensorSummary &s) {
         tiles.push_back(SensorTile(s, clock));
         state.sensors.push_back(s.Topic());
+        state.baselines.push_back(s.baseline);
         tally.Add(s);
     });
     SetTiles(board_panel, id::BoardTiles, std::move(tiles));

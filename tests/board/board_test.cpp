@@ -16,6 +16,8 @@
 #include "rte/panel.h"
 #include "rte/tile_board.h"
 #include "rte/tiles.h"
+#include "spc/baseline.h"
+#include "spc/trend_set.h"
 #include "tests/support/broker.h"
 #include "tests/support/test_env.h"
 #include "trends/ids.h"
@@ -90,6 +92,22 @@ class Monitor : private mqtt::iaction_listener {
     const std::string root_;
     uint64_t stateSeq_ = 0, readingsSeq_ = 0, alarmsSeq_ = 0;
 };
+
+// A baseline of ten minutes of readings around X 1260 in one-minute
+// subgroups, as a baseline file holds it.
+std::string BaselineFileText() {
+    namespace spc = varnik::spc;
+    spc::TrendSet set;
+    for (int64_t i = 0; i < 600; ++i)
+        set.Append(
+            {spc::RowTime(i * 1000), {1200, 2100, 600, uint16_t(1258 + i % 5), 2205, 1300, 3}});
+    spc::ChartSettings settings;
+    settings.baseline = {0, 600 * 1000 - 1};
+    const spc::ControlCharts charts = spc::MakeControlCharts(*set.Data(), settings);
+    uint16_t image[varnik::link::ImageWords] = {};
+    return spc::BaselineText(spc::MakeBaseline(charts, settings, *set.Data(), "VARNIK TEST",
+                                               spc::TakeFingerprint(image)));
+}
 
 class BoardTest : public testenv::PanelTest {
   protected:
@@ -283,8 +301,18 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
     Monitor a(broker, "hall1", "press"), b(broker, "hall2", "filler");
     ASSERT_TRUE(a.Start() && b.Start());
     ASSERT_TRUE(a.State(bus::SensorState::Online) && b.State(bus::SensorState::Online));
+    ASSERT_TRUE(b.Send(
+        "baseline",
+        bus::BaselinePayload({{1, 1}, bus::Clock::now(), "filler.baseline", BaselineFileText()}),
+        true));
     ASSERT_TRUE(Watch(url));
     ASSERT_TRUE(QTest::qWaitFor([] { return Tiles().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return TileOf("/hall2/filler").tooltip.find("baseline filler.baseline") !=
+                   std::string::npos;
+        },
+        10000));
     auto *tiles =
         qobject_cast<rte::TileBoard *>(rte::CtrlWidget(board::board_panel, board::id::BoardTiles));
     ASSERT_TRUE(tiles);
@@ -295,6 +323,11 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return TrendsSource().find(base + "hall2/filler:") == 0; }, 10000))
         << TrendsSource();
+    // With the limits of the baseline it published.
+    EXPECT_TRUE(popups.messages.empty()) << popups.messages[0].text;
+    int baseline = 0;
+    rte::GetCtrlVal(trends::trends_panel, trends::id::TrendsBaseline, &baseline);
+    EXPECT_EQ(baseline, 1);
 
     // A right click tells what the line under the pointer says.
     const QRect first = tiles->TileRect(0);
@@ -306,6 +339,7 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
                                             lineHeight * board::ValuesLine + lineHeight * 2 / 3)));
     ASSERT_EQ(popups.messages.size(), 1u);
     EXPECT_EQ(popups.messages[0].text, board::InfoBoardValues);
+    popups.messages.clear();
 
     tiles->setFocus();
     QTest::keyClick(tiles, Qt::Key_Home);
@@ -313,6 +347,8 @@ TEST_F(BoardTest, ATileOpensTrendsOnItsSensor) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return TrendsSource().find(base + "hall1/press:") == 0; }, 10000))
         << TrendsSource();
+    rte::GetCtrlVal(trends::trends_panel, trends::id::TrendsBaseline, &baseline);
+    EXPECT_EQ(baseline, 0); // it published none
 }
 
 // BOARD in the trends window opens the board on the broker written in its
