@@ -139,7 +139,7 @@ TEST(RemoteCommandLine, TrendsWithAUrlOpensTheWindowAlone) {
     std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.port) + "/varnik/v1/test/line1";
     std::string source;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             rte::GetCtrlVal(trends::trends_panel, tid::TrendsSource, &source);
             return source.find("connected to") != std::string::npos;
         });
