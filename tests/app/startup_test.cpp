@@ -121,8 +121,12 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         std::string start;
     } cases[] = {
         {{"--version"}, "varnik-scope 1.0\n"},
-        {{"--help"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
-        {{"-h"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
+        {{"--help"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
+        {{"-h"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

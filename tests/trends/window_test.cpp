@@ -235,7 +235,10 @@ TEST(CommandLine, AWrongCommandLineIsToldInOneLine) {
     } cases[] = {
         {{"--bogus"},
          "varnik-scope: unknown option --bogus (usage: varnik-scope [--port P] [--trends "
-         "FILE.csv ...])\n"},
+         "FILE.csv ...] [--board mqtt://HOST/varnik/v1/#])\n"},
+        {{"--board", "broker"},
+         "varnik-scope: --board wants the broker and a topic filter: --board "
+         "mqtt://HOST/varnik/v1/#\n"},
         {{"--port", "17"},
          "varnik-scope: --port wants a number from 1 to 16, a device path or a network address "
          "(rfc2217://HOST:PORT, tcp://HOST:PORT), not \"17\"\n"},
