@@ -11,7 +11,8 @@
 
 namespace varnik::app {
 
-const char Usage[] = "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"
+const char Usage[] = "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+                     "mqtt://HOST/varnik/v1/#]\n"
                      "       varnik-scope -h | --help | --version\n";
 
 namespace {
@@ -35,7 +36,11 @@ const char Help[] =
     "  --trends mqtt://[USER@]HOST[:PORT]/PREFIX/NAME\n"
     "                     the same with the live readings of a sensor that\n"
     "                     varnik-monitor publishes on the plant bus (mqtts:// for TLS)\n"
-    "  --mqtt-user U      with --trends mqtt[s]://: the user at the broker\n"
+    "  --board mqtt://[USER@]HOST[:PORT]/varnik/v1/#\n"
+    "                     open the board: every sensor that varnik-monitor publishes\n"
+    "                     under that topic filter, a tile each, grouped by site\n"
+    "                     (mqtts:// for TLS); without --port no port is opened\n"
+    "  --mqtt-user U      with --trends mqtt[s]:// and --board: the user at the broker\n"
     "  --mqtt-password-file F\n"
     "                     the file whose first line is the password (mode 600)\n"
     "  --mqtt-ca F, --mqtt-cert F, --mqtt-key F\n"
@@ -76,6 +81,7 @@ bool ReadStartOptions(int argc, char **argv, StartOptions *options, std::string 
     rte::CommandLine line;
     line.Valued("--trends");
     line.Valued("--port");
+    line.Valued("--board");
     for (const bus::AccessOption &option : bus::AccessOptions)
         line.Valued(option.name);
     if (!line.Parse(argc, argv, error)) return false;
@@ -91,6 +97,13 @@ bool ReadStartOptions(int argc, char **argv, StartOptions *options, std::string 
             return false;
         }
         options->port = line.Value("--port");
+    }
+    if (line.Has("--board")) {
+        if (!bus::IsBusUrl(line.Value("--board"))) {
+            *error = "--board wants the broker and a topic filter: --board mqtt://HOST/varnik/v1/#";
+            return false;
+        }
+        options->board = line.Value("--board");
     }
     for (const std::vector<std::string> &files : {line.Values("--trends"), operands})
         for (const std::string &file : files)

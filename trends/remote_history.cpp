@@ -21,12 +21,16 @@ using Arrival = std::variant<std::vector<bus::BusReading>, Seam>;
 
 constexpr auto LongestAhead = std::chrono::hours(1);
 
-bus::BusAccess &RemoteAccess() {
+bus::BusAccess &KeptAccess() {
     static bus::BusAccess access; // set once at start, before any window opens
     return access;
 }
 
 } // namespace
+
+const bus::BusAccess &RemoteAccess() {
+    return KeptAccess();
+}
 
 // What the library's thread hands over, taken in the GUI thread.
 struct RemoteInbox {
@@ -72,7 +76,7 @@ bus::WatchHooks Hooks(const std::shared_ptr<RemoteInbox> &inbox) {
 } // namespace
 
 void SetRemoteAccess(bus::BusAccess access) {
-    RemoteAccess() = std::move(access);
+    KeptAccess() = std::move(access);
 }
 
 RemoteHistory::RemoteHistory(bus::BusAccess access, void (*arrived)())

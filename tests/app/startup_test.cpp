@@ -121,8 +121,12 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         std::string start;
     } cases[] = {
         {{"--version"}, "varnik-scope 1.0\n"},
-        {{"--help"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
-        {{"-h"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
+        {{"--help"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
+        {{"-h"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -149,6 +153,12 @@ TEST(CommandLineTest, AWrongLineEndsWith64BeforeAnyWindow) {
         {{"--baud", "9600"}, "varnik-scope: unknown option --baud\n"},
         {{"--port"}, "varnik-scope: --port needs a value\n"},
         {{"--port=17"}, "varnik-scope: --port wants a number from 1 to 16"},
+        {{"--port", "tcp://plc7"},
+         "varnik-scope: --port \"tcp://plc7\" is no network port: write rfc2217://HOST:PORT or "
+         "tcp://HOST:PORT, PORT a number 1 to 65535\n"},
+        {{"--board", "broker"},
+         "varnik-scope: --board wants the broker and a topic filter: --board "
+         "mqtt://HOST/varnik/v1/#\n"},
         {{"recording.csv"}, "varnik-scope: unexpected argument recording.csv"},
     };
     for (const auto &c : cases) {
