@@ -183,7 +183,7 @@ void ResetCompareWindowState() {
 
 namespace {
 
-const rte::StateReset registered(ResetCompareWindowState);
+const rte::StateReset resetCompareWindowStateRegistration(ResetCompareWindowState);
 
 } // namespace
 

@@ -76,4 +76,10 @@ int ServeSeveral(const Options &o, Command command);
 // SIGINT) from the polling loop of the window. ExitDone, or why it ended early.
 int MeasureRows(link::Connection &c, long long count);
 
+// SIGINT (Ctrl+C) held back from the calling thread by HoldBackInterrupt(),
+// so that a loop ends between two of its steps, when Interrupted() says one
+// is pending, rather than in the middle of one.
+void HoldBackInterrupt();
+bool Interrupted();
+
 } // namespace varnik::ctl

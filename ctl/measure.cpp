@@ -22,24 +22,27 @@ std::string ReplyWords(const RowValues &words) {
     return text;
 }
 
-// SIGINT (Ctrl+C) is held back while the loop runs and ends it between two
-// cycles, after the row of the cycle in progress.
+} // namespace
+
+void HoldBackInterrupt() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+}
+
 bool Interrupted() {
     sigset_t pending;
     sigpending(&pending);
     return sigismember(&pending, SIGINT);
 }
 
-} // namespace
-
 int MeasureRows(Connection &c, long long count) {
     if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
     long long printed = 0;  // rows printed so far
     int outcome = ExitDone; // or why the loop ended early
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    // SIGINT ends the loop between two cycles, after the row in progress.
+    HoldBackInterrupt();
     // Values no sensor measures are no row, as the window shows none: -n
     // counts the rows printed.
     c.ObserveLink([&](const LinkNote &note) {

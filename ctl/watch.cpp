@@ -8,10 +8,8 @@
 #include "ctl/commands.h"
 
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 
 namespace varnik::ctl {
 
@@ -89,12 +87,6 @@ std::string TakeRows(std::string *rows, long long *left) {
     return taken;
 }
 
-bool Interrupted() {
-    sigset_t pending;
-    sigpending(&pending);
-    return sigismember(&pending, SIGINT);
-}
-
 } // namespace
 
 int Watch(const Options &o) {
@@ -105,10 +97,7 @@ int Watch(const Options &o) {
     if (topic.empty())
         return Fail(ExitUsage,
                     "watch needs the sensor's topic: mqtt://host/PREFIX/NAME or --topic");
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    HoldBackInterrupt();
     Watched w;
     bus::Watcher watcher(access, topic, Hooks(w));
     if (!watcher.Start(&error)) return Fail(ExitUsage, error);

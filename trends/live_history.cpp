@@ -82,7 +82,7 @@ void ResetLiveHistoryState() {
     seam = {};
 }
 
-const rte::StateReset registered(ResetLiveHistoryState);
+const rte::StateReset resetLiveHistoryStateRegistration(ResetLiveHistoryState);
 
 } // namespace
 

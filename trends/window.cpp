@@ -162,7 +162,7 @@ void ResetTrendsWindowState() {
 
 namespace {
 
-const rte::StateReset registered(ResetTrendsWindowState);
+const rte::StateReset resetTrendsWindowStateRegistration(ResetTrendsWindowState);
 
 } // namespace
 
