@@ -23,8 +23,9 @@ const char Help[] =
     "else /dev/ttyS<n-1>. See varnik-scope(1).\n"
     "\n"
     "Options:\n"
-    "  --port P           connect at start to port P, a number 1 to 16 (default 1)\n"
-    "                     or a device path, which then stands for port 1\n"
+    "  --port P           connect at start to port P, a number 1 to 16 (default 1),\n"
+    "                     or a device path or a network address (rfc2217://HOST:PORT\n"
+    "                     or tcp://HOST:PORT), which then stands for port 1\n"
     "  --trends FILE.csv ...\n"
     "                     open the trends window with a recording of REC: several\n"
     "                     files (or a folder) of one sensor open as one; without\n"
@@ -69,8 +70,9 @@ void AddTrendsFile(const std::string &file, std::vector<std::string> *files) {
 }
 
 std::optional<std::string> Port(const std::string &port) {
-    if (rte::PortNumber(port) > 0 || port.find('/') != std::string::npos) return port;
-    Tell("--port wants a number from 1 to 16 or a device path, not \"" + port + "\"");
+    const std::string problem = rte::PortNameProblem(port);
+    if (problem.empty()) return port;
+    Tell("--port " + problem);
     return std::nullopt;
 }
 

@@ -81,7 +81,10 @@ std::optional<AlarmsMessage> ParseAlarmsPayload(const std::string &payload) {
     const auto time = ParseUtcText((*object)["time"].toString().toStdString());
     const auto rules = RulesOf((*object)["rules"]);
     if (!stamp || !time || !rules) return std::nullopt;
-    AlarmsMessage message{*stamp, {*time, *rules, (*object)["baseline"].toString().toStdString()}};
+    AlarmsMessage message{*stamp,
+                          {.time = *time,
+                           .rules = *rules,
+                           .baseline = (*object)["baseline"].toString().toStdString()}};
     for (const QJsonValue &word : (*object)["changed"].toArray())
         if (word.isString()) message.status.changed.push_back(word.toString().toStdString());
     for (const QJsonValue &entry : (*object)["active"].toArray())

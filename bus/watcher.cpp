@@ -20,6 +20,7 @@ Watcher::Watcher(BusAccess access, std::string topic, WatchHooks hooks)
                        client_.Subscribe(topic_ + "/readings");
                        client_.Subscribe(topic_ + "/state");
                    },
+               .ended = nullptr,
                .status = [this](bool up, const std::string &text) { hooks_.connection(up, text); },
                .message = [this](const std::string &t, const std::string &p) { Message(t, p); },
                .tick = nullptr}) {}

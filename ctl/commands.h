@@ -24,6 +24,7 @@ int Diff(link::Connection &c, const Options &o);
 int Measure(link::Connection &c, const Options &o);
 // The plant bus needs no port.
 int Watch(const Options &o);
+int MakeBaselineFile(const Options &o);
 
 // What one command on one port came to, when several ports are served side
 // by side (several.cpp): the sensor's identification, what came of it in a

@@ -27,7 +27,8 @@ int main(int argc, char **argv) {
         std::printf("varnik-ctl %s\n", VARNIK_VERSION);
         return ExitDone;
     }
-    if (options.command == "watch") return Watch(options); // no port
+    if (options.command == "watch") return Watch(options);                // no port
+    if (options.command == "baseline") return MakeBaselineFile(options); // no port
     static const std::map<std::string, Command> commands = {{"ident", Ident}, {"get", Get},
                                                             {"send", Send},   {"verify", Verify},
                                                             {"diff", Diff},   {"measure", Measure}};

@@ -17,6 +17,8 @@ const char Usage[] =
     "       varnik-ctl watch URL [--topic T] [-n N] [--time] [--mqtt-user U]\n"
     "                  [--mqtt-password-file F] [--mqtt-ca F] [--mqtt-cert F]\n"
     "                  [--mqtt-key F]\n"
+    "       varnik-ctl baseline FILE... --from TIME --to TIME [--subgroup S]\n"
+    "                  [--parameters FILE] -o NAME.baseline\n"
     "       varnik-ctl -h | --help | --version\n";
 
 const char Help[] =
@@ -61,14 +63,23 @@ const char Help[] =
     "               than 1 MB, or unreadable) are told on standard error, with\n"
     "               control characters escaped, and so is a topic nobody\n"
     "               publishes under (no state nor readings within 5 s)\n"
+    "  baseline FILE...\n"
+    "               take the control limits of the readings from --from to --to\n"
+    "               in the REC files FILE (a week of varnik-monitor's daily\n"
+    "               files, say) and save them as a baseline file with -o; prints\n"
+    "               the limits as a table. The sensor and its parameter set come\n"
+    "               from the monitor's event log and parameter file beside daily\n"
+    "               files; for other recordings give --parameters\n"
     "\n"
     "Options:\n"
     "  --port P     the port: a number 1 to 16 (default 1), mapped as in the\n"
     "               window to the device in VARNIK_COM<P>, else in the line\n"
     "               COM<P>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf\n"
     "               (default ~/.config/varnik-scope/ports.conf), else\n"
-    "               /dev/ttyS<P-1>; or the path of the device itself. Given more\n"
-    "               than once, get, send, verify and diff serve each port\n"
+    "               /dev/ttyS<P-1>; or the path of the device itself, or a\n"
+    "               serial line on the network, rfc2217://HOST:PORT or\n"
+    "               tcp://HOST:PORT. Given more than once, get, send, verify\n"
+    "               and diff serve each port\n"
     "  --all        get, send, verify and diff serve every sensor that answers:\n"
     "               on the ports 1 to 16 whose devices exist, and under\n"
     "               /dev/serial/by-id/\n"
@@ -78,8 +89,17 @@ const char Help[] =
     "               sensor NAME\" and not served (exit status 3)\n"
     "  --eeprom     get, send and verify work with the EEPROM instead of RAM\n"
     "  -o FILE      get writes the parameter file FILE; for several sensors\n"
-    "               the folder DIR, one file each, PORT-IDENTIFICATION.dat\n"
+    "               the folder DIR, one file each, PORT-IDENTIFICATION.dat;\n"
+    "               baseline writes the baseline file FILE\n"
     "  -n N         measure and watch print N rows\n"
+    "  --from TIME, --to TIME\n"
+    "               baseline: the first and the last reading of the span, local\n"
+    "               time as 2024-03-05T06:00 (seconds and a blank for the T\n"
+    "               allowed)\n"
+    "  --subgroup S baseline: the subgroup size, 1min (default), 10s, 1h, raw or\n"
+    "               N readings\n"
+    "  --parameters FILE\n"
+    "               baseline: the parameter file the sensor measured with\n"
     "  --topic T    watch: the sensor's topic root, when the URL names none\n"
     "  --time       watch: each message on standard error begins with its local\n"
     "               time, as the rows' time column writes it\n"
@@ -109,7 +129,8 @@ const char Help[] =
     "      length, or sent damaged values 5 times in a row\n"
     "  3   the port cannot be opened (the message says why and what to do), or\n"
     "      varnik-monitor holds it and --borrow was not given\n"
-    "  4   a file was refused or could not be written (the message says why)\n"
+    "  4   a file was refused or could not be written, or the span of baseline\n"
+    "      holds too few readings or no known parameter set (the message says why)\n"
     "  64  the command line does not follow the usage\n"
     "\n"
     "Examples:\n"
@@ -119,16 +140,29 @@ const char Help[] =
     "  varnik-ctl --port /dev/ttyUSB0 measure -n 100 > colours.csv\n"
     "  varnik-ctl watch mqtt://broker/varnik/v1/halle2/filler > filler.csv\n"
     "  varnik-ctl --all --borrow get --eeprom -o backup-2024-03-05\n"
-    "  varnik-ctl --port 1 --port 2 --port 3 send --eeprom line-3.dat\n";
+    "  varnik-ctl --port 1 --port 2 --port 3 send --eeprom line-3.dat\n"
+    "  varnik-ctl baseline /var/lib/varnik-monitor/line1-2024-03-05.csv \\\n"
+    "      --from 2024-03-05T06:00 --to 2024-03-05T12:00 -o line1.baseline\n";
 
 namespace {
 
-const std::set<std::string> commands = {"ident", "get",     "send", "verify",
-                                        "diff",  "measure", "watch"};
+const std::set<std::string> commands = {"ident", "get",     "send",  "verify",
+                                        "diff",  "measure", "watch", "baseline"};
+// The options that take a value.
+const std::set<std::string> valued = {"--port", "-o",   "-n",         "--topic",
+                                      "--from", "--to", "--subgroup", "--parameters"};
 
 bool IsNumber(const std::string &text) {
     return !text.empty() && text.size() <= 18 &&
            text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string CheckBaseline(const Options &o, const std::vector<std::string> &operands) {
+    if (operands.empty()) return "baseline needs the recordings: FILE...";
+    if (!o.ports.empty() || o.all || o.borrow) return "baseline reads recordings: give no port";
+    if (o.from.empty() || o.to.empty()) return "baseline needs the span: --from TIME --to TIME";
+    if (o.output.empty()) return "baseline needs the file to write: -o NAME.baseline";
+    return {};
 }
 
 // Checks the options against the command they were given to.
@@ -137,11 +171,15 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (!commands.count(c)) return "unknown command \"" + c + "\"";
     if (o.eeprom && c != "get" && c != "send" && c != "verify")
         return "--eeprom belongs to get, send and verify";
-    if (!o.output.empty() && c != "get") return "-o belongs to get";
+    if (!o.output.empty() && c != "get" && c != "baseline") return "-o belongs to get and baseline";
+    const bool spanned = !o.from.empty() || !o.to.empty() || !o.parameters.empty();
+    if ((spanned || o.subgroup != Options{}.subgroup) && c != "baseline")
+        return "--from, --to, --subgroup and --parameters belong to baseline";
     if (o.count > 0 && c != "measure" && c != "watch") return "-n belongs to measure and watch";
     if (!o.topic.empty() && c != "watch") return "--topic belongs to watch";
     if (o.stamp && c != "watch") return "--time belongs to watch";
     if (o.accessGiven && c != "watch") return "the --mqtt options belong to watch";
+    if (c == "baseline") return CheckBaseline(o, operands);
     if (c == "watch" && (operands.size() != 1 || !o.ports.empty() || o.all))
         return "watch needs one URL and no port";
     if (c == "watch" && o.borrow) return "--borrow belongs to the commands that use a port";
@@ -151,8 +189,8 @@ std::string CheckCommand(const Options &o, const std::vector<std::string> &opera
     if (c != "diff" && operands.size() != (wantsFile ? 1u : 0u))
         return wantsFile ? c + " needs one FILE" : c + " takes no FILE";
     for (const std::string &port : o.ports)
-        if (rte::PortNumber(port) == 0 && port.find('/') == std::string::npos)
-            return "--port wants a number from 1 to 16 or a device path, not \"" + port + "\"";
+        if (const std::string problem = rte::PortNameProblem(port); !problem.empty())
+            return "--port " + problem;
     if (o.all && !o.ports.empty()) return "--all serves every port: give no --port with it";
     if (Several(o) && (c == "ident" || c == "measure"))
         return c + " serves one port: give --port once";
@@ -187,7 +225,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             }
             o->access.*option->field = value;
             o->accessGiven = true;
-        } else if (arg == "--port" || arg == "-o" || arg == "-n" || arg == "--topic") {
+        } else if (valued.count(arg)) {
             const std::string value = i + 1 < argc ? argv[++i] : "";
             if (value.empty()) {
                 *error = arg + " needs a value";
@@ -196,6 +234,10 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
             if (arg == "--port") o->ports.push_back(value);
             if (arg == "-o") o->output = value;
             if (arg == "--topic") o->topic = value;
+            if (arg == "--from") o->from = value;
+            if (arg == "--to") o->to = value;
+            if (arg == "--subgroup") o->subgroup = value;
+            if (arg == "--parameters") o->parameters = value;
             if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
                 *error = "-n wants a number of rows from 1 up, not \"" + value + "\"";
                 return false;
@@ -222,6 +264,7 @@ bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
     if (!o->ports.empty()) o->port = o->ports.front();
     if (!operands.empty()) o->file = operands.front();
     if (operands.size() > 1) o->other = operands[1];
+    o->files = operands;
     *error = CheckCommand(*o, operands);
     return error->empty();
 }

@@ -1,6 +1,7 @@
 // A sensor's configuration file: one `key = value` a line.
 #include "monitor/lend_server.h"
 #include "monitor/settings.h"
+#include "rte/net_address.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,13 @@ bool SetName(const std::string &value, SensorConfig *sensor, std::string *why) {
 bool SetDevice(const std::string &value, SensorConfig *sensor, std::string *why) {
     sensor->device = value;
     if (value.starts_with('/')) return true;
-    *why =
-        "device wants the device's full path, such as /dev/serial/by-id/..., not \"" + value + "\"";
+    if (rte::IsNetworkPortName(value)) {
+        rte::NetAddress address;
+        return rte::ParseNetAddress(value, &address, why);
+    }
+    *why = "device wants the device's full path, such as /dev/serial/by-id/..., or a network "
+           "address, rfc2217://HOST:PORT or tcp://HOST:PORT, not \"" +
+           value + "\"";
     return false;
 }
 

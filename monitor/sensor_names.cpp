@@ -1,6 +1,7 @@
 // Sensors named on the command line, and the names they carry into files.
 #include "link/file_name_part.h"
 #include "monitor/settings.h"
+#include "rte/net_address.h"
 #include "rte/serial.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string 
     if (const int port = rte::PortNumber(device); port > 0) {
         sensor->name = "COM" + std::to_string(port);
         device = rte::ComPortDevice(port);
+    } else if (rte::IsNetworkPortName(device)) {
+        sensor->name = NameFromDevice(device); // "HOST_PORT"
     } else if (device.find('/') != std::string::npos) {
         sensor->name = NameFromDevice(device);
         std::error_code ec; // without a working folder the path stays as given
@@ -39,8 +42,13 @@ bool ParsePortOption(const std::string &text, SensorConfig *sensor, std::string 
     if (eq != std::string::npos) sensor->name = text.substr(0, eq);
     sensor->device = device;
     if (device.find('/') == std::string::npos) {
-        *error =
-            "--port " + text + ": wants [NAME=]DEVICE, the device's path, or a port number 1 to 16";
+        *error = "--port " + text +
+                 ": wants [NAME=]DEVICE, the device's path or a network address "
+                 "(rfc2217://HOST:PORT, tcp://HOST:PORT), or a port number 1 to 16";
+        return false;
+    }
+    if (const std::string problem = rte::PortNameProblem(device); !problem.empty()) {
+        *error = "--port " + text + ": " + problem;
         return false;
     }
     if (!ValidSensorName(sensor->name)) {

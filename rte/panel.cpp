@@ -1,5 +1,6 @@
 // Panels: loading from a panel file, discarding, and the event loop.
 #include "rte/build_info.h"
+#include "rte/elided_label.h"
 #include "rte/graph.h"
 #include "rte/port_ring.h"
 #include "rte/registry.h"
@@ -43,6 +44,7 @@ class PanelLoader : public QUiLoader {
         QWidget *w = CreateGraphWidget(className, parent);
         if (!w && className == "PortRing") w = new PortRing(parent);
         if (!w && className == "ValueSlider") w = new ValueSlider(parent);
+        if (!w && className == "ElidedLabel") w = new ElidedLabel(parent);
         if (!w) return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);
         return w;

@@ -1,5 +1,7 @@
 #include "rte/scaling.h"
 
+#include "rte/elided_label.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QScreen>
@@ -129,7 +131,9 @@ void PanelScaling::SetPointSize(QWidget *widget, double points) {
 }
 
 void PanelScaling::FitText(QWidget *widget) {
-    if (auto *label = qobject_cast<QLabel *>(widget); label && label->wordWrap()) return;
+    if (auto *label = qobject_cast<QLabel *>(widget);
+        label && (label->wordWrap() || qobject_cast<ElidedLabel *>(label)))
+        return;
     Placed *p = Find(widget);
     if (!p) return widget->adjustSize();
     p->fitsText = true;

@@ -3,7 +3,9 @@
 // Port n is the device named by the environment variable VARNIK_COM<n>, else by
 // the line COM<n>=<device> of $XDG_CONFIG_HOME/varnik-scope/ports.conf (default
 // ~/.config/varnik-scope/ports.conf), else /dev/ttyS<n-1> (COM<n> on Windows).
-// A device is opened as a SerialPort (serial_port.h), through OpenPort.
+// Instead of a device a port may stand for a serial line on the network,
+// "rfc2217://HOST:PORT" or "tcp://HOST:PORT" (net_port.h). Either is opened
+// through OpenPort (port.h).
 #pragma once
 
 #include "rte/port.h"
@@ -20,6 +22,9 @@ inline constexpr int MaxComPort = 16;
 // The port number 1 to MaxComPort that text names, such as "3"; 0 when it
 // names none, as a device path does.
 int PortNumber(const std::string &text);
+// Why text names no port, for a message after the option's name; empty for a
+// port number, a device path or a well-formed network address.
+std::string PortNameProblem(const std::string &text);
 
 // The device that port n stands for, by the rule above.
 std::string ComPortDevice(int port);

@@ -1,5 +1,6 @@
 // The port list: which device each port number stands for, and what adapter
 // sits behind it.
+#include "rte/net_address.h"
 #include "rte/serial.h"
 
 #include <QFileInfo>
@@ -32,8 +33,9 @@ std::vector<std::string> ComPortLabels(std::span<const int> ports) {
         const std::string device = ComPortDevice(port);
         // Links such as a udev rule's stable name lead to the adapter's node.
         const QString target = QFileInfo(QString::fromStdString(device)).canonicalFilePath();
-        const std::string about =
-            target.isEmpty() ? "(not found)" : AdapterDescription(target, adapters);
+        const std::string about = IsNetworkPortName(device) ? "on the network"
+                                  : target.isEmpty()        ? "(not found)"
+                                                            : AdapterDescription(target, adapters);
         std::string label = "COM" + std::to_string(port) + "  " + device;
         if (!about.empty()) label += "  " + about;
         labels.push_back(std::move(label));

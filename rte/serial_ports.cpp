@@ -1,4 +1,5 @@
 // Which device a port number stands for.
+#include "rte/net_address.h"
 #include "rte/serial.h"
 #include "rte/settings.h"
 #include "rte/state_reset.h"
@@ -46,6 +47,17 @@ int PortNumber(const std::string &text) {
         return 0;
     const long long n = std::stoll(text);
     return n >= 1 && n <= MaxComPort ? static_cast<int>(n) : 0;
+}
+
+std::string PortNameProblem(const std::string &text) {
+    if (PortNumber(text) > 0) return {};
+    NetAddress address;
+    std::string why;
+    if (IsNetworkPortName(text)) return ParseNetAddress(text, &address, &why) ? "" : why;
+    if (text.find('/') != std::string::npos) return {};
+    return "wants a number from 1 to 16, a device path or a network address "
+           "(rfc2217://HOST:PORT, tcp://HOST:PORT), not \"" +
+           text + "\"";
 }
 
 void MapComPort(int port, const std::string &device) {

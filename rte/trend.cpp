@@ -55,13 +55,15 @@ int ShowAllTrend(int panel, int control) {
 }
 
 int SaveTrendImage(int panel, int control, const std::vector<std::string> &title,
-                   const char *fileName) {
+                   const char *fileName, int width, int height) {
     bool saved = false;
     const int found = WithChart(panel, control, [&](TrendChart &c) {
         QStringList lines;
         for (const std::string &line : title)
             lines << QString::fromStdString(line);
-        saved = c.Image(lines).save(QString::fromLocal8Bit(fileName), "PNG");
+        const QSize pixels = width > 0 && height > 0 ? QSize(width, height)
+                                                     : c.window()->size() * c.devicePixelRatioF();
+        saved = c.Image(lines, pixels).save(QString::fromLocal8Bit(fileName), "PNG");
     });
     return found < 0 ? found : saved ? 0 : ErrBadAttribute;
 }

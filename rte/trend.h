@@ -27,9 +27,10 @@ int GetTrendView(int panel, int control, int64_t *from, int64_t *to);
 int SetTrendView(int panel, int control, int64_t from, int64_t to);
 int ShowAllTrend(int panel, int control);
 
-// Saves what the chart shows, at its size on the screen, as a PNG image with
-// the lines of `title` above it.
+// Saves what the chart shows as a PNG image with the lines of `title` above
+// it, width x height pixels all told; 0 x 0: the size of the window the chart
+// is in, as it is on the screen.
 int SaveTrendImage(int panel, int control, const std::vector<std::string> &title,
-                   const char *fileName);
+                   const char *fileName, int width = 0, int height = 0);
 
 } // namespace varnik::rte

@@ -167,11 +167,15 @@ void TrendChart::Render() {
     detail::PaintMarkers(p, *this, markers_, areas, span_);
 }
 
-// Title lines too long for the width wrap at their blanks.
-QImage TrendChart::Image(const QStringList &title) {
+// Title lines too long for the width wrap at their blanks. For another
+// size the chart takes that size while it draws the image, and its own again
+// before anything is painted on the screen.
+QImage TrendChart::Image(const QStringList &title, QSize pixels) {
+    const qreal ratio = devicePixelRatioF();
+    const int width = pixels.isEmpty() ? this->width() : qRound(pixels.width() / ratio);
     const QFontMetrics fm = fontMetrics();
     const int pad = qRound(6 * detail::PanelScale(*this));
-    const QRect room(pad, 0, width() - 2 * pad, INT_MAX / 2);
+    const QRect room(pad, 0, width - 2 * pad, INT_MAX / 2);
     std::vector<QRect> lines;
     int top = pad;
     for (const QString &line : title) {
@@ -179,11 +183,13 @@ QImage TrendChart::Image(const QStringList &title) {
         top = lines.back().bottom() + 1;
     }
     top += pad;
-    const qreal ratio = devicePixelRatioF();
-    QImage image(QSize(width(), height() + top) * ratio, QImage::Format_RGB32);
+    const QSize onScreen = size();
+    if (!pixels.isEmpty()) resize(width, std::max(1, qRound(pixels.height() / ratio) - top));
+    QImage image(pixels.isEmpty() ? QSize(width, height() + top) * ratio : pixels,
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     QPainter p(&image);
-    p.fillRect(QRect(0, 0, width(), height() + top), palette().window());
+    p.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), palette().window());
     p.setPen(palette().windowText().color());
     p.setFont(font());
     for (int line = 0; line < title.size(); ++line)
@@ -191,6 +197,7 @@ QImage TrendChart::Image(const QStringList &title) {
     if (!cacheValid_ || cache_.devicePixelRatio() != ratio || cache_.size() != size() * ratio)
         Render();
     p.drawPixmap(0, top, cache_);
+    if (size() != onScreen) resize(onScreen);
     return image;
 }
 

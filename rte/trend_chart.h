@@ -24,7 +24,7 @@ class TrendChart : public QWidget {
     // The shortest span the operator can zoom to, in milliseconds.
     static constexpr int64_t MinimumSpan = 2000;
     // Rows further apart are not joined by a line.
-    static constexpr int64_t GapSpan = 5000;
+    static constexpr int64_t GapSpan = TrendData::GapSpan;
 
     struct Span {
         int64_t from = 0, to = 0; // times of the left and the right edge
@@ -56,8 +56,10 @@ class TrendChart : public QWidget {
     QRect PlotArea() const;
 
     // What the chart shows with lines of title text above it (wrapped where
-    // they are wider), at its size on the screen.
-    QImage Image(const QStringList &title);
+    // they are wider): at its size on the screen, or in an image of `pixels`
+    // device pixels, the title included, drawn as the chart would be at that
+    // size.
+    QImage Image(const QStringList &title, QSize pixels = {});
 
   protected:
     void paintEvent(QPaintEvent *) override;

@@ -15,6 +15,10 @@ namespace varnik::rte {
 
 class TrendData {
   public:
+    // Rows further apart in time than this are not joined by a line: the
+    // readings paused between them.
+    static constexpr int64_t GapSpan = 5000;
+
     // How a lane keeps its values: whole numbers 0 to 65535 in two bytes (a
     // sensor's channels), or any finite number in four.
     enum class Storage { Whole, Real };
@@ -120,6 +124,14 @@ class TrendData {
     std::vector<int64_t> times_;
     std::vector<int64_t> runStarts_; // rows held that begin a run, ascending
     std::vector<Values> lanes_;
+};
+
+// Bins of rows, such as subgroups, that a share lane shows one bar each: bin
+// i holds the rows [first[i], first[i + 1]) (the last up to end) and stands
+// for the times [start[i], stop[i]).
+struct TrendBins {
+    std::vector<int64_t> first, start, stop;
+    int64_t end = 0;
 };
 
 } // namespace varnik::rte

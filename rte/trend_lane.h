@@ -18,20 +18,12 @@ struct TrendSeries {
     std::shared_ptr<const TrendData> data;
     int lane = 0;
     int64_t shift = 0;
-    int64_t gap = 5000; // rows further apart in time are not joined by a line
+    int64_t gap = TrendData::GapSpan; // rows further apart in time are not joined by a line
 };
 
 // Lines at low, centre and high; NaN where there is none.
 struct TrendGuides {
     double low = NAN, centre = NAN, high = NAN;
-};
-
-// Bins of rows that a share lane shows one bar each: bin i holds the rows
-// [first[i], first[i + 1]) (the last up to end) and stands for the times
-// [start[i], stop[i]).
-struct TrendBins {
-    std::vector<int64_t> first, start, stop;
-    int64_t end = 0;
 };
 
 struct TrendLane {

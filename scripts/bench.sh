@@ -6,7 +6,8 @@
 # then the display work of one cycle, TRENDS on a day's and a week's recording,
 # and varnik-monitor with 16 sensors (MONITOR_SECONDS of rate and CPU, then
 # MONITOR_CYCLES cycles for its memory; defaults 60 and 100,000: about 12 min),
-# then the plant bus: 16 sensors through one mosquitto and a replay (about 2 min).
+# then the plant bus: 16 sensors through one mosquitto and a replay (about 2 min),
+# then SEND, GET and GO through ser2net on 127.0.0.1 (about 2 min).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -36,3 +37,6 @@ echo
 "$bin/bench_monitor" "${MONITOR_SECONDS:-60}" "${MONITOR_CYCLES:-100000}"
 echo
 "$bin/bench_bus"
+echo
+echo "SEND, GET and GO through ser2net (rfc2217:// and tcp://) against the same on the terminal:"
+"$bin/bench_net" 2>/dev/null

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth desktop-file-utils appstream
   mandoc lintian dpkg-dev
   libpaho-mqttpp-dev libpaho-mqtt-dev zlib1g-dev mosquitto mosquitto-clients openssl
+  ser2net
   systemd
   tzdata
 )

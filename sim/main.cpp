@@ -29,6 +29,12 @@ const char Usage[] =
     "  --replay FILE      answer measurements with the rows of a REC recording, in turn\n"
     "  --cno-sequence L   report the colour numbers of the list L (such as 3,3,3,255) in turn\n"
     "                     instead of classifying: each 0 to 14, or 255 for none\n"
+    "  --shift-at S       the --shift steps begin S seconds after the start (default 0)\n"
+    "  --shift CH=+N      a step of N counts (or -N) in channel CH: R, G, B, X, Y or\n"
+    "                     INT, added to the value reported (repeatable)\n"
+    "  --shift-for S      the steps last S seconds (default: to the end)\n"
+    "  --drift CH=N/h     a steady drift of N counts an hour in channel CH from the\n"
+    "                     start (repeatable)\n"
     "  --eeprom-fault WORD store image word WORD (0-89) one higher than it was sent\n"
     "  --unplug-after S   S seconds after the start, or after the last replug, the\n"
     "                     terminal and its link disappear, as a pulled USB adapter's\n"
@@ -47,6 +53,9 @@ struct Settings {
     FaultPlan fault;
     std::string replay;
     std::vector<uint16_t> colours; // reported in turn instead of classifying
+    DriftPlan drift;
+    double shiftAt = 0, shiftFor = -1; // of every step
+    bool shiftTimed = false;           // --shift-at or --shift-for was given
     int eepromFault = -1;
     UnplugPlan unplug;
 };
@@ -75,6 +84,25 @@ void SetReplug(UnplugPlan *plan, double seconds, bool toEvery) {
         plan->unplugs.back().replugAfter = seconds;
 }
 
+// --shift-at, --shift, --shift-for and --drift; false for another option or
+// a value they do not take.
+bool ParseDriftOption(const std::string &opt, const char *arg, Settings *s) {
+    Step step{};
+    double perHour = 0;
+    if (opt == "--shift" && ParseShift(arg, &step.channel, &step.counts)) {
+        s->drift.steps.push_back(step);
+        return true;
+    }
+    if (opt == "--drift" && ParseDrift(arg, &step.channel, &perHour)) {
+        s->drift.perHour[static_cast<int>(step.channel)] += perHour;
+        return true;
+    }
+    const bool timed = (opt == "--shift-at" && ParseReal(arg, 0, MaxSeconds, &s->shiftAt)) ||
+                       (opt == "--shift-for" && ParseReal(arg, 0, MaxSeconds, &s->shiftFor));
+    s->shiftTimed = s->shiftTimed || timed;
+    return timed;
+}
+
 bool Parse(int argc, char **argv, Settings *s) {
     bool everyLast = false; // --unplug-every came after the last --unplug-after
     for (int i = 1; i < argc; ++i) {
@@ -101,6 +129,8 @@ bool Parse(int argc, char **argv, Settings *s) {
             continue;
         else if (opt == "--noise" && ParseReal(arg, 0, 4095, &s->noise))
             continue;
+        else if (ParseDriftOption(opt, arg, s))
+            continue;
         else if (opt == "--unplug-after" && ParseReal(arg, 0, MaxSeconds, &seconds)) {
             s->unplug.unplugs.push_back({seconds});
             everyLast = false;
@@ -121,7 +151,13 @@ bool Parse(int argc, char **argv, Settings *s) {
         else
             return false;
     }
-    return s->ident.size() <= IdentChars;
+    // A step takes its time from --shift-at and --shift-for, wherever they are.
+    for (Step &step : s->drift.steps) {
+        step.at = s->shiftAt;
+        step.lasting = s->shiftFor;
+    }
+    const bool stepless = s->shiftTimed && s->drift.steps.empty();
+    return s->ident.size() <= IdentChars && !stepless;
 }
 
 // The recording's rows as the sensor's measurements; false, with a message,
@@ -160,6 +196,7 @@ int main(int argc, char **argv) {
     sensor.ReportColours(settings.colours);
     sensor.eepromFault = settings.eepromFault;
     sensor.SetNoise(settings.noise);
+    sensor.SetDrift(settings.drift);
     if (!settings.eeprom.empty() && !sensor.UseEepromFile(settings.eeprom)) {
         std::cerr << "varnik-sim: " << settings.eeprom << " does not hold 90 numbers 0-65535\n";
         return 1;

@@ -3,6 +3,7 @@
 #include "rte/file_write.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -67,6 +68,16 @@ void SaveImage(const std::string &path, const Image &image) {
 }
 
 } // namespace
+
+Measurement Reading(uint16_t red, uint16_t green, uint16_t blue) {
+    const uint32_t sum = uint32_t{red} + green + blue;
+    Measurement m{red, green, blue, 0, 0, static_cast<uint16_t>(sum / 3), 0};
+    if (sum > 0) {
+        m.x = static_cast<uint16_t>(red * 4095u / sum);
+        m.y = static_cast<uint16_t>(green * 4095u / sum);
+    }
+    return m;
+}
 
 uint16_t Classify(const Image &image, uint16_t x, uint16_t y, uint16_t intensity) {
     if (intensity < image[link::IntlimWord]) return NoColour;
@@ -167,10 +178,26 @@ uint16_t Sensor::ColourOf(const Measurement &m) {
     return colour;
 }
 
+void Sensor::SetDrift(DriftPlan plan, std::function<double()> clock) {
+    drift_ = std::move(plan);
+    if (!clock) {
+        const auto start = std::chrono::steady_clock::now();
+        clock = [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+    }
+    clock_ = std::move(clock);
+}
+
+void Sensor::Drift(Measurement *m) {
+    if (clock_ && !drift_.Empty()) drift_.Apply(m, clock_());
+}
+
 Measurement Sensor::NextMeasurement() {
     if (replay_.empty()) return Measure();
-    const Measurement m = replay_[replayNext_];
+    Measurement m = replay_[replayNext_];
     replayNext_ = (replayNext_ + 1) % replay_.size();
+    Drift(&m);
     return m;
 }
 
@@ -193,12 +220,8 @@ Measurement Sensor::Measure() {
         rgb[c] = static_cast<uint16_t>(std::clamp(std::lround(level + noise(rng_)), 0L, 4095L));
     }
     AddNoise(rgb);
-    const uint32_t sum = uint32_t{rgb[0]} + rgb[1] + rgb[2];
-    Measurement m{rgb[0], rgb[1], rgb[2], 0, 0, static_cast<uint16_t>(sum / 3), 0};
-    if (sum > 0) {
-        m.x = static_cast<uint16_t>(rgb[0] * 4095u / sum);
-        m.y = static_cast<uint16_t>(rgb[1] * 4095u / sum);
-    }
+    Measurement m = Reading(rgb[0], rgb[1], rgb[2]);
+    Drift(&m);
     m.colour = ColourOf(m);
     return m;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "link/protocol.h"
+#include "sim/drift.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ using Image = std::array<uint16_t, ImageWords>;
 struct Measurement {
     uint16_t red, green, blue, x, y, intensity, colour;
 };
+
+// What the sensor reports for the light on its three channels: X and Y the
+// shares of RED and GREEN in 4095ths of the sum, INT a third of the sum; no
+// colour number yet.
+Measurement Reading(uint16_t red, uint16_t green, uint16_t blue);
 
 // The colour number for a measured point: the first active teach row (0 to
 // MAXCOL-No. - 1) whose circle holds (x, y) and whose band holds the intensity;
@@ -57,6 +64,9 @@ class Sensor {
     // Gaussian noise of `counts` (standard deviation) on RED, GREEN and BLUE
     // of every measurement, on top of the sensor's own; 0: none.
     void SetNoise(double counts) { noise_ = counts; }
+    // Measurements (measured or replayed) move as the plan says; `clock`
+    // gives the seconds since the start, by default those since this call.
+    void SetDrift(DriftPlan plan, std::function<double()> clock = {});
 
     Image ram{};
     Image eeprom{};
@@ -75,6 +85,7 @@ class Sensor {
     uint16_t ColourOf(const Measurement &m); // the colour number a measurement reports
     void StoreEeprom(const Image &image);
     void AddNoise(uint16_t (&rgb)[3]);
+    void Drift(Measurement *m); // the drift plan's offsets now
 
     std::mt19937 rng_;
     uint64_t samples_ = 0;
@@ -84,6 +95,8 @@ class Sensor {
     std::vector<uint16_t> colours_;
     size_t colourNext_ = 0;
     double noise_ = 0;
+    DriftPlan drift_;
+    std::function<double()> clock_;
 };
 
 } // namespace varnik::sim

@@ -4,7 +4,8 @@
 #include "link/events.h"
 #include "panel/connection.h"
 #include "rte/state_reset.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
+#include "spc/trend_set.h"
 #include "trends/live_history.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <set>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 

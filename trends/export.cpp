@@ -1,5 +1,7 @@
 #include "trends/export.h"
 
+#include "spc/text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <memory>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 
@@ -54,13 +58,14 @@ std::string SubgroupHeader(const ControlCharts &charts) {
     return header + ",flags\n";
 }
 
-// "X run of 8; Y beyond 3 sigma".
+// "X: beyond 3 sigma; run of 8 | Y: run of 8": the channels parted by " | ",
+// each channel's rules by "; ".
 std::string Flags(const ControlCharts &charts, int64_t i) {
     std::string flags;
     for (int lane = 0; lane < ChartChannels && charts.HasBaseline(); ++lane)
         if (const unsigned rules = charts.flags[lane][i])
-            flags +=
-                (flags.empty() ? "" : "; ") + std::string(LaneName(lane)) + " " + RuleNames(rules);
+            flags += (flags.empty() ? "" : " | ") + std::string(LaneName(lane)) + ": " +
+                     RuleNames(rules);
     return flags;
 }
 

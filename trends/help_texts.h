@@ -20,7 +20,16 @@ inline constexpr const char InfoTrendsBaseline[] =
     " subgroups in the span (X-bar/R up to 10 values a subgroup, X-bar/s above)," VARNIK_BREAK
     " and the rules flag subgroups; limits lie at least 1 count from the centre." VARNIK_BREAK
     " With raw values: the mean and limits of single values, nothing flagged." VARNIK_BREAK
-    " Switch off: no baseline.";
+    " Switch off: no baseline, also no loaded one.";
+inline constexpr const char InfoTrendsSaveBaseline[] =
+    " Saves the baseline in a file (*.baseline): the sensor, its parameter set," VARNIK_BREAK
+    " the span, the subgroup size, each channel's centre line and limits, the rules" VARNIK_BREAK
+    " and the shares of the color numbers. Press BASELINE first." VARNIK_BREAK
+    " When the readings do not tell their parameter set, choose its parameter file.";
+inline constexpr const char InfoTrendsLoadBaseline[] =
+    " Loads a saved baseline and applies its limits, rules and subgroup size to" VARNIK_BREAK
+    " the values shown, live, a recording or the bus; it stays when you choose" VARNIK_BREAK
+    " another source. BASELINE switched off removes it.";
 inline constexpr const char InfoTrendsRow[] =
     " Select a row of the COLOR TEACH TABLE: DIST shows the distance from its X, Y" VARNIK_BREAK
     " in % of CTO, INT-DEV the deviation from its INT in % of ITO (100 % = the limit)." VARNIK_BREAK
@@ -31,13 +40,18 @@ inline constexpr const char InfoTrendsMain[] =
     " the COLOR TEACH TABLE. Choose the sensor's port there in PORT.";
 inline constexpr const char InfoTrendsPng[] =
     " Saves the charts as a PNG image, with lines above them that say what they show:" VARNIK_BREAK
-    " source, time span, subgroup, baseline, the rules that fired and Cpk.";
+    " source, time span, subgroup, baseline, the rules that fired and Cpk." VARNIK_BREAK
+    " The image has the size chosen beside the button.";
+inline constexpr const char InfoTrendsPngSize[] =
+    " The size of the exported image in pixels, the lines above the charts included:" VARNIK_BREAK
+    " the window's size on the screen, or a size for a report or a screen.";
 inline constexpr const char InfoTrendsCsv[] =
     " With raw values: saves the values in view as a CSV file in the format of REC." VARNIK_BREAK
     " With subgroups: saves the subgroups in view as a table: time, n, mean and" VARNIK_BREAK
     " R or s of each channel, EWMA, and the rules that flagged them.";
 inline constexpr const char InfoTrendsSource[] =
-    " Shows where the values come from: LIVE or the recording opened.";
+    " Shows where the values come from: LIVE, the recording opened or the sensor on" VARNIK_BREAK
+    " the bus. Where the line is too long for the window, rest the pointer on it.";
 inline constexpr const char InfoTrendChart[] =
     " MOUSE WHEEL: zoom the time axis around the pointer." VARNIK_BREAK
     " DRAG: move the time axis. DOUBLE CLICK: show all values." VARNIK_BREAK

@@ -21,10 +21,13 @@ inline constexpr int TrendsRuleBeyond = 15; // the rules, each a check box
 inline constexpr int TrendsRuleRun = 16;
 inline constexpr int TrendsRuleTrend = 17;
 inline constexpr int TrendsRuleTwoOfThree = 18;
-inline constexpr int TrendsEwma = 19;   // EWMA of X, Y and INT
-inline constexpr int TrendsLambda = 20; // its lambda in hundredths
-inline constexpr int TrendsAlign = 21;  // the overlay: 0 at the starts, 1 by time of day
-inline constexpr int TrendsLanes = 22;  // 0 all channels, 1 X Y INT, 2 RED GREEN BLUE
-inline constexpr int TrendsFlags = 23;  // the flagged subgroups
+inline constexpr int TrendsEwma = 19;         // EWMA of X, Y and INT
+inline constexpr int TrendsLambda = 20;       // its lambda in hundredths
+inline constexpr int TrendsAlign = 21;        // the overlay: 0 at the starts, 1 by time of day
+inline constexpr int TrendsLanes = 22;        // 0 all channels, 1 X Y INT, 2 RED GREEN BLUE
+inline constexpr int TrendsFlags = 23;        // the flagged subgroups
+inline constexpr int TrendsSaveBaseline = 24; // SAVE BASELINE: the baseline into a file
+inline constexpr int TrendsLoadBaseline = 25; // LOAD BASELINE: a baseline file applied
+inline constexpr int TrendsPngSize = 26;      // 0 the window's, else width * 10000 + height
 
 } // namespace varnik::trends::id

@@ -3,13 +3,15 @@
 #include "link/events.h"
 #include "panel/connection.h"
 #include "rte/state_reset.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
 #include "trends/events.h"
 
 #include <chrono>
 #include <memory>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // sensor the readings after it come from.
 #pragma once
 
-#include "trends/trend_set.h"
+#include "spc/trend_set.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ namespace varnik::trends {
 inline constexpr int64_t LiveSpan = 24 * 60 * 60 * 1000;
 inline constexpr int64_t LiveRows = 24 * 60 * 60 * 10;
 
-TrendSet &LiveHistory();
+spc::TrendSet &LiveHistory();
 
 // Lets the oldest rows go once `data` spans more than LiveSpan or holds more
 // than LiveRows: for every set that grows as readings come.

@@ -2,7 +2,7 @@
 
 #include "bus/state_text.h"
 #include "rte/deferred.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
 #include "trends/live_history.h"
 
 #include <mutex>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 

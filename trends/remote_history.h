@@ -7,7 +7,7 @@
 #pragma once
 
 #include "bus/watcher.h"
-#include "trends/trend_set.h"
+#include "spc/trend_set.h"
 
 #include <memory>
 #include <string>
@@ -30,7 +30,7 @@ class RemoteHistory {
     static std::unique_ptr<RemoteHistory> Open(const std::string &url, void (*arrived)(),
                                                std::string *error);
 
-    TrendSet &Set() { return set_; }
+    spc::TrendSet &Set() { return set_; }
     // Moves what came in the MQTT library's thread into the set and the
     // texts; GUI thread only. False when nothing came.
     bool Take();
@@ -44,7 +44,7 @@ class RemoteHistory {
 
   private:
     std::string url_;
-    TrendSet set_;
+    spc::TrendSet set_;
     std::string sensor_ = "no state yet";
     std::string connection_ = "connecting";
     bool brokerLost_ = false;

@@ -14,21 +14,21 @@
 #include "rte/utility.h"
 #include "trends/ids.h"
 #include "trends/live_history.h"
-#include "trends/window_state.h"
+#include "trends/trends_window.h"
 
 namespace varnik::trends {
 
 using namespace rte;
+using namespace spc;
 
 int trends_panel = 0;
-WindowState state;
 
 namespace {
 
 constexpr double RefreshInterval = 0.5; // seconds between two refreshes while GO runs
 constexpr int64_t Day = 24 * 60 * 60 * 1000;
 
-double refreshed = 0; // Timer reading of the last refresh
+std::unique_ptr<TrendsWindow> window; // made when the window is first opened
 
 // The row picked in the window, as the teach table shows it now.
 std::optional<TaughtRow> PickedRow() {
@@ -48,97 +48,110 @@ int64_t DayOf(int64_t time) {
 
 } // namespace
 
-bool IsLive() {
-    return state.shown == &LiveHistory();
+TrendsWindow::TrendsWindow() : shown_(&LiveHistory()) {}
+
+TrendsWindow &TheWindow() {
+    if (!window) window = std::make_unique<TrendsWindow>();
+    return *window;
 }
 
-bool IsRemote() {
-    return state.remote && state.shown == &state.remote->Set();
+bool TrendsWindow::IsLive() const {
+    return shown_ == &LiveHistory();
 }
 
-Rows InView() {
+bool TrendsWindow::IsRemote() const {
+    return remote_ && shown_ == &remote_->Set();
+}
+
+Rows TrendsWindow::InView() const {
     int64_t from = 0, to = 0;
     GetTrendView(trends_panel, id::TrendChart, &from, &to);
-    const rte::TrendData &data = *state.shown->Data();
+    const rte::TrendData &data = *shown_->Data();
     return {data.RowAt(from), data.RowAt(to + 1)};
 }
 
 // At their starts, or whole days apart so that the times of day meet.
-int64_t OverlayShift() {
-    const rte::TrendData &shown = *state.shown->Data();
-    if (!state.overlay.set || shown.Size() == 0) return 0;
-    const rte::TrendData &overlay = *state.overlay.set->Data();
+int64_t TrendsWindow::OverlayShift() const {
+    const rte::TrendData &shown = *shown_->Data();
+    if (!overlay_.set || shown.Size() == 0) return 0;
+    const rte::TrendData &overlay = *overlay_.set->Data();
     const int64_t a = shown.Time(shown.First()), b = overlay.Time(overlay.First());
-    return state.align == Align::Starts ? a - b : (DayOf(a) - DayOf(b)) * Day;
+    return align_ == Align::Starts ? a - b : (DayOf(a) - DayOf(b)) * Day;
 }
 
-Rows OverlayInView() {
-    if (!state.overlay.set) return {};
+Rows TrendsWindow::OverlayInView() const {
+    if (!overlay_.set) return {};
     int64_t from = 0, to = 0;
     GetTrendView(trends_panel, id::TrendChart, &from, &to);
     const int64_t shift = OverlayShift();
-    const rte::TrendData &data = *state.overlay.set->Data();
+    const rte::TrendData &data = *overlay_.set->Data();
     return {data.RowAt(from - shift), data.RowAt(to - shift + 1)};
 }
 
-void ShowStatistics() {
+void TrendsWindow::ShowStatistics() {
     SetCtrlVal(trends_panel, id::TrendsStats, StatisticsText().c_str());
 }
 
-void ShowCharts() {
-    state.charts = MakeControlCharts(*state.shown->Data(), state.settings);
+void TrendsWindow::ShowCharts() {
+    charts_ = MakeControlCharts(*shown_->Data(), settings_, charts_);
     ChartSettings overlay; // its subgroups alone, to lay over the means shown
-    overlay.size = state.settings.size;
-    state.overlayCharts = state.overlay.set ? MakeControlCharts(*state.overlay.set->Data(), overlay)
-                                            : ControlCharts{};
+    overlay.size = settings_.size;
+    overlayCharts_ = overlay_.set
+                         ? MakeControlCharts(*overlay_.set->Data(), overlay, overlayCharts_)
+                         : ControlCharts{};
     SetTrendLanes(trends_panel, id::TrendChart, ChartLanes());
     SetTrendMarkers(trends_panel, id::TrendChart, ChartMarkers());
+    SetCtrlAttribute(trends_panel, id::TrendsSaveBaseline, AttrGreyed, !charts_.HasBaseline());
     ListFlags();
     ShowStatistics();
 }
 
-void Refresh() {
-    state.shown->SetReference(PickedRow());
+void TrendsWindow::Refresh() {
+    shown_->SetReference(PickedRow());
     TrendDataChanged(trends_panel, id::TrendChart);
     ShowCharts();
-    SetCtrlVal(trends_panel, id::TrendsSource, SourceText().c_str());
-    refreshed = Timer();
+    const std::string source = SourceText();
+    SetCtrlVal(trends_panel, id::TrendsSource, source.c_str());
+    refreshed_ = Timer();
 }
 
-void Show(TrendSet *set) {
-    state.shown = set;
-    state.charts = {}; // nothing of the rows shown before is taken again
-    state.settings.baseline.reset();
-    SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
+void TrendsWindow::Show(TrendSet *set) {
+    shown_ = set;
+    charts_ = {}; // nothing of the rows shown before is taken again
+    settings_.baseline.reset();
+    SetCtrlVal(trends_panel, id::TrendsBaseline, loaded_.has_value());
     SetCtrlVal(trends_panel, id::TrendsLive, IsLive());
     SetTrendData(trends_panel, id::TrendChart, set->Data());
     Refresh();
 }
 
-namespace {
-
-// While GO runs, the live view follows twice a second, and at its end.
-void FollowPolling(const link::LinkNote &note) {
-    if (trends_panel <= 0 || !IsLive()) return;
+void TrendsWindow::FollowPolling(const link::LinkNote &note) {
+    if (!IsLive()) return;
     if (note.event == link::LinkEvent::PollingEnded ||
-        (note.event == link::LinkEvent::Measured && Timer() - refreshed >= RefreshInterval))
+        (note.event == link::LinkEvent::Measured && Timer() - refreshed_ >= RefreshInterval))
         Refresh();
 }
 
-} // namespace
-
-void TakeRemote() {
-    if (state.remote && state.remote->Take() && trends_panel > 0 && IsRemote()) Refresh();
+void TrendsWindow::TakeRemote() {
+    if (remote_ && remote_->Take() && IsRemote()) Refresh();
 }
+
+namespace {
+
+void FollowPolling(const link::LinkNote &note) {
+    if (trends_panel > 0) TheWindow().FollowPolling(note);
+}
+
+} // namespace
 
 int OpenTrends() {
     const bool first = trends_panel <= 0;
     if (panel::OpenWindow(&trends_panel, "trends.uir") < 0) return trends_panel;
     if (first) {
         panel::conn.ObserveLink(FollowPolling);
-        Show(&LiveHistory());
-    } else if (IsLive()) {
-        Refresh();
+        TheWindow().Show(&LiveHistory());
+    } else if (TheWindow().IsLive()) {
+        TheWindow().Refresh();
     }
     return trends_panel;
 }
@@ -156,8 +169,7 @@ int CBF_TrendsPanel(int panel, int event, void *, int, int) {
 void ResetTrendsWindowState() {
     if (trends_panel > 0) DiscardPanel(trends_panel);
     trends_panel = 0;
-    state = {};
-    refreshed = 0;
+    window.reset();
 }
 
 namespace {

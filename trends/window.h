@@ -43,12 +43,18 @@ int CBF_TrendsAll(int panel, int control, int event, void *callbackData, int eve
                   int eventData2);
 int CBF_TrendsBaseline(int panel, int control, int event, void *callbackData, int eventData1,
                        int eventData2);
+int CBF_TrendsSaveBaseline(int panel, int control, int event, void *callbackData, int eventData1,
+                           int eventData2);
+int CBF_TrendsLoadBaseline(int panel, int control, int event, void *callbackData, int eventData1,
+                           int eventData2);
 int CBF_TrendsRow(int panel, int control, int event, void *callbackData, int eventData1,
                   int eventData2);
 int CBF_TrendsExportPng(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);
 int CBF_TrendsExportCsv(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);
+int CBF_TrendsPngSize(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
 int CBF_TrendChart(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
 int CBF_TrendsSource(int panel, int control, int event, void *callbackData, int eventData1,

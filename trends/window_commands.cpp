@@ -8,19 +8,21 @@
 #include "rte/popup.h"
 #include "rte/trend.h"
 #include "rte/utility.h"
+#include "spc/recording.h"
+#include "spc/text.h"
 #include "trends/help_texts.h"
 #include "trends/ids.h"
 #include "trends/live_history.h"
-#include "trends/recording.h"
 #include "trends/remote_history.h"
+#include "trends/trends_window.h"
 #include "trends/window.h"
-#include "trends/window_state.h"
 
 #include <filesystem>
 
 namespace varnik::trends {
 
 using namespace rte;
+using namespace spc;
 
 namespace {
 
@@ -85,9 +87,7 @@ bool OpenRecording(const std::vector<std::string> &chosen, Opened *opened) {
         return false;
     }
     const rte::TrendData &data = *set->Data();
-    opened->paths.clear();
-    for (const OpenedFile &f : report.files)
-        if (f.report.refused.empty()) opened->paths.push_back(f.path);
+    opened->paths = report.Read();
     opened->note = Note(report);
     opened->events =
         LoggedEvents(opened->paths, data.Time(data.First()), data.Time(data.End() - 1));
@@ -95,29 +95,47 @@ bool OpenRecording(const std::vector<std::string> &chosen, Opened *opened) {
     return true;
 }
 
-bool OpenRecordings(const std::vector<std::string> &paths) {
+bool TrendsWindow::OpenRecordings(const std::vector<std::string> &paths) {
     if (paths.size() == 1 && bus::IsBusUrl(paths[0])) return OpenRemote(paths[0]);
-    if (OpenTrends() < 0) return false;
     Opened opened;
     if (!OpenRecording(paths, &opened)) return false;
-    state.recording = std::move(opened);
-    Show(state.recording.set.get());
-    state.remote.reset();
+    recording_ = std::move(opened);
+    Show(recording_.set.get());
+    remote_.reset();
     return true;
 }
 
-bool OpenRemote(const std::string &url) {
-    if (OpenTrends() < 0) return false;
+bool TrendsWindow::OpenRemote(const std::string &url) {
     std::string why;
-    std::unique_ptr<RemoteHistory> remote = RemoteHistory::Open(url, TakeRemote, &why);
+    std::unique_ptr<RemoteHistory> remote = RemoteHistory::Open(
+        url, [] { TheWindow().TakeRemote(); }, &why);
     if (!remote) {
         Warn("SENSOR ON THE BUS NOT OPENED", url, why);
         return false;
     }
-    state.remote = std::move(remote);
-    Show(&state.remote->Set());
-    state.recording = {};
+    remote_ = std::move(remote);
+    Show(&remote_->Set());
+    recording_ = {};
     return true;
+}
+
+void TrendsWindow::ShowLive() {
+    Show(&LiveHistory());
+    recording_ = {}; // its memory is not kept for nothing
+    remote_.reset();
+}
+
+void TrendsWindow::StopWatching() {
+    if (IsRemote()) shown_ = &LiveHistory(); // the chart keeps its own share of the rows
+    remote_.reset();
+}
+
+bool OpenRecordings(const std::vector<std::string> &paths) {
+    return OpenTrends() >= 0 && TheWindow().OpenRecordings(paths);
+}
+
+bool OpenRemote(const std::string &url) {
+    return OpenTrends() >= 0 && TheWindow().OpenRemote(url);
 }
 
 bool OpenTrendsWith(const std::string &path) {
@@ -125,16 +143,12 @@ bool OpenTrendsWith(const std::string &path) {
 }
 
 void StopWatching() {
-    if (IsRemote()) state.shown = &LiveHistory(); // the chart keeps its own share of the rows
-    state.remote.reset();
+    if (trends_panel > 0) TheWindow().StopWatching();
 }
 
 int CBF_TrendsLive(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsLive);
-    if (event != EventCommit) return 0;
-    Show(&LiveHistory());
-    state.recording = {}; // its memory is not kept for nothing
-    state.remote.reset();
+    if (event == EventCommit) TheWindow().ShowLive();
     return 0;
 }
 
@@ -142,7 +156,7 @@ int CBF_TrendsOpen(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsOpen);
     if (event != EventCommit) return 0;
     if (const std::vector<std::string> paths = AskForRecording("open recording"); !paths.empty())
-        OpenRecordings(paths);
+        TheWindow().OpenRecordings(paths);
     return 0;
 }
 
@@ -156,44 +170,19 @@ int CBF_TrendsAll(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsAll);
     if (event != EventCommit) return 0;
     ShowAllTrend(trends_panel, id::TrendChart);
-    ShowStatistics();
-    return 0;
-}
-
-// On: the span in view becomes the baseline; off: there is none.
-int CBF_TrendsBaseline(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, InfoTrendsBaseline);
-    if (event != EventCommit) return 0;
-    int on = 0;
-    GetCtrlVal(trends_panel, id::TrendsBaseline, &on);
-    state.settings.baseline.reset();
-    if (on) {
-        int64_t from = 0, to = 0;
-        GetTrendView(trends_panel, id::TrendChart, &from, &to);
-        state.settings.baseline = {from, to};
-    }
-    ShowCharts();
-    if (on && !state.charts.HasBaseline()) {
-        state.settings.baseline.reset();
-        SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
-        ShowCharts();
-        MessagePopup(panel::HelpTitle, state.charts.subgroups
-                                           ? " A baseline needs at least 2 subgroups of 2 or more "
-                                             "values in view."
-                                           : " A baseline needs at least 2 values in view.");
-    }
+    TheWindow().ShowStatistics();
     return 0;
 }
 
 int CBF_TrendsRow(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendsRow);
-    if (event == EventCommit) Refresh();
+    if (event == EventCommit) TheWindow().Refresh();
     return 0;
 }
 
 int CBF_TrendChart(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoTrendChart);
-    if (event == EventValueChanged) ShowStatistics();
+    if (event == EventValueChanged) TheWindow().ShowStatistics();
     return 0;
 }
 

@@ -9,12 +9,13 @@
 #include "trends/export.h"
 #include "trends/help_texts.h"
 #include "trends/ids.h"
+#include "trends/trends_window.h"
 #include "trends/window.h"
-#include "trends/window_state.h"
 
 namespace varnik::trends {
 
 using namespace rte;
+using namespace spc;
 
 namespace {
 
@@ -22,10 +23,15 @@ std::string AskForExport(const char *name, const char *types, const char *title)
     return AskForFile("folders/exports", ClockTime(name), types, title, FileButtonSave);
 }
 
+// The size the image is exported at: the window's, or width * 10000 + height.
+constexpr int SizeUnit = 10000;
+
+} // namespace
+
 // Why nothing may be written to the file: the recordings shown and the file
 // that REC writes are left alone.
-std::string Untouchable(const std::string &path) {
-    for (const Opened *opened : {&state.recording, &state.overlay})
+std::string TrendsWindow::Untouchable(const std::string &path) const {
+    for (const Opened *opened : {&recording_, &overlay_})
         for (const std::string &file : opened->paths)
             if (SameFile(path, file)) return "is a recording opened here: choose another file";
     if (panel::conn.rec_fd >= 0 && SameFile(path, panel::conn.rec_name))
@@ -33,35 +39,47 @@ std::string Untouchable(const std::string &path) {
     return {};
 }
 
-} // namespace
-
-int CBF_TrendsExportPng(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, InfoTrendsPng);
-    if (event != EventCommit) return 0;
+void TrendsWindow::ExportPng() {
     const std::string path = AskForExport("trends-%Y-%m-%d-%H%M%S.png", "*.png", "export image");
-    if (path.empty()) return 0;
+    if (path.empty()) return;
+    int size = 0;
+    GetCtrlVal(trends_panel, id::TrendsPngSize, &size);
     if (const std::string why = Untouchable(path); !why.empty())
         Warn("IMAGE NOT SAVED", path, why);
-    else if (SaveTrendImage(trends_panel, id::TrendChart, ImageTitle(), path.c_str()) != 0)
+    else if (SaveTrendImage(trends_panel, id::TrendChart, ImageTitle(), path.c_str(),
+                            size / SizeUnit, size % SizeUnit) != 0)
         Warn("IMAGE NOT SAVED", path, "cannot write the file");
-    return 0;
 }
 
 // Raw readings as a REC file; subgroups as their table.
-int CBF_TrendsExportCsv(int, int, int event, void *, int, int) {
-    panel::ShowHelpOnRightClick(event, InfoTrendsCsv);
-    if (event != EventCommit) return 0;
-    const bool subgroups = state.charts.subgroups != nullptr;
+void TrendsWindow::ExportCsv() {
+    const bool subgroups = charts_.subgroups != nullptr;
     const std::string path =
         AskForExport(subgroups ? "subgroups-%Y-%m-%d-%H%M%S.csv" : "trends-%Y-%m-%d-%H%M%S.csv",
                      "*.csv", subgroups ? "export subgroups" : "export values");
-    if (path.empty()) return 0;
+    if (path.empty()) return;
     std::string why = Untouchable(path);
     if (why.empty() && subgroups)
-        why = ExportSubgroups(state.charts, *state.shown->Data(), InView(), path);
+        why = ExportSubgroups(charts_, *shown_->Data(), InView(), path);
     else if (why.empty())
-        why = ExportRows(*state.shown, InView(), path);
+        why = ExportRows(*shown_, InView(), path);
     if (!why.empty()) Warn("VALUES NOT SAVED", path, why);
+}
+
+int CBF_TrendsExportPng(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsPng);
+    if (event == EventCommit) TheWindow().ExportPng();
+    return 0;
+}
+
+int CBF_TrendsExportCsv(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsCsv);
+    if (event == EventCommit) TheWindow().ExportCsv();
+    return 0;
+}
+
+int CBF_TrendsPngSize(int, int, int event, void *, int, int) {
+    panel::ShowHelpOnRightClick(event, InfoTrendsPngSize);
     return 0;
 }
 

@@ -2,11 +2,13 @@
 // spread and the EWMA with their limits; the shares of the colour numbers;
 // the distances from a taught row; and the markers of events.
 #include "teach/circles.h"
-#include "trends/window_state.h"
+#include "trends/trends_window.h"
 
 #include <cmath>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 
@@ -16,15 +18,6 @@ constexpr int NoneColour = 0xB0B0B0;  // C-No 255: no taught colour
 constexpr int OtherColour = 0x604020; // a number no sensor reports
 // Heights against a lane of means or readings.
 constexpr double SpreadWeight = 0.45, EwmaWeight = 0.6, SharesWeight = 0.8;
-
-bool Shown(int channel) {
-    switch (state.lanes) {
-    case ShownLanes::XYInt: return channel <= LaneINT;
-    case ShownLanes::Rgb: return channel >= LaneRED;
-    case ShownLanes::All: break;
-    }
-    return true;
-}
 
 rte::TrendGuides AsGuides(const Limits &l) {
     return {l.low, l.centre, l.high};
@@ -40,42 +33,60 @@ rte::TrendLane Lane(const std::string &name, int lane, double weight, rte::Trend
 }
 
 // The overlay's lane of the same rows, laid over them; none without one.
-rte::TrendSeries Companion(const std::shared_ptr<rte::TrendData> &rows, int lane, int64_t gap) {
+rte::TrendSeries Companion(const std::shared_ptr<rte::TrendData> &rows, int lane, int64_t shift,
+                           int64_t gap) {
     if (!rows) return {};
-    return {rows, lane, OverlayShift(), gap};
+    return {rows, lane, shift, gap};
+}
+
+rte::TrendLane TaughtLane(const TrendSet &set, int lane, rte::TrendGuides guides) {
+    rte::TrendLane l = Lane(LaneName(lane), lane, 1, {set.Data(), lane});
+    l.guides = guides;
+    return l;
+}
+
+} // namespace
+
+bool TrendsWindow::ShowsChannel(int channel) const {
+    switch (lanes_) {
+    case ShownLanes::XYInt: return channel <= LaneINT;
+    case ShownLanes::Rgb: return channel >= LaneRED;
+    case ShownLanes::All: break;
+    }
+    return true;
 }
 
 // Readings with the baseline's centre and natural limits, unmarked: a day
 // has thousands of single readings beyond them.
-rte::TrendLane RawLane(int channel) {
-    rte::TrendLane l = Lane(LaneName(channel), channel, 1, {state.shown->Data(), channel});
-    if (state.overlay.set)
-        l.companion = Companion(state.overlay.set->Data(), channel, l.values.gap);
-    if (const auto &b = state.charts.baseline[channel]) l.guides = AsGuides(b->MeanLimits(1));
+rte::TrendLane TrendsWindow::RawLane(int channel) const {
+    rte::TrendLane l = Lane(LaneName(channel), channel, 1, {shown_->Data(), channel});
+    if (overlay_.set)
+        l.companion = Companion(overlay_.set->Data(), channel, OverlayShift(), l.values.gap);
+    if (const auto &b = charts_.baseline[channel]) l.guides = AsGuides(b->MeanLimits(1));
     l.markBeyond = false;
     return l;
 }
 
 // The mean, the spread and (for X, Y and INT) the EWMA of each subgroup,
 // each subgroup's limits from its own size.
-std::vector<rte::TrendLane> ControlLanes(int channel) {
-    const ControlCharts &c = state.charts;
+std::vector<rte::TrendLane> TrendsWindow::ControlLanes(int channel) const {
+    const ControlCharts &c = charts_;
     const std::shared_ptr<const rte::TrendData> rows = c.rows;
     const int64_t gap = c.subgroups->Widest() * 3 / 2;
     const std::string name = LaneName(channel);
     const bool range = c.subgroups->SpreadKind() == Spread::Range;
     rte::TrendLane mean = Lane(name + " mean", channel, 1, {rows, MeanLane(channel), 0, gap});
-    mean.companion = Companion(state.overlayCharts.rows, MeanLane(channel), gap);
+    mean.companion = Companion(overlayCharts_.rows, MeanLane(channel), OverlayShift(), gap);
     rte::TrendLane spread = Lane(name + (range ? " R" : " s"), channel, SpreadWeight,
                                  {rows, SpreadLane(channel), 0, gap});
     const auto &b = c.baseline[channel];
     if (!b) return {mean, spread};
     const auto size = [rows](int64_t row) { return int64_t(rows->Value(SizeLane, row)); };
     mean.rowGuides = [b = *b, size](int64_t row) { return AsGuides(b.MeanLimits(size(row))); };
-    mean.markBeyond = state.settings.rules & RuleBeyond;
+    mean.markBeyond = settings_.rules & RuleBeyond;
     mean.rings = c.Flagged(channel, ~unsigned(RuleEwma));
     spread.rowGuides = [b = *b, size](int64_t row) { return AsGuides(b.SpreadLimits(size(row))); };
-    if (!state.settings.ewma || channel >= EwmaChannels) return {mean, spread};
+    if (!settings_.ewma || channel >= EwmaChannels) return {mean, spread};
     rte::TrendLane ewma =
         Lane(name + " EWMA", channel, EwmaWeight, {rows, EwmaLane(channel, 0), 0, gap});
     ewma.rowGuides = [rows, channel, centre = b->centre](int64_t row) {
@@ -89,29 +100,21 @@ std::vector<rte::TrendLane> ControlLanes(int channel) {
 
 // C-No as a category: the share of each number per subgroup (or per column
 // of pixels for raw readings), each in its row's circle colour.
-rte::TrendLane SharesLane() {
-    rte::TrendLane l = Lane("C-No", LaneCNo, SharesWeight, {state.shown->Data(), LaneCNo});
+rte::TrendLane TrendsWindow::SharesLane() const {
+    rte::TrendLane l = Lane("C-No", LaneCNo, SharesWeight, {shown_->Data(), LaneCNo});
     for (int row = 0; row < 15; ++row)
         l.shareColors.emplace_back(row, teach::sicolarr[row]);
     l.shareColors.emplace_back(NoColour, NoneColour);
     l.otherColor = OtherColour;
-    if (state.charts.subgroups) l.bins = state.charts.subgroups->Bins();
+    if (charts_.subgroups) l.bins = charts_.subgroups->Bins();
     return l;
 }
 
-rte::TrendLane TaughtLane(int lane, rte::TrendGuides guides) {
-    rte::TrendLane l = Lane(LaneName(lane), lane, 1, {state.shown->Data(), lane});
-    l.guides = guides;
-    return l;
-}
-
-} // namespace
-
-std::vector<rte::TrendLane> ChartLanes() {
+std::vector<rte::TrendLane> TrendsWindow::ChartLanes() const {
     std::vector<rte::TrendLane> lanes;
     for (int channel = 0; channel < ChartChannels; ++channel) {
-        if (!Shown(channel)) continue;
-        if (!state.charts.subgroups) {
+        if (!ShowsChannel(channel)) continue;
+        if (!charts_.subgroups) {
             lanes.push_back(RawLane(channel));
             continue;
         }
@@ -119,15 +122,15 @@ std::vector<rte::TrendLane> ChartLanes() {
             lanes.push_back(std::move(l));
     }
     lanes.push_back(SharesLane());
-    if (state.shown->Reference()) {
-        lanes.push_back(TaughtLane(LaneDistance, {NAN, NAN, 100}));
-        lanes.push_back(TaughtLane(LaneIntOffset, {-100, 0, 100}));
+    if (shown_->Reference()) {
+        lanes.push_back(TaughtLane(*shown_, LaneDistance, {NAN, NAN, 100}));
+        lanes.push_back(TaughtLane(*shown_, LaneIntOffset, {-100, 0, 100}));
     }
     return lanes;
 }
 
-std::vector<rte::TrendMarker> ChartMarkers() {
-    return Markers(IsLive() ? LiveEvents() : state.recording.events);
+std::vector<rte::TrendMarker> TrendsWindow::ChartMarkers() const {
+    return Markers(IsLive() ? LiveEvents() : recording_.events);
 }
 
 } // namespace varnik::trends

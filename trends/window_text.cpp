@@ -2,14 +2,17 @@
 // line under the buttons, and the title of an exported image.
 #include "panel/connection.h"
 #include "rte/serial.h"
+#include "spc/text.h"
 #include "trends/live_history.h"
-#include "trends/window_state.h"
+#include "trends/trends_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace varnik::trends {
+
+using namespace spc;
 
 namespace {
 
@@ -31,20 +34,18 @@ std::string Files(const std::vector<std::string> &paths) {
            FileName(paths.back());
 }
 
-std::string ViewText(Rows rows) {
-    const rte::TrendData &data = *state.shown->Data();
+std::string ViewText(const rte::TrendData &data, const ControlCharts &charts, Rows rows) {
     std::string text = "In view\n  " + DateTime(data.Time(rows.from)) + "\n  " +
                        DateTime(data.Time(rows.to - 1)) + "\n  " + Grouped(rows.Count()) +
                        " readings";
-    if (const auto &s = state.charts.subgroups) {
+    if (const auto &s = charts.subgroups) {
         const auto [first, end] = s->Meeting(data.Time(rows.from), data.Time(rows.to - 1));
         text += ", " + Counted(end - first, "subgroup") + " of " + SubgroupText(s->Size());
     }
     return text + "\n\n";
 }
 
-std::string ChannelTable(Rows rows) {
-    const rte::TrendData &data = *state.shown->Data();
+std::string ChannelTable(const rte::TrendData &data, Rows rows) {
     std::string text = Columns("", {"min", "max", "mean", "sd"});
     for (int lane = 0; lane < ChartChannels; ++lane) {
         const rte::TrendData::Summary s = data.Summarize(lane, rows.from, rows.to);
@@ -55,10 +56,10 @@ std::string ChannelTable(Rows rows) {
 }
 
 // The colour numbers, the most frequent first, with their running total.
-std::string ParetoText(Rows rows) {
+std::string ParetoText(const rte::TrendData &data, Rows rows) {
     std::string text = "\n" + Columns("C-No", {"share", "total", "readings"});
     int64_t total = 0;
-    for (const auto &[number, n] : ColourShares(*state.shown->Data(), rows)) {
+    for (const auto &[number, n] : ColourShares(data, rows)) {
         total += n;
         text += Columns(number == NoColour ? "none" : std::to_string(number),
                         {Percent(n, rows.Count()), Percent(total, rows.Count()), Grouped(n)});
@@ -71,9 +72,9 @@ std::string CapabilityLine(const char *name, const Capability &c) {
            " %, Cpk " + Fixed(c.cpk, 2) + "\n";
 }
 
-std::string TaughtRowText(Rows rows) {
-    const TaughtRow &r = *state.shown->Reference();
-    const rte::TrendData &data = *state.shown->Data();
+std::string TaughtRowText(const TrendSet &set, Rows rows) {
+    const TaughtRow &r = *set.Reference();
+    const rte::TrendData &data = *set.Data();
     const Capability circle = CircleCapability(data, rows), band = BandCapability(data, rows);
     return "\nRow " + std::to_string(r.row) + ": X " + std::to_string(r.x) + ", Y " +
            std::to_string(r.y) + ", CTO " + std::to_string(r.cto) + ",\n       INT " +
@@ -85,26 +86,15 @@ std::string TaughtRowText(Rows rows) {
            CapabilityLine("INT-DEV", band);
 }
 
-std::string LimitsTable(int64_t n) {
+std::string LimitsTable(const ControlCharts &charts, int64_t n) {
     std::string text = Columns("", {"centre", "sigma", "low", "high"});
     for (int lane = 0; lane < ChartChannels; ++lane) {
-        const ChartBaseline &b = *state.charts.baseline[lane];
+        const ChartBaseline &b = *charts.baseline[lane];
         const Limits l = b.MeanLimits(n);
         text += Columns(LaneName(lane),
                         {Fixed(b.centre, 1), Fixed(b.sigma, 2), Fixed(l.low, 1), Fixed(l.high, 1)});
     }
     return text;
-}
-
-// How many subgroups each rule flagged in each channel: "X run of 8 (13)".
-std::vector<std::string> Fired() {
-    std::vector<std::string> fired;
-    for (int lane = 0; lane < ChartChannels; ++lane)
-        for (Rule rule : AllRules)
-            if (const size_t n = state.charts.Flagged(lane, rule).size(); n > 0)
-                fired.push_back(std::string(LaneName(lane)) + " " + RuleName(rule) + " (" +
-                                Grouped(int64_t(n)) + ")");
-    return fired;
 }
 
 std::string Joined(const std::vector<std::string> &parts, const std::string &between) {
@@ -114,36 +104,12 @@ std::string Joined(const std::vector<std::string> &parts, const std::string &bet
     return text;
 }
 
-std::string RulesText() {
-    const ChartSettings &s = state.settings;
-    std::string rules = RuleNames(s.rules);
-    if (s.ewma) rules += std::string(rules.empty() ? "" : "; ") + "EWMA " + Fixed(s.lambda, 2);
-    return rules.empty() ? "none" : rules;
-}
-
-std::string ChartText() {
-    const ControlCharts &c = state.charts;
-    if (!c.subgroups) {
-        if (!c.HasBaseline()) return {};
-        return "\nBaseline: " + Grouped(c.baselineReadings) +
-               " readings; limits of single\n  readings, sigma from moving ranges\n" +
-               LimitsTable(1);
-    }
-    const std::string kind = c.subgroups->SpreadKind() == Spread::Range ? "R" : "s";
-    std::string text =
-        "\nSubgroups of " + SubgroupText(c.subgroups->Size()) + ": X-bar and " + kind + " charts\n";
-    if (!c.HasBaseline()) return text + "No baseline: zoom to a steady span\nand press BASELINE.\n";
-    return text + "Baseline: " + Grouped(c.baselineSubgroups) + " subgroups, " +
-           Grouped(c.baselineReadings) + " readings;\n  limits for n = " + Grouped(c.baselineSize) +
-           " (each subgroup by its n)\n" + LimitsTable(c.baselineSize) + "Rules: " + RulesText() +
-           "\n  " + (Fired().empty() ? "none fired" : Joined(Fired(), "\n  ")) + "\n";
-}
-
-std::string OverlayText() {
-    const Rows rows = OverlayInView();
-    const rte::TrendData &data = *state.overlay.set->Data();
-    std::string text = "\nOverlay: " + Files(state.overlay.paths) + "\n  " +
-                       (state.align == Align::Starts ? "aligned at the starts" : "by time of day") +
+// "7 files, day-1.csv to day-7.csv" and how they lie over the rows shown,
+// with the mean and sd of each channel of their rows in view.
+std::string OverlayText(const Opened &overlay, Align align, Rows rows) {
+    const rte::TrendData &data = *overlay.set->Data();
+    std::string text = "\nOverlay: " + Files(overlay.paths) + "\n  " +
+                       (align == Align::Starts ? "aligned at the starts" : "by time of day") +
                        ", " + Grouped(rows.Count()) + " readings in view\n";
     if (rows.Count() == 0) return text;
     text += Columns("", {"mean", "sd"});
@@ -156,61 +122,123 @@ std::string OverlayText() {
 
 } // namespace
 
-std::string StatisticsText() {
+// How many subgroups each rule flagged in each channel: "X run of 8 (13)".
+std::vector<std::string> TrendsWindow::Fired() const {
+    std::vector<std::string> fired;
+    for (int lane = 0; lane < ChartChannels; ++lane)
+        for (Rule rule : AllRules)
+            if (const size_t n = charts_.Flagged(lane, rule).size(); n > 0)
+                fired.push_back(std::string(LaneName(lane)) + " " + RuleName(rule) + " (" +
+                                Grouped(int64_t(n)) + ")");
+    return fired;
+}
+
+std::string TrendsWindow::RulesText() const {
+    std::string rules = RuleNames(settings_.rules);
+    if (settings_.ewma)
+        rules += std::string(rules.empty() ? "" : "; ") + "EWMA " + Fixed(settings_.lambda, 2);
+    return rules.empty() ? "none" : rules;
+}
+
+// Where the baseline comes from: the span, or the file with the sensor,
+// span and subgroups it was made of.
+std::string TrendsWindow::BaselineText() const {
+    const ControlCharts &c = charts_;
+    if (!loaded_) {
+        const std::string limits = c.subgroups ? "\n  limits for n = " + Grouped(c.baselineSize) +
+                                                     " (each subgroup by its n)\n"
+                                               : " limits of single\n  readings, sigma from "
+                                                 "moving ranges\n";
+        return "Baseline: " +
+               (c.subgroups ? Grouped(c.baselineSubgroups) + " subgroups, " : std::string()) +
+               Grouped(c.baselineReadings) + " readings;" + limits;
+    }
+    const Baseline &b = loaded_->baseline;
+    return "Baseline: " + FileName(loaded_->path) + "\n  " +
+           (b.ident.empty() ? std::string("sensor not known") : b.ident) + "\n  " +
+           DateTime(b.from) + " to " + DateTime(b.to) + ",\n  " +
+           (b.subgroups > 0 ? Grouped(b.subgroups) + " subgroups of " + SubgroupText(b.subgroup)
+                            : Grouped(b.readings) + " raw readings") +
+           "\n  parameter set " + b.parameters.Digest() + "\n" +
+           (c.subgroups ? "  limits for n = " + Grouped(b.size) + " (each subgroup by its n)\n"
+                        : "  limits of single readings\n");
+}
+
+std::string TrendsWindow::StatisticsText() const {
     const Rows rows = InView();
+    const rte::TrendData &data = *shown_->Data();
     std::string text = rows.Count() == 0 ? "No readings in view.\n"
-                                         : ViewText(rows) + ChannelTable(rows) + ParetoText(rows);
-    if (rows.Count() > 0 && state.shown->Reference()) text += TaughtRowText(rows);
-    text += ChartText();
-    if (state.overlay.set) text += OverlayText();
+                                         : ViewText(data, charts_, rows) +
+                                               ChannelTable(data, rows) + ParetoText(data, rows);
+    if (rows.Count() > 0 && shown_->Reference()) text += TaughtRowText(*shown_, rows);
+    const ControlCharts &c = charts_;
+    if (c.subgroups) {
+        const std::string kind = c.subgroups->SpreadKind() == Spread::Range ? "R" : "s";
+        text += "\nSubgroups of " + SubgroupText(c.subgroups->Size()) + ": X-bar and " + kind +
+                " charts\n";
+        if (!c.HasBaseline()) text += "No baseline: zoom to a steady span\nand press BASELINE.\n";
+    }
+    if (c.HasBaseline()) {
+        const int64_t n = !c.subgroups ? 1 : loaded_ ? loaded_->baseline.size : c.baselineSize;
+        text += (c.subgroups ? "" : "\n") + BaselineText() + LimitsTable(c, n);
+        if (c.subgroups)
+            text += "Rules: " + RulesText() + "\n  " +
+                    (Fired().empty() ? "none fired" : Joined(Fired(), "\n  ")) + "\n";
+    }
+    if (overlay_.set) text += OverlayText(overlay_, align_, OverlayInView());
     return text;
 }
 
-std::string SourceText() {
-    const rte::TrendData &data = *state.shown->Data();
+std::string TrendsWindow::SourceText() const {
+    const rte::TrendData &data = *shown_->Data();
     std::string text;
     if (IsRemote())
-        text = state.remote->SourceText();
+        text = remote_->SourceText();
     else if (!IsLive())
-        text = Files(state.recording.paths) + ": " + Grouped(data.Size()) + " readings" +
-               state.recording.note;
+        text =
+            Files(recording_.paths) + ": " + Grouped(data.Size()) + " readings" + recording_.note;
     else if (data.Size() == 0)
         text = "LIVE: no readings yet. Press GO in the main window.";
     else
         text = "LIVE: " + Grouped(data.Size()) + " readings shown by GO since " +
                DateTime(data.Time(data.First())) + " (the last 24 hours are kept)" + LiveSeamText();
-    if (state.overlay.set) text += "; overlay " + Files(state.overlay.paths);
+    if (overlay_.set) text += "; overlay " + Files(overlay_.paths);
     return text;
 }
 
-std::vector<std::string> ImageTitle() {
+std::vector<std::string> TrendsWindow::ImageTitle() const {
     const Rows rows = InView();
-    const rte::TrendData &data = *state.shown->Data();
-    const std::string source = IsRemote() ? state.remote->SourceName()
+    const rte::TrendData &data = *shown_->Data();
+    const std::string source = IsRemote() ? remote_->SourceName()
                                : IsLive() ? "LIVE: " + std::string(panel::conn.szIdent) + " on " +
                                                 rte::ComPortDevice(panel::conn.com)
-                                          : Files(state.recording.paths);
+                                          : Files(recording_.paths);
     std::string span = rows.Count() > 0 ? DateTime(data.Time(rows.from)) + " to " +
                                               DateTime(data.Time(rows.to - 1))
                                         : "no readings";
     std::vector<std::string> title{source + "   " + span};
-    const ControlCharts &c = state.charts;
-    const std::string subgroup = "Subgroup " + SubgroupText(state.settings.size) + "; baseline ";
+    const ControlCharts &c = charts_;
+    const std::string subgroup = "Subgroup " + SubgroupText(settings_.size) + "; baseline ";
+    const std::string baseline =
+        loaded_ ? FileName(loaded_->path) + " (" + DateTime(loaded_->baseline.from) + " to " +
+                      DateTime(loaded_->baseline.to) + ")"
+        : settings_.baseline
+            ? DateTime(settings_.baseline->first) + " to " + DateTime(settings_.baseline->second)
+            : std::string();
     if (!c.HasBaseline())
         title.push_back(subgroup + "none");
     else
         title.push_back(
-            subgroup + DateTime(state.settings.baseline->first) + " to " +
-            DateTime(state.settings.baseline->second) + "; rules " + RulesText() +
+            subgroup + baseline + "; rules " + RulesText() +
             (c.subgroups ? "; fired: " + (Fired().empty() ? "none" : Joined(Fired(), ", ")) : ""));
-    if (state.shown->Reference() && rows.Count() > 0) {
+    if (shown_->Reference() && rows.Count() > 0) {
         const Capability circle = CircleCapability(data, rows), band = BandCapability(data, rows);
-        title.push_back("Row " + std::to_string(state.shown->Reference()->row) + ": DIST Cpk " +
+        title.push_back("Row " + std::to_string(shown_->Reference()->row) + ": DIST Cpk " +
                         Fixed(circle.cpk, 2) + ", " + Percent(circle.outside, rows.Count()) +
                         " outside; INT-DEV Cpk " + Fixed(band.cpk, 2) + ", " +
                         Percent(band.outside, rows.Count()) + " outside");
     }
-    if (state.overlay.set) title.push_back("Overlay (lighter): " + Files(state.overlay.paths));
+    if (overlay_.set) title.push_back("Overlay (lighter): " + Files(overlay_.paths));
     return title;
 }
 

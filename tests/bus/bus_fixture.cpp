@@ -12,6 +12,7 @@ Collector::Collector(varnik::bus::BusAccess access, std::string filter, std::str
              sessionId.empty(),
              {.will = nullptr,
               .connected = [this] { subscribed_ = client.Subscribe(filter_); },
+              .ended = nullptr,
               .status =
                   [this](bool, const std::string &text) {
                       std::lock_guard lock(statusMutex_);

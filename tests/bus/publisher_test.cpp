@@ -239,6 +239,7 @@ TEST_F(PublisherTest, ASpoolThatCannotWriteIsToldOnceAndItsEndSaysWhatWasLost) {
     setrlimit(RLIMIT_FSIZE, &small);
     Feed(*publisher, 2);
     setrlimit(RLIMIT_FSIZE, &was);
+    Feed(*publisher, 0.5); // the spool hears that it writes again at its next message
     ASSERT_TRUE(ReportedWithin("write-failed: the spool ", 5));
     std::vector<std::string> told;
     {

@@ -71,18 +71,21 @@ TEST_F(PortsTest, LabelsNameTheDeviceAndWhatIsBehindIt) {
     const ScopedEnv com2("VARNIK_COM2", pty.slave);
     const ScopedEnv com3("VARNIK_COM3", Path("missing"));
     const ScopedEnv com4("VARNIK_COM4", Path("stale"));
+    const ScopedEnv com5("VARNIK_COM5", "rfc2217://plc7:4001");
     const ScopedEnv config("XDG_CONFIG_HOME", Path("config")); // no ports file
-    const int ports[] = {1, 2, 3, 4, 16};
+    const int ports[] = {1, 2, 3, 4, 5, 16};
     const std::vector<std::string> expected = {
         "COM1  " + Path("sensor") + "  pseudo-terminal", // through the link
-        "COM2  " + pty.slave + "  pseudo-terminal", "COM3  " + Path("missing") + "  (not found)",
+        "COM2  " + pty.slave + "  pseudo-terminal",
+        "COM3  " + Path("missing") + "  (not found)",
         "COM4  " + Path("stale") + "  (not found)", // a link to nothing
+        "COM5  rfc2217://plc7:4001  on the network",
     };
     const std::vector<std::string> labels = rte::ComPortLabels(ports);
-    ASSERT_EQ(labels.size(), 5u);
+    ASSERT_EQ(labels.size(), 6u);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(labels[i], expected[i]);
-    EXPECT_EQ(labels[4].rfind("COM16  /dev/ttyS15", 0), 0u) << labels[4];
+    EXPECT_EQ(labels[5].rfind("COM16  /dev/ttyS15", 0), 0u) << labels[5];
 }
 
 // A device that cannot be opened has a text that says why and what to do; a

@@ -10,13 +10,13 @@
 
 namespace testenv {
 
-namespace {
-
 int FreePort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
+
+namespace {
 
 bool Run(const QString &program, const QStringList &arguments) {
     QProcess process;

@@ -13,6 +13,9 @@
 
 namespace testenv {
 
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int FreePort();
+
 class Broker {
   public:
     struct User {

@@ -4,9 +4,9 @@
 #include "panel/globals.h"
 #include "panel/ids.h"
 #include "rte/popup.h"
+#include "spc/capability.h"
 #include "tests/trends/trends_fixture.h"
-#include "trends/analysis.h"
-#include "trends/window_state.h"
+#include "trends/trends_window.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -94,9 +94,9 @@ TEST_F(AnalysisTest, ReadingsOutsideTheTaughtRowsToleranceAndItsCapability) {
     Choose(tid::TrendsRow, 2);
 
     const rte::TrendData &d = *Chart()->Data();
-    EXPECT_FLOAT_EQ(d.Value(trends::LaneDistance, 1), 50);
-    EXPECT_FLOAT_EQ(d.Value(trends::LaneDistance, 2), 100) << "on the circle is inside";
-    EXPECT_FLOAT_EQ(d.Value(trends::LaneIntOffset, 4), -102);
+    EXPECT_FLOAT_EQ(d.Value(spc::LaneDistance, 1), 50);
+    EXPECT_FLOAT_EQ(d.Value(spc::LaneDistance, 2), 100) << "on the circle is inside";
+    EXPECT_FLOAT_EQ(d.Value(spc::LaneIntOffset, 4), -102);
     EXPECT_EQ(LaneNames().back(), "INT-DEV");
     // DIST 0, 50, 100, 101, 200: mean 90.2, sd 74.2, Cpk 9.8 / 222.6; INT-DEV
     // 0, 100, 102, -80, -102: mean 4, sd 96.3, Cpk 96 / 288.9.
@@ -114,7 +114,7 @@ TEST_F(AnalysisTest, ReadingsOutsideTheTaughtRowsToleranceAndItsCapability) {
 
     Choose(tid::TrendsRow, -1);
     EXPECT_EQ(LaneNames().back(), "C-No");
-    EXPECT_FALSE(Chart()->Data()->Holds(trends::LaneDistance)) << "no memory for nothing";
+    EXPECT_FALSE(Chart()->Data()->Holds(spc::LaneDistance)) << "no memory for nothing";
     EXPECT_FALSE(Has(Text(tid::TrendsStats), "outside the circle"));
 }
 
@@ -157,7 +157,7 @@ TEST_F(AnalysisTest, TheBaselineOfSubgroupsFlagsTheShiftAndTheListZoomsToIt) {
 
     rte::SetCtrlIndex(trends::trends_panel, tid::TrendsFlags, 7);
     rte::detail::RaiseCtrlEvent(trends::trends_panel, tid::TrendsFlags, rte::EventCommit);
-    const int64_t middle = trends::ChartTime(At(27 * 60000 + 30000));
+    const int64_t middle = spc::ChartTime(At(27 * 60000 + 30000));
     EXPECT_EQ(Chart()->View(), (rte::TrendChart::Span{middle - 15 * 60000, middle + 15 * 60000}))
         << "15 subgroups either side";
 
@@ -229,8 +229,8 @@ TEST_F(AnalysisTest, ExportsTheRowsOrTheSubgroupsInViewAndTheChartsWithATitle) {
     // readings rise all the time, so each minute but the middle one lies
     // beyond the limits of the five.
     EXPECT_EQ(rows[1], "2024-03-05T14:00:00.000,60,1161.000,14.153,,2256.067,10.884,,1209.500,"
-                       "5.815,,1029.500,17.464,2000.000,0.000,600.000,0.000,X beyond 3 sigma; "
-                       "Y beyond 3 sigma; INT beyond 3 sigma; RED beyond 3 sigma");
+                       "5.815,,1029.500,17.464,2000.000,0.000,600.000,0.000,X: beyond 3 sigma | "
+                       "Y: beyond 3 sigma | INT: beyond 3 sigma | RED: beyond 3 sigma");
     EXPECT_EQ(rows[3].back(), ',') << "the middle minute: no flag";
 
     // The recording shown is never written to.
@@ -245,11 +245,21 @@ TEST_F(AnalysisTest, ExportsTheRowsOrTheSubgroupsInViewAndTheChartsWithATitle) {
     const std::string png = dir.filePath("charts.png").toStdString();
     popups.fileAnswers.push_back(png);
     Click(tid::TrendsPng);
+    // At first at the window's size; or at a size chosen for a report, the
+    // chart drawn at that size under its title.
+    const QSize window = rte::PanelWidget(trends::trends_panel)->size(), chart = Chart()->size();
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), window * Chart()->devicePixelRatioF());
+    rte::SetCtrlVal(trends::trends_panel, tid::TrendsPngSize, 19201080);
+    popups.fileAnswers.push_back(png);
+    Click(tid::TrendsPng);
     const QImage image(QString::fromStdString(png));
-    EXPECT_EQ(image.width(), qRound(Chart()->width() * Chart()->devicePixelRatioF()));
-    EXPECT_GT(image.height(), qRound(Chart()->height() * Chart()->devicePixelRatioF()))
-        << "the title above";
-    const std::vector<std::string> title = trends::ImageTitle();
+    EXPECT_EQ(image.size(), QSize(1920, 1080));
+    int plotRight = 0; // the lanes are white up to the right edge of the plot
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, 540) == qRgb(255, 255, 255)) plotRight = x;
+    EXPECT_GT(plotRight, 1700) << "the chart drawn at the size, not a small one in a frame";
+    EXPECT_EQ(Chart()->size(), chart) << "the chart on the screen as it was";
+    const std::vector<std::string> title = trends::TheWindow().ImageTitle();
     ASSERT_EQ(title.size(), 2u);
     EXPECT_EQ(title[0], shown + "   2024-03-05 14:00:00 to 2024-03-05 14:04:59");
     EXPECT_EQ(title[1], "Subgroup 1 min; baseline 2024-03-05 14:00:00 to 2024-03-05 14:04:59; "

@@ -1,8 +1,8 @@
 // The trend chart in the window: the wheel zooms around the pointer, a drag
 // pans, a double click shows all, and a single spike among many rows stays
 // in sight.
+#include "spc/trend_set.h"
 #include "tests/trends/trends_fixture.h"
-#include "trends/trend_set.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -41,8 +41,8 @@ class ChartTest : public TrendsTest {
 TEST_F(ChartTest, WheelZoomsAroundThePointerDragPansDoubleClickShowsAll) {
     Open(10000, [](int i) { return Plausible(1000 + i % 100, 2000, 600); });
     const rte::TrendChart::Span all = View();
-    EXPECT_EQ(all.from, trends::ChartTime(At(0)));
-    EXPECT_EQ(all.to, trends::ChartTime(At(999900)));
+    EXPECT_EQ(all.from, spc::ChartTime(At(0)));
+    EXPECT_EQ(all.to, spc::ChartTime(At(999900)));
     const std::string statsAll = Text(tid::TrendsStats);
     EXPECT_NE(statsAll.find("10,000 readings"), std::string::npos);
 
@@ -101,17 +101,17 @@ TEST_F(ChartTest, ASingleSpikeAmongManyRowsStaysVisible) {
 
 // The view that ends at the newest row moves on with the live rows.
 TEST_F(ChartTest, TheLiveViewFollowsNewRows) {
-    trends::TrendSet &live = trends::LiveHistory();
+    spc::TrendSet &live = trends::LiveHistory();
     for (int i = 0; i < 600; ++i)
         live.Append({At(100 * i), Plausible(1000, 2000, 600)});
     trends::OpenTrends();
     const rte::TrendChart::Span all = View();
     live.Append({At(60000), Plausible(1000, 2000, 600)});
     Chart()->DataChanged();
-    EXPECT_EQ(View().to, trends::ChartTime(At(60000))) << "all rows stay in view";
+    EXPECT_EQ(View().to, spc::ChartTime(At(60000))) << "all rows stay in view";
     EXPECT_EQ(View().from, all.from);
 
-    Chart()->SetView({all.from + 10000, trends::ChartTime(At(60000))});
+    Chart()->SetView({all.from + 10000, spc::ChartTime(At(60000))});
     live.Append({At(61000), Plausible(1000, 2000, 600)});
     Chart()->DataChanged();
     EXPECT_EQ(View().from, all.from + 11000) << "the view at the end moves on";

@@ -4,7 +4,7 @@
 #include "panel/connection.h"
 #include "tests/trends/trends_fixture.h"
 #include "trends/events.h"
-#include "trends/window_state.h"
+#include "trends/trends_window.h"
 
 #include <filesystem>
 
@@ -38,9 +38,9 @@ TEST_F(RecordingsTest, DailyFilesOpenAsOneRecordingInTheOrderOfTheirTimes) {
     ASSERT_TRUE(trends::OpenRecordings({day7, empty, day5, day6}));
     const rte::TrendData &d = *Chart()->Data();
     ASSERT_EQ(d.Size(), 60);
-    EXPECT_EQ(d.Time(0), trends::ChartTime(At(0)));
-    EXPECT_EQ(d.Time(20), trends::ChartTime(At(Day)));
-    EXPECT_EQ(d.Time(59), trends::ChartTime(At(2 * Day + 29000)));
+    EXPECT_EQ(d.Time(0), spc::ChartTime(At(0)));
+    EXPECT_EQ(d.Time(20), spc::ChartTime(At(Day)));
+    EXPECT_EQ(d.Time(59), spc::ChartTime(At(2 * Day + 29000)));
     EXPECT_EQ(Text(tid::TrendsSource),
               "3 files, line1-2024-03-05.csv to line1-2024-03-07.csv: 60 readings, "
               "line1-2024-03-08.csv: not read, holds no measurement row");
@@ -80,7 +80,7 @@ TEST_F(RecordingsTest, TheMonitorsEventsBecomeMarkers) {
                               "2024-03-05T14:03:00.000,reconnected,\n");
     ASSERT_TRUE(trends::OpenRecordings({day}));
     testenv::Settle();
-    const auto &events = trends::state.recording.events;
+    const auto &events = trends::TheWindow().Recording().events;
     ASSERT_EQ(events.size(), 2u) << "only those in the recording's span";
     EXPECT_EQ(events[0].kind, trends::EventKind::Trouble);
     EXPECT_EQ(events[1].kind, trends::EventKind::Reconnect);
@@ -102,7 +102,7 @@ TEST_F(RecordingsTest, LiveEventsAreMarked) {
     EXPECT_EQ(events[1].text, "TEACH row 3");
     EXPECT_EQ(events[2].kind, trends::EventKind::Stop);
     trends::OpenTrends();
-    EXPECT_EQ(trends::ChartMarkers().size(), 3u);
+    EXPECT_EQ(trends::TheWindow().ChartMarkers().size(), 3u);
 }
 
 // The approved run of last month over today's: at their starts or by the
@@ -130,7 +130,7 @@ TEST_F(RecordingsTest, AnOverlayLiesOverTheRecordingWithItsOwnStatistics) {
     EXPECT_NE(Text(tid::TrendsStats).find("X         1010.0      0.00\n"), std::string::npos);
 
     Choose(tid::TrendsSubgroup, 60000);
-    EXPECT_EQ(Chart()->Lanes()[0].companion.lane, trends::MeanLane(trends::LaneX));
+    EXPECT_EQ(Chart()->Lanes()[0].companion.lane, spc::MeanLane(spc::LaneX));
     Chart()->grab(); // both series drawn
 
     Choose(tid::TrendsAlign, 1);

@@ -97,10 +97,10 @@ TEST_F(RemoteTest, TheReadingsComeAsALiveRecordingWithTheSensorsState) {
     ASSERT_EQ(data.Size(), 25);
     for (int64_t i = 0; i < 25; ++i) {
         const int64_t row = data.First() + i;
-        EXPECT_EQ(data.Value(trends::LaneRED, row), 100 + i);
+        EXPECT_EQ(data.Value(spc::LaneRED, row), 100 + i);
         EXPECT_EQ(data.StartsRun(row), i == 20) << "row " << i; // the seam after the missed one
     }
-    EXPECT_EQ(data.Time(data.First()), trends::ChartTime(link::ToLocalTime(first)));
+    EXPECT_EQ(data.Time(data.First()), spc::ChartTime(link::ToLocalTime(first)));
 }
 
 // The broker goes away: the source line says so, and the readings go on
@@ -139,7 +139,7 @@ TEST(RemoteCommandLine, TrendsWithAUrlOpensTheWindowAlone) {
     std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.port) + "/varnik/v1/test/line1";
     std::string source;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             rte::GetCtrlVal(trends::trends_panel, tid::TrendsSource, &source);
             return source.find("connected to") != std::string::npos;
         });

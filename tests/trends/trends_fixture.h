@@ -22,6 +22,7 @@ namespace trendstest {
 namespace rte = varnik::rte;
 namespace link = varnik::link;
 namespace trends = varnik::trends;
+namespace spc = varnik::spc;
 namespace tid = varnik::trends::id;
 
 // 2024-03-05 14:00:00 plus `ms` milliseconds.

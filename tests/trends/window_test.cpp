@@ -56,7 +56,7 @@ TEST_F(LiveTest, TheHistoryHoldsEveryShownMeasurementSinceTheStart) {
     const std::vector<sim::Request> shown = MeasurementRequests();
     ASSERT_GE(shown.size(), 25u);
 
-    const trends::TrendSet &live = trends::LiveHistory();
+    const spc::TrendSet &live = trends::LiveHistory();
     ASSERT_EQ(live.Data()->Size(), static_cast<int64_t>(shown.size()));
     for (size_t i = 0; i < shown.size(); ++i) {
         const link::RowValues v = live.Row(static_cast<int64_t>(i)).values;
@@ -81,7 +81,7 @@ TEST_F(LiveTest, TheHistoryHoldsEveryShownMeasurementSinceTheStart) {
 
 TEST_F(TrendsTest, TheHistoryKeepsADayAtTheLineRate) {
     using namespace std::chrono;
-    trends::TrendSet &live = trends::LiveHistory();
+    spc::TrendSet &live = trends::LiveHistory();
     const link::LocalTime now = link::ToLocalTime(system_clock::now());
     for (int h : {26, 25, 23, 1})
         live.Append({now - hours{h}, Plausible(1000, 2000, 600)});
@@ -237,7 +237,11 @@ TEST(CommandLine, AWrongCommandLineIsToldInOneLine) {
          "varnik-scope: unknown option --bogus (usage: varnik-scope [--port P] [--trends "
          "FILE.csv ...])\n"},
         {{"--port", "17"},
-         "varnik-scope: --port wants a number from 1 to 16 or a device path, not \"17\"\n"},
+         "varnik-scope: --port wants a number from 1 to 16, a device path or a network address "
+         "(rfc2217://HOST:PORT, tcp://HOST:PORT), not \"17\"\n"},
+        {{"--port", "tcp://plc7"},
+         "varnik-scope: --port \"tcp://plc7\" is no network port: write rfc2217://HOST:PORT or "
+         "tcp://HOST:PORT, PORT a number 1 to 65535\n"},
         {{"--trends"}, "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n"},
         {{"--trends", "/nonexistent/day.csv"},
          "varnik-scope: --trends /nonexistent/day.csv: no such file\n"},

@@ -3,15 +3,15 @@
 // one-minute subgroups and the rules as they are at first, the run rule flags
 // the shift within its first 8 minutes, and nothing else in the day is
 // flagged, whatever the noise draws.
+#include "spc/control_charts.h"
 #include "tests/support/test_env.h"
-#include "trends/control_charts.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace varnik;
-using namespace varnik::trends;
+using namespace varnik::spc;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 // The constants of the tables, for n readings a subgroup (n >= 2): d2 and d3
 // from the tables up to 25 readings, c4 by its formula for any n, and the
@@ -70,4 +70,4 @@ struct ChartBaseline {
 std::optional<ChartBaseline> TakeChartBaseline(std::span<const Subgroup> subgroups, Spread spread,
                                                double resolution);
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -1,11 +1,9 @@
-#include "trends/control_charts.h"
-
-#include "rte/trend_chart.h"
+#include "spc/control_charts.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -18,13 +16,20 @@ std::optional<ChartBaseline> RawBaseline(const rte::TrendData &rows, int lane, i
     int64_t pairs = 0;
     for (int64_t row = from; row < to; ++row) {
         sum += rows.Value(lane, row);
-        if (row == from || rows.Time(row) - rows.Time(row - 1) > rte::TrendChart::GapSpan) continue;
+        if (row == from || rows.Time(row) - rows.Time(row - 1) > rte::TrendData::GapSpan) continue;
         ranges += std::abs(double(rows.Value(lane, row)) - rows.Value(lane, row - 1));
         ++pairs;
     }
     if (pairs < 1) return std::nullopt;
     return ChartBaseline{Spread::Range, sum / double(to - from), ranges / double(pairs) / d2(2),
                          CountResolution};
+}
+
+// A saved baseline, its spread charted as the subgroups shown chart theirs.
+ChannelBaselines Charted(ChannelBaselines baselines, Spread spread) {
+    for (std::optional<ChartBaseline> &b : baselines)
+        if (b) b->spread = spread;
+    return baselines;
 }
 
 int64_t MedianSize(const Subgroups &subgroups, int64_t first, int64_t end) {
@@ -87,11 +92,15 @@ ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings 
                                 const ControlCharts &before) {
     ControlCharts c;
     if (s.size.kind == SubgroupSize::Raw) {
-        if (!s.baseline) return c;
+        if (s.fixed) c.baseline = Charted(*s.fixed, Spread::Range);
+        if (!s.baseline || s.fixed) return c;
         const int64_t from = rows.RowAt(s.baseline->first), to = rows.RowAt(s.baseline->second + 1);
         for (int channel = 0; channel < ChartChannels; ++channel)
             c.baseline[channel] = RawBaseline(rows, channel, from, to);
-        if (c.HasBaseline()) c.baselineReadings = to - from;
+        if (c.HasBaseline()) {
+            c.baselineReadings = to - from;
+            c.baselineRows = {from, to};
+        }
         return c;
     }
     const bool same =
@@ -99,7 +108,9 @@ ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings 
     const auto subgroups =
         same ? before.subgroups : std::make_shared<const Subgroups>(rows, s.size);
     c.subgroups = subgroups;
-    if (s.baseline) {
+    if (s.fixed) {
+        c.baseline = Charted(*s.fixed, subgroups->SpreadKind());
+    } else if (s.baseline) {
         const auto [first, end] = subgroups->Within(s.baseline->first, s.baseline->second);
         for (int channel = 0; channel < ChartChannels; ++channel)
             c.baseline[channel] = TakeChartBaseline(
@@ -107,7 +118,8 @@ ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings 
                 subgroups->SpreadKind(), CountResolution);
         if (c.HasBaseline()) {
             c.baselineSubgroups = end - first;
-            c.baselineReadings = subgroups->EndRow(end - 1) - subgroups->FirstRow(first);
+            c.baselineRows = {subgroups->FirstRow(first), subgroups->EndRow(end - 1)};
+            c.baselineReadings = c.baselineRows.Count();
             c.baselineSize = MedianSize(*subgroups, first, end);
         }
     }
@@ -118,4 +130,4 @@ ControlCharts MakeControlCharts(const rte::TrendData &rows, const ChartSettings 
     return c;
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -3,12 +3,12 @@
 // monitor's daily files), or the REC files of a folder.
 #pragma once
 
-#include "trends/trend_set.h"
+#include "spc/trend_set.h"
 
 #include <string>
 #include <vector>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 struct OpenedFile {
     std::string path;
@@ -18,6 +18,9 @@ struct OpenedFile {
 struct RecordingReport {
     std::vector<OpenedFile> files; // in the order of their times
     std::string refused;           // why nothing was opened; empty when rows were
+
+    // The paths of the files read, those refused left out.
+    std::vector<std::string> Read() const;
 };
 
 // Reads the REC files at `paths` into `set` in the order of their first
@@ -31,4 +34,4 @@ RecordingReport LoadRecordings(std::vector<std::string> paths, TrendSet *set);
 // files of several sensors lie there.
 std::vector<std::string> FolderRecordings(const std::string &folder, std::string *why);
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -1,13 +1,13 @@
-#include "trends/recording.h"
+#include "spc/recording.h"
 
 #include "link/event_log_reader.h"
-#include "trends/analysis.h"
+#include "spc/text.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -48,6 +48,13 @@ std::string NoneRead(const std::vector<OpenedFile> &files) {
 }
 
 } // namespace
+
+std::vector<std::string> RecordingReport::Read() const {
+    std::vector<std::string> paths;
+    for (const OpenedFile &f : files)
+        if (f.report.refused.empty()) paths.push_back(f.path);
+    return paths;
+}
 
 // Room for the rows is made once from the files' sizes, for as many rows as
 // the shortest rows would make: no row is ever copied to make room, and the
@@ -109,4 +116,4 @@ std::vector<std::string> FolderRecordings(const std::string &folder, std::string
     return {};
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -1,9 +1,9 @@
-#include "trends/control_chart.h"
+#include "spc/control_chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<ChartBaseline> TakeChartBaseline(std::span<const Subgroup> subgrou
     return ChartBaseline{spread, sum / readings, estimates / spreads, resolution};
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc

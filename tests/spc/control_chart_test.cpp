@@ -1,8 +1,9 @@
 // Control charts against the textbook: the constants' tables, the piston
 // ring data with its published limits and signals, the EWMA example, and the
 // rules on short series made to show each.
-#include "trends/control_chart.h"
-#include "trends/rules.h"
+#include "spc/control_chart.h"
+#include "spc/control_charts.h"
+#include "spc/rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,8 @@
 #include <numeric>
 #include <vector>
 
-using namespace varnik::trends;
+using namespace varnik;
+using namespace varnik::spc;
 
 namespace {
 
@@ -204,6 +206,25 @@ TEST(ControlChart, NoRuleReactsToLessThanTheResolution) {
     EXPECT_EQ(flags(1000.4), 0u);
     EXPECT_EQ(flags(1000.6), unsigned(RuleRun));
     EXPECT_EQ(flags(998.9), unsigned(RuleRun | RuleBeyond));
+}
+
+// Raw readings are an individuals chart: sigma is MR-bar / d2(2), the mean
+// moving range of readings in a row over 1.128; a pair across a pause is no
+// moving range.
+TEST(ControlChart, RawBaselineSigmaFromMovingRangesOverD2) {
+    TrendSet set;
+    for (int i = 0; i < 20; ++i) // X 1000, 1004, ...: each moving range 4
+        set.Append({RowTime(i * 1000), {1, 1, 1, uint16_t(i % 2 ? 1004 : 1000), 1000, 800, 0}});
+    set.Append({RowTime(60000), {1, 1, 1, 1100, 1000, 800, 0}}); // after a pause of 41 s
+    ChartSettings settings;
+    settings.size = {SubgroupSize::Raw, 0};
+    settings.baseline = {0, 60000};
+    const ControlCharts c = MakeControlCharts(*set.Data(), settings);
+    ASSERT_TRUE(c.HasBaseline());
+    EXPECT_NEAR(c.baseline[LaneX]->sigma, 4 / 1.128, 1e-9);
+    const Limits x = c.baseline[LaneX]->MeanLimits(1);
+    EXPECT_NEAR(x.high - x.centre, 3 * 4 / 1.128, 1e-9);
+    EXPECT_EQ(c.baselineRows.Count(), 21);
 }
 
 } // namespace

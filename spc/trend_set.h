@@ -1,4 +1,4 @@
-// A set of measurements over time as the trends window shows it: the seven
+// A set of measurements over time as the control charts read it: the seven
 // channels of each row and, against a taught row, how far each reading lies
 // from it as a share of its tolerances.
 #pragma once
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 // The lanes of a set's rows; the first seven are the channels.
 enum Lane : int {
@@ -30,6 +30,12 @@ inline constexpr int ChannelLanes = LaneCNo + 1;
 
 // The lane's name on the chart and in the statistics.
 const char *LaneName(int lane);
+
+// Rows [from, to) of a set.
+struct Rows {
+    int64_t from = 0, to = 0;
+    int64_t Count() const { return to - from; }
+};
 
 // A row of the teach table as the operator sees it.
 struct TaughtRow {
@@ -62,4 +68,4 @@ class TrendSet {
 int64_t ChartTime(link::LocalTime time);
 link::LocalTime RowTime(int64_t chartTime);
 
-} // namespace varnik::trends
+} // namespace varnik::spc

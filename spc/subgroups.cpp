@@ -1,10 +1,8 @@
-#include "trends/subgroups.h"
-
-#include "rte/trend_chart.h"
+#include "spc/subgroups.h"
 
 #include <algorithm>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -14,7 +12,7 @@ constexpr int64_t Second = 1000, Minute = 60 * Second, Hour = 60 * Minute;
 // the chart joins readings across; else `end`.
 int64_t NextPause(const rte::TrendData &rows, int64_t row, int64_t end) {
     for (++row; row < end; ++row)
-        if (rows.Time(row) - rows.Time(row - 1) > rte::TrendChart::GapSpan) return row;
+        if (rows.Time(row) - rows.Time(row - 1) > rte::TrendData::GapSpan) return row;
     return end;
 }
 
@@ -31,9 +29,25 @@ std::string SubgroupText(SubgroupSize size) {
     return std::to_string(size.value / Second) + " s";
 }
 
+std::optional<SubgroupSize> ParseSubgroupText(std::string_view text) {
+    if (text == "raw") return SubgroupSize{SubgroupSize::Raw, 0};
+    const size_t digits = text.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || digits > 9) return std::nullopt;
+    const int64_t n = std::stoll(std::string(text.substr(0, digits)));
+    std::string_view unit = text.substr(digits);
+    if (unit.starts_with(' ')) unit.remove_prefix(1);
+    static const std::pair<std::string_view, int64_t> Units[] = {
+        {"s", Second}, {"min", Minute}, {"h", Hour}};
+    for (const auto &[name, ms] : Units)
+        if (unit == name && n > 0) return SubgroupSize{SubgroupSize::Time, n * ms};
+    if (unit == "readings" && n > 0) return SubgroupSize{SubgroupSize::Count, n};
+    return std::nullopt;
+}
+
 Subgroups::Subgroups(const rte::TrendData &rows, SubgroupSize size) : size_(size) {
     const int64_t end = rows.End();
     bins_->end = end;
+    if (rows.Size() > 0) newest_ = rows.Time(end - 1);
     if (size.kind == SubgroupSize::Raw || size.value < 1) return;
     for (int64_t row = rows.First(); row < end;) {
         if (size.kind == SubgroupSize::Time) {
@@ -44,7 +58,7 @@ Subgroups::Subgroups(const rte::TrendData &rows, SubgroupSize size) : size_(size
         } else {
             const int64_t next = NextPause(rows, row, std::min(row + size.value, end));
             const int64_t last = rows.Time(next - 1);
-            const bool joined = next < end && rows.Time(next) - last <= rte::TrendChart::GapSpan;
+            const bool joined = next < end && rows.Time(next) - last <= rte::TrendData::GapSpan;
             Add(rows, row, next, rows.Time(row), joined ? rows.Time(next) : last + 1);
             row = next;
         }
@@ -86,4 +100,4 @@ std::pair<int64_t, int64_t> Subgroups::Meeting(int64_t from, int64_t to) const {
     return {std::min(At(from), end), end};
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc

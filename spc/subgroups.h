@@ -3,15 +3,18 @@
 // channel per subgroup.
 #pragma once
 
-#include "rte/trend_lane.h"
-#include "trends/control_chart.h"
-#include "trends/trend_set.h"
+#include "rte/trend_data.h"
+#include "spc/control_chart.h"
+#include "spc/trend_set.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 // The channels with control charts: all but C-No, which is a category.
 inline constexpr int ChartChannels = LaneBLUE + 1;
@@ -26,6 +29,9 @@ struct SubgroupSize {
 inline constexpr SubgroupSize DefaultSubgroup{SubgroupSize::Time, 60000};
 // "raw", "5 readings", "10 s", "1 min", "1 h".
 std::string SubgroupText(SubgroupSize size);
+// The size such a text names, the blank before the unit optional ("1min");
+// none for anything else, or a size of no reading or none at all.
+std::optional<SubgroupSize> ParseSubgroupText(std::string_view text);
 
 class Subgroups {
   public:
@@ -47,8 +53,13 @@ class Subgroups {
     int64_t EndRow(int64_t i) const { return i + 1 < Count() ? bins_->first[i + 1] : bins_->end; }
     int64_t Start(int64_t i) const { return bins_->start[i]; }
     int64_t End(int64_t i) const { return bins_->stop[i]; }
-    // Where it stands on the time axis: the middle of its span.
-    int64_t Time(int64_t i) const { return Start(i) + (End(i) - Start(i)) / 2; }
+    // Where it stands on the time axis: the middle of its span; the last
+    // one, while its span is not over (live readings), no later than its
+    // newest reading.
+    int64_t Time(int64_t i) const {
+        const int64_t middle = Start(i) + (End(i) - Start(i)) / 2;
+        return i + 1 == Count() ? std::min(middle, newest_) : middle;
+    }
     // The subgroups as a share lane's bins.
     std::shared_ptr<const rte::TrendBins> Bins() const { return bins_; }
     // The first subgroup that ends after `time`; Count() when none does.
@@ -70,7 +81,8 @@ class Subgroups {
     SubgroupSize size_;
     std::shared_ptr<rte::TrendBins> bins_ = std::make_shared<rte::TrendBins>();
     int64_t largest_ = 0, widest_ = 0;
+    int64_t newest_ = 0; // the time of the newest row
     std::vector<Subgroup> channels_[ChartChannels];
 };
 
-} // namespace varnik::trends
+} // namespace varnik::spc

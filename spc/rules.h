@@ -3,12 +3,12 @@
 // centre line and each subgroup's own sigma of the mean.
 #pragma once
 
-#include "trends/control_chart.h"
+#include "spc/control_chart.h"
 
 #include <string>
 #include <vector>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 enum Rule : unsigned {
     RuleBeyond = 1,     // one mean beyond 3 sigma
@@ -44,11 +44,40 @@ struct EwmaPoint {
 std::vector<EwmaPoint> Ewma(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                             double lambda, double width = EwmaWidth);
 
-// The rules of `rules` that each subgroup completes: the last mean of a run,
+// The EWMA one subgroup after another.
+class EwmaChart {
+  public:
+    EwmaChart(const ChartBaseline &baseline, double lambda, double width = EwmaWidth);
+    EwmaPoint Next(const Subgroup &s);
+
+  private:
+    ChartBaseline baseline_;
+    double lambda_, width_;
+    double z_, variance_ = 0;
+};
+
+// The rules applied to one subgroup after another as they close, the way a
+// live check goes; ApplyRules does the same over a series. Next gives the
+// rules of `rules` that the subgroup completes: the last mean of a run,
 // trend or two of three, and every further mean that extends it. A mean
 // closer to the centre line than half the baseline's resolution counts as on
 // it, which ends a run; a step smaller than that ends a trend.
+class RuleCheck {
+  public:
+    RuleCheck(const ChartBaseline &baseline, unsigned rules, double lambda = DefaultLambda);
+    unsigned Next(const Subgroup &s);
+
+  private:
+    ChartBaseline baseline_;
+    unsigned rules_;
+    EwmaChart ewma_;
+    int64_t count_ = 0; // subgroups checked
+    double lastMean_ = 0;
+    int run_ = 0, runSide_ = 0, trend_ = 0, trendSide_ = 0;
+    int beyondTwo_[3] = {}; // the sides of the last three means beyond 2 sigma, 0 where not
+};
+
 std::vector<unsigned> ApplyRules(std::span<const Subgroup> subgroups, const ChartBaseline &baseline,
                                  unsigned rules, double lambda = DefaultLambda);
 
-} // namespace varnik::trends
+} // namespace varnik::spc

@@ -1,9 +1,9 @@
-#include "trends/trend_set.h"
+#include "spc/trend_set.h"
 
 #include <array>
 #include <cmath>
 
-namespace varnik::trends {
+namespace varnik::spc {
 
 namespace {
 
@@ -81,4 +81,4 @@ void TrendSet::SetReference(const std::optional<TaughtRow> &reference) {
     }
 }
 
-} // namespace varnik::trends
+} // namespace varnik::spc
