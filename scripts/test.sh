@@ -9,7 +9,7 @@
 # tests. Every stage whose inputs were built runs even when another failed;
 # the run fails when any stage did, and ends with the time of each.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 export QT_QPA_PLATFORM=offscreen
 # The tests mostly wait for the virtual sensor and for timers: three at a time
 # a core keep the cores busy.
@@ -30,6 +30,7 @@ stage() { # NAME COMMAND...: runs a stage in the foreground; its status
     note "$name" "$start" "$status"
     return "$status"
 }
+# shellcheck disable=SC2317 # called through stage
 package() {
     local deb
     deb=$(BUILD_DIR=build bash scripts/package.sh) && bash tests/package_test.sh "$deb" "$PWD"
