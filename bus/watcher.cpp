@@ -5,6 +5,13 @@
 
 namespace varnik::bus {
 
+namespace {
+
+// How long a last will waits for the viewer's own connection to end with it.
+constexpr auto WillGrace = std::chrono::seconds(2);
+
+} // namespace
+
 std::string WatchClientId() {
     char host[64] = {};
     gethostname(host, sizeof host - 1);
@@ -21,9 +28,16 @@ Watcher::Watcher(BusAccess access, std::string topic, WatchHooks hooks)
                        client_.Subscribe(topic_ + "/state");
                    },
                .ended = nullptr,
-               .status = [this](bool up, const std::string &text) { hooks_.connection(up, text); },
+               .status =
+                   [this](bool up, const std::string &text) {
+                       if (!up) {
+                           std::lock_guard lock(willMutex_);
+                           heldWill_.reset(); // the broker went with it
+                       }
+                       hooks_.connection(up, text);
+                   },
                .message = [this](const std::string &t, const std::string &p) { Message(t, p); },
-               .tick = nullptr}) {}
+               .tick = [this] { return TellHeldWill(); }}) {}
 
 bool Watcher::Start(std::string *error) {
     return client_.Start(error);
@@ -57,9 +71,34 @@ void Watcher::State(const std::string &payload) {
     const auto message = ParseStatePayload(payload);
     if (!message) return Count(&WatchCounts::refused);
     const SeqVerdict verdict = stateSeq_.Check(message->stamp);
-    if (verdict == SeqVerdict::First || verdict == SeqVerdict::InOrder ||
-        verdict == SeqVerdict::Wild)
+    if (verdict != SeqVerdict::First && verdict != SeqVerdict::InOrder &&
+        verdict != SeqVerdict::Wild)
+        return;
+    {
+        std::lock_guard lock(willMutex_);
+        heldWill_.reset(); // a newer state stands for the monitor
+        if (message->state.will) {
+            heldWill_ = message->state;
+            willDue_ = std::chrono::steady_clock::now() + WillGrace;
+        }
+    }
+    if (message->state.will)
+        client_.Wake();
+    else
         hooks_.state(message->state);
+}
+
+std::chrono::milliseconds Watcher::TellHeldWill() {
+    std::optional<BusState> will;
+    {
+        std::lock_guard lock(willMutex_);
+        if (!heldWill_) return std::chrono::seconds(1);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < willDue_) return std::chrono::ceil<std::chrono::milliseconds>(willDue_ - now);
+        will.swap(heldWill_);
+    }
+    hooks_.state(*will);
+    return std::chrono::seconds(1);
 }
 
 void Watcher::Count(long long WatchCounts::*count, long long by) {

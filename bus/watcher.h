@@ -14,8 +14,10 @@
 #include "bus/payloads.h"
 #include "bus/sequence_check.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace varnik::bus {
@@ -51,6 +53,11 @@ class Watcher {
     void Message(const std::string &topic, const std::string &payload);
     void Readings(const std::string &payload);
     void State(const std::string &payload);
+    // A last will is told once the grace has passed with this connection
+    // still up: a broker that shuts down sends the wills of its clients
+    // before it closes the connection, and that is the broker lost, not
+    // the monitor dead. The time until the next look.
+    std::chrono::milliseconds TellHeldWill();
     void Count(long long WatchCounts::*count, long long by = 1);
 
     std::string topic_;
@@ -58,6 +65,9 @@ class Watcher {
     // Touched in the library's thread only.
     SequenceCheck readingsSeq_, stateSeq_;
     WatchCounts counts_;
+    std::mutex willMutex_;
+    std::optional<BusState> heldWill_; // a last will not told yet
+    std::chrono::steady_clock::time_point willDue_{};
     BusClient client_;
 };
 

@@ -98,13 +98,55 @@ TEST(Watcher, SeesTheReadingsInOrderAndTheState) {
     EXPECT_FALSE(w.states.back().will);
 }
 
-// Sends raw payloads on the sensor's readings topic, each QoS 1.
-void Send(const Broker &broker, const std::vector<std::string> &payloads) {
+// Sends raw payloads on the sensor's readings topic (or another), each QoS 1.
+void Send(const Broker &broker, const std::vector<std::string> &payloads,
+          const std::string &topic = "/readings") {
     mqtt::async_client client(ServerUri(broker.Access().url), "raw-sender");
     client.connect()->wait();
     for (const std::string &payload : payloads)
-        client.publish(TopicRoot("test", "line1") + "/readings", payload, 1, false)->wait();
+        client.publish(TopicRoot("test", "line1") + topic, payload, 1, false)->wait();
     client.disconnect()->wait();
+}
+
+// A broker that shuts down sends the monitor's last will before it closes
+// the viewer's connection: that is the broker lost, not the monitor dead.
+// A will while the broker stays is told, after a grace of two seconds.
+TEST(Watcher, ABrokerThatStopsIsNotAMonitorThatDied) {
+    QTemporaryDir dir;
+    Broker broker;
+    ASSERT_TRUE(broker.Start());
+    Watched w;
+    Watcher watcher(broker.Access(), TopicRoot("test", "line1"), Hooks(w));
+    ASSERT_TRUE(Connected(watcher, w));
+    Publisher publisher(TestPublisher(broker, dir.filePath("spool").toStdString()),
+                        [](auto &, auto &) {});
+    std::string error;
+    ASSERT_TRUE(publisher.Start("/dev/ttyTEST", &error)) << error;
+    publisher.Online("VARNIK TEST");
+    auto states = [&] {
+        std::lock_guard lock(w.mutex);
+        return w.states;
+    };
+    ASSERT_TRUE(Within(10, [&] { return !states().empty(); }));
+    broker.Stop();
+    QThread::msleep(3000);
+    for (const BusState &s : states())
+        EXPECT_FALSE(s.will) << "the broker's shutdown told as the monitor dead";
+    publisher.Stop();
+
+    ASSERT_TRUE(broker.Restart());
+    ASSERT_TRUE(Within(10, [&] {
+        std::lock_guard lock(w.mutex);
+        return w.connection.starts_with("connected");
+    }));
+    const size_t before = states().size();
+    BusState will{SensorState::Offline, "VARNIK TEST", "/dev/ttyTEST", std::nullopt, "", true};
+    Send(broker, {StatePayload({.epoch = 7, .seq = 1}, will)}, "/state");
+    QThread::msleep(1000);
+    EXPECT_EQ(states().size(), before) << "told before its grace";
+    ASSERT_TRUE(Within(5, [&] { return states().size() > before; }));
+    EXPECT_TRUE(states().back().will);
+    watcher.Stop();
 }
 
 std::string Readings(uint64_t epoch, const std::string &seq, uint16_t value) {
