@@ -196,7 +196,7 @@ void ResetCheckWindowState() {
 
 namespace {
 
-const rte::StateReset registered(ResetCheckWindowState);
+const rte::StateReset resetCheckWindowStateRegistration(ResetCheckWindowState);
 
 } // namespace
 

@@ -210,7 +210,7 @@ void ResetCompareWindowState() {
 
 namespace {
 
-const rte::StateReset registered(ResetCompareWindowState);
+const rte::StateReset resetCompareWindowStateRegistration(ResetCompareWindowState);
 
 } // namespace
 

@@ -14,7 +14,7 @@ void ResetTeachTableState() {
     std::fill(&ctt[0][0], &ctt[0][0] + TableRows * TableColumns, 0);
 }
 
-const rte::StateReset registered(ResetTeachTableState);
+const rte::StateReset resetTeachTableStateRegistration(ResetTeachTableState);
 
 } // namespace
 

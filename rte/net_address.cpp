@@ -29,12 +29,7 @@ constexpr const char *Schemes[] = {"rfc2217://", "tcp://"};
 constexpr int KeepaliveIdle = 5, KeepaliveInterval = 2, KeepaliveCount = 3;
 constexpr unsigned UnackedLimit = 5000; // milliseconds
 
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-std::string Seconds(Clock::duration d) {
+std::string SecondsText(Clock::duration d) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
     return text;
@@ -147,7 +142,7 @@ NetFailure Explain(const NetAddress &a, int error, Clock::duration allowed) {
                 "port " +
                     port + "."};
     case ETIMEDOUT:
-        return {a.host + " did not answer within " + Seconds(allowed),
+        return {a.host + " did not answer within " + SecondsText(allowed),
                 "Check that it is switched on and can be reached from here: its address, the "
                 "cable, a firewall that drops the connection."};
     case ENETUNREACH:
@@ -161,6 +156,11 @@ NetFailure Explain(const NetAddress &a, int error, Clock::duration allowed) {
 }
 
 } // namespace
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
 
 bool IsNetworkPortName(const std::string &text) {
     for (const char *scheme : Schemes)

@@ -217,7 +217,7 @@ void ResetCirclesState() {
     highlighted[0] = highlighted[1] = -1;
 }
 
-const rte::StateReset registered(ResetCirclesState);
+const rte::StateReset resetCirclesStateRegistration(ResetCirclesState);
 
 } // namespace
 

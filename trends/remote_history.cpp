@@ -16,8 +16,8 @@ using namespace spc;
 namespace {
 
 // A readings message, or a seam where messages were missed.
-struct Seam {};
-using Arrival = std::variant<std::vector<bus::BusReading>, Seam>;
+struct SeamArrived {};
+using Arrival = std::variant<std::vector<bus::BusReading>, SeamArrived>;
 
 constexpr auto LongestAhead = std::chrono::hours(1);
 
@@ -58,7 +58,7 @@ bus::WatchHooks Hooks(const std::shared_ptr<RemoteInbox> &inbox) {
             [inbox](const std::vector<bus::BusReading> &readings) {
                 inbox->Put([&] { inbox->arrivals.emplace_back(readings); });
             },
-        .gap = [inbox] { inbox->Put([&] { inbox->arrivals.emplace_back(Seam{}); }); },
+        .gap = [inbox] { inbox->Put([&] { inbox->arrivals.emplace_back(SeamArrived{}); }); },
         .counts = [inbox](const bus::WatchCounts &c) { inbox->Put([&] { inbox->counts = c; }); },
         .state =
             [inbox](const bus::BusState &s) {
@@ -117,7 +117,7 @@ bool RemoteHistory::Take() {
     }
     const auto latest = std::chrono::system_clock::now() + LongestAhead;
     for (const Arrival &a : arrivals) {
-        if (std::holds_alternative<Seam>(a)) {
+        if (std::holds_alternative<SeamArrived>(a)) {
             set_.Data()->Break();
             continue;
         }

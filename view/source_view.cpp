@@ -166,7 +166,7 @@ void ResetSourceViewState() {
     source = 0;
 }
 
-const rte::StateReset registered(ResetSourceViewState);
+const rte::StateReset resetSourceViewStateRegistration(ResetSourceViewState);
 
 } // namespace
 
