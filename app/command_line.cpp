@@ -2,6 +2,7 @@
 
 #include "bus/url.h"
 #include "rte/build_info.h"
+#include "rte/command_line.h"
 #include "rte/serial.h"
 
 #include <cstdio>
@@ -10,9 +11,11 @@
 
 namespace varnik::app {
 
-namespace {
+const char Usage[] = "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+                     "mqtt://HOST/varnik/v1/#]\n"
+                     "       varnik-scope -h | --help | --version\n";
 
-const char Synopsis[] = "varnik-scope [--port P] [--trends FILE.csv ...]";
+namespace {
 
 const char Help[] =
     "\n"
@@ -33,7 +36,11 @@ const char Help[] =
     "  --trends mqtt://[USER@]HOST[:PORT]/PREFIX/NAME\n"
     "                     the same with the live readings of a sensor that\n"
     "                     varnik-monitor publishes on the plant bus (mqtts:// for TLS)\n"
-    "  --mqtt-user U      with --trends mqtt[s]://: the user at the broker\n"
+    "  --board mqtt://[USER@]HOST[:PORT]/varnik/v1/#\n"
+    "                     open the board: every sensor that varnik-monitor publishes\n"
+    "                     under that topic filter, a tile each, grouped by site\n"
+    "                     (mqtts:// for TLS); without --port no port is opened\n"
+    "  --mqtt-user U      with --trends mqtt[s]:// and --board: the user at the broker\n"
     "  --mqtt-password-file F\n"
     "                     the file whose first line is the password (mode 600)\n"
     "  --mqtt-ca F, --mqtt-cert F, --mqtt-key F\n"
@@ -46,34 +53,14 @@ void Tell(const std::string &text) {
     std::fprintf(stderr, "varnik-scope: %s\n", text.c_str());
 }
 
-// The value of an option at argv[*i], taken from "--option=value" or the
-// next argument; empty when there is none.
-std::string Value(std::string_view option, int argc, char **argv, int *i) {
-    const std::string_view arg = argv[*i];
-    if (arg.size() > option.size()) return std::string(arg.substr(option.size() + 1));
-    return *i + 1 < argc ? argv[++*i] : "";
-}
-
-bool Named(std::string_view arg, std::string_view option) {
-    return arg == option || (arg.starts_with(option) && arg[option.size()] == '=');
-}
-
-// A file, a folder, or the URL of a sensor on the plant bus.
+// A file, a folder, or the URL of a sensor on the plant bus; a file that is
+// not there is told and left aside.
 void AddTrendsFile(const std::string &file, std::vector<std::string> *files) {
     std::error_code error;
-    if (file.empty())
-        Tell("--trends needs a file: varnik-scope --trends FILE.csv");
-    else if (!bus::IsBusUrl(file) && !std::filesystem::exists(file, error))
+    if (!bus::IsBusUrl(file) && !std::filesystem::exists(file, error))
         Tell("--trends " + file + ": no such file");
     else
         files->push_back(file);
-}
-
-std::optional<std::string> Port(const std::string &port) {
-    const std::string problem = rte::PortNameProblem(port);
-    if (problem.empty()) return port;
-    Tell("--port " + problem);
-    return std::nullopt;
 }
 
 } // namespace
@@ -82,7 +69,7 @@ bool AnsweredAtOnce(int argc, char **argv) {
     if (argc != 2) return false;
     const std::string_view option = argv[1];
     if (option == "--help" || option == "-h")
-        std::printf("usage: %s\n       varnik-scope -h | --help | --version\n%s", Synopsis, Help);
+        std::printf("%s%s", Usage, Help);
     else if (option == "--version")
         std::printf("varnik-scope %s\n", VARNIK_VERSION);
     else
@@ -90,25 +77,40 @@ bool AnsweredAtOnce(int argc, char **argv) {
     return true;
 }
 
-StartOptions ReadStartOptions(int argc, char **argv) {
-    StartOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (Named(arg, "--trends")) {
-            AddTrendsFile(Value("--trends", argc, argv, &i), &options.trendsFiles);
-            while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
-                AddTrendsFile(argv[++i], &options.trendsFiles);
-        } else if (Named(arg, "--port")) {
-            options.port = Port(Value("--port", argc, argv, &i));
-        } else if (const bus::AccessOption *option =
-                       bus::FindAccessOption(arg.substr(0, arg.find('=')))) {
-            options.busAccess.*option->field = Value(option->name, argc, argv, &i);
-            if ((options.busAccess.*option->field).empty())
-                Tell(std::string(arg) + " needs a value");
-        } else
-            Tell("unknown option " + std::string(arg) + " (usage: " + Synopsis + ")");
+bool ReadStartOptions(int argc, char **argv, StartOptions *options, std::string *error) {
+    rte::CommandLine line;
+    line.Valued("--trends");
+    line.Valued("--port");
+    line.Valued("--board");
+    for (const bus::AccessOption &option : bus::AccessOptions)
+        line.Valued(option.name);
+    if (!line.Parse(argc, argv, error)) return false;
+    // The files after the first of --trends belong to it.
+    const std::vector<std::string> operands = line.Operands();
+    if (!operands.empty() && !line.Has("--trends")) {
+        *error = "unexpected argument " + operands.front() + ": files follow --trends";
+        return false;
     }
-    return options;
+    if (line.Has("--port")) {
+        if (*error = rte::PortNameProblem(line.Value("--port")); !error->empty()) {
+            *error = "--port " + *error;
+            return false;
+        }
+        options->port = line.Value("--port");
+    }
+    if (line.Has("--board")) {
+        if (!bus::IsBusUrl(line.Value("--board"))) {
+            *error = "--board wants the broker and a topic filter: --board mqtt://HOST/varnik/v1/#";
+            return false;
+        }
+        options->board = line.Value("--board");
+    }
+    for (const std::vector<std::string> &files : {line.Values("--trends"), operands})
+        for (const std::string &file : files)
+            AddTrendsFile(file, &options->trendsFiles);
+    for (const bus::AccessOption &option : bus::AccessOptions)
+        options->busAccess.*option.field = line.Value(option.name);
+    return true;
 }
 
 } // namespace varnik::app

@@ -2,6 +2,7 @@
 #include "app/routing.h"
 
 #include "app/startup.h"
+#include "board/window.h"
 #include "check/window.h"
 #include "command/buttons.h"
 #include "compare/window.h"
@@ -94,6 +95,14 @@ const rte::CallbackEntry routing[] = {
     CONTROL(trends, CBF_TrendsEwma),
     CONTROL(trends, CBF_TrendsLanes),
     CONTROL(trends, CBF_TrendsFlags),
+    CONTROL(board, CBF_TrendsBoard),
+    // The board window.
+    rte::CallbackEntry{"CBF_BoardPanel", nullptr, &board::CBF_BoardPanel},
+    CONTROL(board, CBF_BoardUrl),
+    CONTROL(board, CBF_BoardWatch),
+    CONTROL(board, CBF_BoardMain),
+    CONTROL(board, CBF_BoardSource),
+    CONTROL(board, CBF_BoardTiles),
     // The check window.
     CONTROL(check, CBF_ButtonCheck),
     rte::CallbackEntry{"CBF_CheckPanel", nullptr, &check::CBF_CheckPanel},

@@ -5,6 +5,7 @@
 #include "app/branding.h"
 #include "app/command_line.h"
 #include "app/routing.h"
+#include "board/window.h"
 #include "check/live_counts.h"
 #include "check/window.h"
 #include "command/borrow.h"
@@ -12,6 +13,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "panel/windows.h"
+#include "rte/command_line.h"
 #include "rte/panel.h"
 #include "rte/serial.h"
 #include "rte/utility.h"
@@ -62,22 +64,29 @@ void ChoosePort(const std::string &port) {
     SetCtrlVal(panel::panel, id::EditConnect, com);
 }
 
-// The sensor is read before the panel is shown, with the recording beside it.
+// The recording and the board the command line names.
+void OpenWindows(const StartOptions &options) {
+    if (!options.trendsFiles.empty()) trends::OpenRecordings(options.trendsFiles);
+    if (options.board) board::WatchBoard(*options.board);
+}
+
+// The sensor is read before the panel is shown, with the windows beside it.
 void Connect(const StartOptions &options) {
     if (options.port) ChoosePort(*options.port);
     command::ConnectPort(panel::conn.com);
     DisplayPanel(panel::panel);
-    if (!options.trendsFiles.empty()) trends::OpenRecordings(options.trendsFiles);
+    OpenWindows(options);
 }
 
-// A recording needs no sensor: the trends window opens alone and no port is
-// opened until the operator shows the panel and chooses one.
-void OpenRecordingAlone(const std::vector<std::string> &files) {
+// A recording or the board needs no sensor: their windows open alone and no
+// port is opened until the operator shows the panel and chooses one.
+void OpenWindowsAlone(const StartOptions &options) {
     view::GreyLiveDisplays(true); // no sensor has measured anything
     SetCtrlVal(panel::panel, id::DispStatus, panel::StatusNotConnected);
     SetCtrlAttribute(panel::panel, id::DispStatus, AttrTooltipText, panel::TipNotConnected);
-    trends::OpenRecordings(files);
-    if (trends::trends_panel <= 0) DisplayPanel(panel::panel); // a window to work in
+    OpenWindows(options);
+    if (trends::trends_panel <= 0 && board::board_panel <= 0)
+        DisplayPanel(panel::panel); // a window to work in
 }
 
 } // namespace
@@ -85,7 +94,11 @@ void OpenRecordingAlone(const std::vector<std::string> &files) {
 int WinMain(int argc, char **argv) {
     if (AnsweredAtOnce(argc, argv)) return 0;
     if (InitCVIRTEEx(argc, argv) == 0) return -1;
-    const StartOptions options = ReadStartOptions(argc, argv);
+    StartOptions options;
+    if (std::string error; !ReadStartOptions(argc, argv, &options, &error)) {
+        CloseCVIRTE();
+        return rte::RefuseCommandLine("varnik-scope", error, Usage);
+    }
     RegisterRouting();
     panel::panel = LoadPanel(0, "VARNIKV10.uir", 1);
     if (panel::panel < 0) {
@@ -99,11 +112,12 @@ int WinMain(int argc, char **argv) {
     teach::ObserveTeachIn(&trends::MarkTeachIn);
     check::KeepLiveCounts();
     trends::SetRemoteAccess(options.busAccess);
-    if (!options.trendsFiles.empty() && !options.port)
-        OpenRecordingAlone(options.trendsFiles);
+    if ((!options.trendsFiles.empty() || options.board) && !options.port)
+        OpenWindowsAlone(options);
     else
         Connect(options);
     RunUserInterface();
+    board::StopBoard();
     trends::StopWatching();
     panel::conn.StopRecording();
     panel::conn.ClosePort();

@@ -20,6 +20,7 @@
 //          line's rate.
 // disk     A spool bounded at 10 MB given 30 MB: what its folder takes on
 //          disk (st_blocks) against the bound.
+#include "bench/broker_support.h"
 #include "bench/process_support.h"
 #include "bus/publisher.h"
 #include "bus/spool.h"
@@ -45,6 +46,7 @@
 
 using namespace varnik;
 using Clock = bus::Clock;
+using bench::Broker;
 using bench::Format;
 using bench::Row;
 
@@ -60,34 +62,6 @@ double CpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// A private broker on a free port, its sessions kept on disk.
-class Broker {
-  public:
-    explicit Broker(const QTemporaryDir &dir) : dir_(dir.path().toStdString()) {
-        port = 20000 + getpid() % 20000;
-        std::ofstream(dir_ + "/mosquitto.conf")
-            << "listener " << port << " 127.0.0.1\npersistence true\npersistence_location " << dir_
-            << "/\nallow_anonymous true\nmax_queued_messages 0\n";
-        Start();
-    }
-    ~Broker() { Stop(); }
-    void Start() {
-        pid_ = bench::Spawn({"/usr/sbin/mosquitto", "-c", dir_ + "/mosquitto.conf"}, "/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    int port = 0;
-
-  private:
-    std::string dir_;
-    pid_t pid_ = -1;
-};
 
 // mosquitto_sub on every sensor's readings, a persistent session, each
 // message stamped with its arrival ("%U": seconds since the epoch).

@@ -180,4 +180,23 @@ std::optional<StateMessage> ParseStatePayload(const std::string &payload) {
     return message;
 }
 
+std::optional<HealthMessage> ParseHealthPayload(const std::string &payload) {
+    const auto object = ObjectOf(payload);
+    if (!object) return std::nullopt;
+    const auto stamp = StampOf(*object);
+    const auto time = ParseUtcText((*object)["time"].toString().toStdString());
+    const double rate = (*object)["rows_per_s"].toDouble(-1);
+    if (!stamp || !time || !(rate >= 0 && std::isfinite(rate))) return std::nullopt;
+    HealthMessage message{*stamp, {}};
+    Health &h = message.health;
+    h.time = *time;
+    h.rowsPerSecond = rate;
+    h.lastReading = ParseUtcText((*object)["last_reading"].toString().toStdString());
+    h.lostTodaySeconds = std::max(0.0, (*object)["lost_today_s"].toDouble());
+    h.spoolBytes = static_cast<uint64_t>(std::max<qint64>(0, (*object)["spool_bytes"].toInteger()));
+    h.spoolBound = static_cast<uint64_t>(std::max<qint64>(0, (*object)["spool_bound"].toInteger()));
+    h.dropped = std::max<qint64>(0, (*object)["dropped"].toInteger());
+    return message;
+}
+
 } // namespace varnik::bus

@@ -100,5 +100,10 @@ struct StateMessage {
     BusState state;
 };
 std::optional<StateMessage> ParseStatePayload(const std::string &payload);
+struct HealthMessage {
+    Stamp stamp;
+    Health health;
+};
+std::optional<HealthMessage> ParseHealthPayload(const std::string &payload);
 
 } // namespace varnik::bus

@@ -8,22 +8,21 @@ namespace varnik::bus {
 
 namespace {
 
-// "2024-03-05 14:07:09", local
-std::string LocalText(Clock::time_point when) {
-    std::string text;
-    link::AppendRowTime(&text, link::ToLocalTime(when));
-    text[10] = ' ';
-    return text.substr(0, 19);
-}
-
 std::string Sensor(const BusState &s) {
     return (s.ident.empty() ? std::string("no identification") : s.ident) + " on " + s.port;
 }
 
 } // namespace
 
+std::string LocalTimeText(Clock::time_point when) {
+    std::string text;
+    link::AppendRowTime(&text, link::ToLocalTime(when));
+    text[10] = ' ';
+    return text.substr(0, 19);
+}
+
 std::string StateText(const BusState &s) {
-    const std::string since = s.since ? " since " + LocalText(*s.since) : "";
+    const std::string since = s.since ? " since " + LocalTimeText(*s.since) : "";
     switch (s.state) {
     case SensorState::Online: return "sensor online" + since + ": " + Sensor(s);
     case SensorState::Lost: return "sensor lost" + since + ": " + s.detail + " (" + Sensor(s) + ")";
@@ -32,7 +31,7 @@ std::string StateText(const BusState &s) {
     if (s.will)
         return "monitor dead: its connection to the broker ended (the last state was for " +
                Sensor(s) + ")";
-    return "monitor stopped" + (s.since ? " at " + LocalText(*s.since) : "") + ": " + Sensor(s);
+    return "monitor stopped" + (s.since ? " at " + LocalTimeText(*s.since) : "") + ": " + Sensor(s);
 }
 
 std::string CountsText(const WatchCounts &c) {

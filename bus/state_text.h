@@ -15,6 +15,9 @@ namespace varnik::bus {
 // ended (the last state was for IDENT on PORT)". Times are local.
 std::string StateText(const BusState &state);
 
+// "2024-03-05 14:07:09": the time in the local time zone, to the second.
+std::string LocalTimeText(Clock::time_point when);
+
 // "3 readings messages missed, 1 repeated, 2 refused"
 std::string CountsText(const WatchCounts &counts);
 

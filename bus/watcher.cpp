@@ -12,10 +12,10 @@ constexpr auto WillGrace = std::chrono::seconds(2);
 
 } // namespace
 
-std::string WatchClientId() {
+std::string WatchClientId(std::string_view role) {
     char host[64] = {};
     gethostname(host, sizeof host - 1);
-    return "varnik-watch-" + std::string(host) + "-" + std::to_string(getpid());
+    return "varnik-" + std::string(role) + "-" + std::string(host) + "-" + std::to_string(getpid());
 }
 
 Watcher::Watcher(BusAccess access, std::string topic, WatchHooks hooks)

@@ -71,7 +71,9 @@ class Watcher {
     BusClient client_;
 };
 
-// A client id of its own for a watching program: "varnik-watch-HOST-PID".
-std::string WatchClientId();
+// A client id of its own for a watching program: "varnik-watch-HOST-PID",
+// or with another role, "varnik-board-HOST-PID", so that a program's
+// connections do not take each other's place at the broker.
+std::string WatchClientId(std::string_view role = "watch");
 
 } // namespace varnik::bus

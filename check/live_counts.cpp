@@ -48,7 +48,7 @@ LiveCounts counts;
 
 // GO counts afresh since GO; a new connection, also of a lost sensor found
 // again, counts everything afresh, so that no count mixes two sensors.
-void FollowPolling(const link::LinkNote &note) {
+void CountPolling(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
     case LinkEvent::PollingStarted: counts.StartGo(); break;
@@ -64,7 +64,7 @@ void ResetLiveCountsState() {
     counts = LiveCounts{};
 }
 
-const rte::StateReset registered(ResetLiveCountsState);
+const rte::StateReset resetLiveCountsStateRegistration(ResetLiveCountsState);
 
 } // namespace
 
@@ -73,7 +73,7 @@ LiveCounts &SensorCounts() {
 }
 
 void KeepLiveCounts() {
-    panel::conn.ObserveLink(FollowPolling);
+    panel::conn.ObserveLink(CountPolling);
 }
 
 } // namespace varnik::check

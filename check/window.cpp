@@ -13,6 +13,7 @@
 #include "panel/ids.h"
 #include "panel/windows.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "rte/state_reset.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
@@ -20,6 +21,7 @@
 #include "teach/table_undo.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace varnik::check {
@@ -32,9 +34,30 @@ namespace {
 
 constexpr double RefreshInterval = 0.25; // seconds between two refreshes while GO runs
 
-std::vector<CheckLine> shown;  // the lines in the list
-int highlighted[2] = {-1, -1}; // the rows of the line clicked last
-double refreshed = 0;          // Timer reading of the last refresh during GO
+// What the window shows of the table, and what it follows while GO runs.
+class CheckWindow {
+  public:
+    void ShowSeparation();
+    void FollowPolling(const link::LinkNote &note);
+    // The line at index was clicked (-1: none).
+    void PickLine(int index);
+
+  private:
+    void SelectHighlightedLine();
+    void GoStarted();
+    void MeasurementShown();
+
+    std::vector<CheckLine> shown_;  // the lines in the list
+    int highlighted_[2] = {-1, -1}; // the rows of the line clicked last
+    double refreshed_ = 0;          // Timer reading of the last refresh during GO
+};
+
+std::unique_ptr<CheckWindow> window; // made when the window is first opened
+
+CheckWindow &TheWindow() {
+    if (!window) window = std::make_unique<CheckWindow>();
+    return *window;
+}
 
 // The teach table, MAXCOL-No. and EVALMODE as the panel holds them now.
 TableState PanelTable() {
@@ -58,45 +81,44 @@ bool SameTexts(const std::vector<CheckLine> &a, const std::vector<CheckLine> &b)
 }
 
 // The line that names the highlighted rows stays selected.
-void SelectHighlightedLine() {
+void CheckWindow::SelectHighlightedLine() {
     int index = -1;
-    for (int i = 0; i < static_cast<int>(shown.size()) && highlighted[0] >= 0; ++i)
-        if (shown[i].rowA == highlighted[0] && shown[i].rowB == highlighted[1]) index = i;
+    for (int i = 0; i < static_cast<int>(shown_.size()) && highlighted_[0] >= 0; ++i)
+        if (shown_[i].rowA == highlighted_[0] && shown_[i].rowB == highlighted_[1]) index = i;
     SetCtrlIndex(check_panel, id::CheckLines, index);
 }
 
-void ShowSeparation() {
+void CheckWindow::ShowSeparation() {
     std::vector<CheckLine> lines = SeparationLines(PanelTable());
-    if (SameTexts(lines, shown)) return;
-    shown = std::move(lines);
+    if (SameTexts(lines, shown_)) return;
+    shown_ = std::move(lines);
     ClearListCtrl(check_panel, id::CheckLines);
-    for (const CheckLine &line : shown)
+    for (const CheckLine &line : shown_)
         InsertListItem(check_panel, id::CheckLines, -1, line.text.c_str());
     SelectHighlightedLine();
 }
 
 // GO clears the circles from the plane, and with them the highlight: the
 // line is no longer selected, so that a click on it draws them again.
-void GoStarted() {
+void CheckWindow::GoStarted() {
     ShowCounts();
-    if (highlighted[0] < 0 && highlighted[1] < 0) return;
-    highlighted[0] = highlighted[1] = -1;
+    if (highlighted_[0] < 0 && highlighted_[1] < 0) return;
+    highlighted_[0] = highlighted_[1] = -1;
     teach::HighlightRows(-1, -1);
     SetCtrlIndex(check_panel, id::CheckLines, -1);
 }
 
 // While GO runs, the window follows a few times a second: the counts, and
 // the table, which a teach-in from several readings writes between two cycles.
-void MeasurementShown() {
-    if (Timer() - refreshed < RefreshInterval) return;
+void CheckWindow::MeasurementShown() {
+    if (Timer() - refreshed_ < RefreshInterval) return;
     ShowCounts();
     ShowSeparation();
-    refreshed = Timer();
+    refreshed_ = Timer();
 }
 
-void FollowPolling(const link::LinkNote &note) {
+void CheckWindow::FollowPolling(const link::LinkNote &note) {
     using link::LinkEvent;
-    if (check_panel <= 0) return;
     switch (note.event) {
     case LinkEvent::PollingStarted: GoStarted(); break;
     case LinkEvent::Measured: MeasurementShown(); break;
@@ -111,6 +133,24 @@ void FollowPolling(const link::LinkNote &note) {
     }
 }
 
+// A click on a line highlights the circles of the rows it names until the
+// next click, and zooms the plane to them; a line without rows ends the
+// highlight and shows the whole plane again.
+void CheckWindow::PickLine(int index) {
+    const bool named = index >= 0 && index < static_cast<int>(shown_.size());
+    highlighted_[0] = named ? shown_[index].rowA : -1;
+    highlighted_[1] = named ? shown_[index].rowB : -1;
+    teach::HighlightRows(highlighted_[0], highlighted_[1]);
+    if (highlighted_[0] >= 0 || highlighted_[1] >= 0)
+        teach::ZoomToRows(highlighted_[0], highlighted_[1]);
+    else
+        rte::SendToBack(panel::panel, panel::id::GraphData2);
+}
+
+void FollowPolling(const link::LinkNote &note) {
+    if (check_panel > 0) TheWindow().FollowPolling(note);
+}
+
 } // namespace
 
 int OpenCheck() {
@@ -120,13 +160,13 @@ int OpenCheck() {
         KeepLiveCounts();
         panel::conn.ObserveLink(FollowPolling);
     }
-    ShowSeparation();
+    TheWindow().ShowSeparation();
     ShowCounts();
     return check_panel;
 }
 
 void FollowTable() {
-    if (check_panel > 0) ShowSeparation();
+    if (check_panel > 0) TheWindow().ShowSeparation();
 }
 
 int CBF_ButtonCheck(int, int, int event, void *, int, int) {
@@ -139,36 +179,24 @@ int CBF_CheckPanel(int panel, int event, void *, int, int) {
     return panel::HideOnClose(panel, event);
 }
 
-// A click on a line highlights the circles of the rows it names until the
-// next click, and zooms the plane to them; a line without rows ends the
-// highlight and shows the whole plane again.
 int CBF_CheckLines(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoCheckLines);
     if (event != EventCommit) return 0;
     int index = -1;
     GetCtrlIndex(check_panel, id::CheckLines, &index);
-    const bool named = index >= 0 && index < static_cast<int>(shown.size());
-    highlighted[0] = named ? shown[index].rowA : -1;
-    highlighted[1] = named ? shown[index].rowB : -1;
-    teach::HighlightRows(highlighted[0], highlighted[1]);
-    if (highlighted[0] >= 0 || highlighted[1] >= 0)
-        teach::ZoomToRows(highlighted[0], highlighted[1]);
-    else
-        teach::SendToBack(panel::id::GraphData2);
+    TheWindow().PickLine(index);
     return 0;
 }
 
 void ResetCheckWindowState() {
     if (check_panel > 0) DiscardPanel(check_panel);
     check_panel = 0;
-    shown.clear();
-    highlighted[0] = highlighted[1] = -1;
-    refreshed = 0;
+    window.reset();
 }
 
 namespace {
 
-const rte::StateReset registered(ResetCheckWindowState);
+const rte::StateReset resetCheckWindowStateRegistration(ResetCheckWindowState);
 
 } // namespace
 

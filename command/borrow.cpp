@@ -48,7 +48,7 @@ void ReturnBorrowed() {
 
 namespace {
 
-const rte::StateReset registered(ReturnBorrowed);
+const rte::StateReset returnBorrowedRegistration(ReturnBorrowed);
 
 } // namespace
 

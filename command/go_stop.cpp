@@ -9,6 +9,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "teach/circles.h"
 #include "view/live_display.h"
 
@@ -21,7 +22,7 @@ namespace id = panel::id;
 int CBF_ButtonGo(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, panel::InfoButtonGo);
     if (event != EventCommit) return 0;
-    teach::SendToBack(id::GraphData2); // the live plane, not a zoom, is to be seen
+    rte::SendToBack(panel::panel, id::GraphData2); // the live plane, not a zoom, is to be seen
     panel::conn.WaitPacing();
     teach::ClearPlane(id::GraphData1);
     panel::conn.GetData();

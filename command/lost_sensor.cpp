@@ -94,7 +94,7 @@ void ResetLostSensorState() {
     lostAt.clear();
 }
 
-const StateReset registered(ResetLostSensorState);
+const StateReset resetLostSensorStateRegistration(ResetLostSensorState);
 
 } // namespace
 

@@ -73,7 +73,7 @@ void ResetParaFileState() {
     file_name.clear();
 }
 
-const rte::StateReset registered(ResetParaFileState);
+const rte::StateReset resetParaFileStateRegistration(ResetParaFileState);
 
 } // namespace
 

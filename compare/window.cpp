@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace varnik::compare {
 
@@ -32,8 +33,9 @@ constexpr int Rings[2] = {id::CompareA, id::CompareB};
 constexpr int Names[2] = {id::CompareNameA, id::CompareNameB};
 constexpr char NotSaved[] = "COMPARISON NOT SAVED";
 
-Side sides[2] = {{SourcePanel, {}}, {SourceRam, {}}};
-std::string report; // the last comparison as text, for COPY and SAVE; empty while none
+std::string Count(size_t words) {
+    return std::to_string(words) + (words == 1 ? " word differs" : " words differ");
+}
 
 std::string NameText(const Side &side) {
     switch (side.source) {
@@ -44,41 +46,60 @@ std::string NameText(const Side &side) {
     }
 }
 
-void ShowSides() {
+// The sources chosen and the last comparison.
+class CompareWindow {
+  public:
+    void ShowSides();
+    // The outcome in one line and the list; text is what COPY and SAVE take.
+    void ShowOutcome(const std::string &line, const std::string &list = {},
+                     const std::string &text = {});
+    void Run();
+    // The source ring of a side was set: FILE asks for the file at once;
+    // cancelling it keeps the side as it was.
+    void ChooseSource(int control);
+    // The last comparison as text, for COPY and SAVE; empty while none.
+    const std::string &Report() const { return report_; }
+
+  private:
+    Side sides_[2] = {{SourcePanel, {}}, {SourceRam, {}}};
+    std::string report_;
+};
+
+std::unique_ptr<CompareWindow> window; // made when the window is first opened
+
+CompareWindow &TheWindow() {
+    if (!window) window = std::make_unique<CompareWindow>();
+    return *window;
+}
+
+void CompareWindow::ShowSides() {
     for (int i : {0, 1}) {
-        SetCtrlVal(compare_panel, Rings[i], sides[i].source);
-        SetCtrlVal(compare_panel, Names[i], NameText(sides[i]).c_str());
+        SetCtrlVal(compare_panel, Rings[i], sides_[i].source);
+        SetCtrlVal(compare_panel, Names[i], NameText(sides_[i]).c_str());
     }
 }
 
-// The outcome in one line and the list; report is what COPY and SAVE take.
-void ShowOutcome(const std::string &line, const std::string &list = {},
-                 const std::string &text = {}) {
-    report = text;
+void CompareWindow::ShowOutcome(const std::string &line, const std::string &list,
+                                const std::string &text) {
+    report_ = text;
     SetCtrlVal(compare_panel, id::CompareResult, line.c_str());
     SetCtrlVal(compare_panel, id::CompareList, list.c_str());
     for (int control : {id::CompareCopy, id::CompareSave})
-        SetCtrlAttribute(compare_panel, control, AttrDimmed, report.empty());
+        SetCtrlAttribute(compare_panel, control, AttrDimmed, report_.empty());
 }
 
-std::string Count(size_t words) {
-    return std::to_string(words) + (words == 1 ? " word differs" : " words differ");
-}
-
-} // namespace
-
-void RunComparison() {
-    if (panel::conn.poll && (ReadsSensor(sides[0]) || ReadsSensor(sides[1])))
+void CompareWindow::Run() {
+    if (panel::conn.poll && (ReadsSensor(sides_[0]) || ReadsSensor(sides_[1])))
         return ShowOutcome("Reading the sensor is refused while GO runs: press STOP in the main "
                            "window, then COMPARE.");
     uint16_t images[2][link::ImageWords];
     for (int i : {0, 1}) {
         // One read of a memory serves both sides.
-        if (i == 1 && ReadsSensor(sides[1]) && sides[1].source == sides[0].source) {
+        if (i == 1 && ReadsSensor(sides_[1]) && sides_[1].source == sides_[0].source) {
             std::copy_n(images[0], link::ImageWords, images[1]);
             continue;
         }
-        if (const std::string why = ReadSide(sides[i], images[i]); !why.empty())
+        if (const std::string why = ReadSide(sides_[i], images[i]); !why.empty())
             return ShowOutcome((i ? "B: " : "A: ") + why);
     }
     const std::vector<link::WordDiff> diffs = link::DiffImages(images[0], images[1]);
@@ -86,16 +107,36 @@ void RunComparison() {
     ShowOutcome("Compared " + ClockTime() + ": " +
                     (diffs.empty() ? "identical" : Count(diffs.size())) + ".",
                 list,
-                "A: " + SideName(sides[0]) + "\nB: " + SideName(sides[1]) + "\ncompared " +
+                "A: " + SideName(sides_[0]) + "\nB: " + SideName(sides_[1]) + "\ncompared " +
                     ClockTime("%Y-%m-%d %H:%M:%S") + "\n" + list);
+}
+
+void CompareWindow::ChooseSource(int control) {
+    const int side = control == id::CompareB ? 1 : 0;
+    int value = 0;
+    GetCtrlVal(compare_panel, control, &value);
+    Side chosen{static_cast<Source>(value), sides_[side].file};
+    if (chosen.source != SourceFile ||
+        command::ChooseFile(command::FileKind::Parameters, FileButtonOpen, "init.dat",
+                            "PARAMETER FILE NOT COMPARED", &chosen.file) >= 1) {
+        sides_[side] = chosen;
+        ShowOutcome("Press COMPARE.");
+    }
+    ShowSides();
+}
+
+} // namespace
+
+void RunComparison() {
+    TheWindow().Run();
 }
 
 int OpenCompare() {
     const bool first = compare_panel <= 0;
     if (panel::OpenWindow(&compare_panel, "compare.uir") < 0) return compare_panel;
     if (first) {
-        ShowSides();
-        ShowOutcome("Choose A and B, then press COMPARE.");
+        TheWindow().ShowSides();
+        TheWindow().ShowOutcome("Choose A and B, then press COMPARE.");
     }
     return compare_panel;
 }
@@ -110,21 +151,9 @@ int CBF_ComparePanel(int panel, int event, void *, int, int) {
     return panel::HideOnClose(panel, event);
 }
 
-// FILE asks for the file at once; cancelling it keeps the side as it was.
 int CBF_CompareSource(int, int control, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoCompareSource);
-    if (event != EventCommit) return 0;
-    const int side = control == id::CompareB ? 1 : 0;
-    int value = 0;
-    GetCtrlVal(compare_panel, control, &value);
-    Side chosen{static_cast<Source>(value), sides[side].file};
-    if (chosen.source != SourceFile ||
-        command::ChooseFile(command::FileKind::Parameters, FileButtonOpen, "init.dat",
-                            "PARAMETER FILE NOT COMPARED", &chosen.file) >= 1) {
-        sides[side] = chosen;
-        ShowOutcome("Press COMPARE.");
-    }
-    ShowSides();
+    if (event == EventCommit) TheWindow().ChooseSource(control);
     return 0;
 }
 
@@ -141,7 +170,7 @@ int CBF_CompareRun(int, int, int event, void *, int, int) {
 
 int CBF_CompareCopy(int, int, int event, void *, int, int) {
     panel::ShowHelpOnRightClick(event, InfoCompareCopy);
-    if (event == EventCommit) ClipboardPutText(report);
+    if (event == EventCommit) ClipboardPutText(TheWindow().Report());
     return 0;
 }
 
@@ -152,7 +181,7 @@ int CBF_CompareSave(int, int, int event, void *, int, int) {
     if (command::ChooseFile(command::FileKind::Text, FileButtonSave,
                             ClockTime("compare-%Y-%m-%d-%H%M%S.txt"), NotSaved, &path) < 1)
         return 0;
-    if (const int fault = ReplaceFile(path, report); fault != 0) {
+    if (const int fault = ReplaceFile(path, TheWindow().Report()); fault != 0) {
         // Appended piece by piece: GCC 12 takes the sum of the pieces for an
         // overflow of the first (-Warray-bounds).
         std::string text = " ATTENTION! \n \n ";
@@ -176,14 +205,12 @@ int CBF_CompareList(int, int, int event, void *, int, int) {
 void ResetCompareWindowState() {
     if (compare_panel > 0) DiscardPanel(compare_panel);
     compare_panel = 0;
-    sides[0] = {SourcePanel, {}};
-    sides[1] = {SourceRam, {}};
-    report.clear();
+    window.reset();
 }
 
 namespace {
 
-const rte::StateReset registered(ResetCompareWindowState);
+const rte::StateReset resetCompareWindowStateRegistration(ResetCompareWindowState);
 
 } // namespace
 

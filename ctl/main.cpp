@@ -3,6 +3,7 @@
 #include "ctl/commands.h"
 
 #include "rte/build_info.h"
+#include "rte/command_line.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,11 +15,8 @@ int main(int argc, char **argv) {
     QCoreApplication application(argc, argv); // the serial port wants one
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, &options, &error)) {
-        Fail(ExitUsage, error);
-        std::fputs(Usage, stderr);
-        return ExitUsage;
-    }
+    if (!ParseOptions(argc, argv, &options, &error))
+        return varnik::rte::RefuseCommandLine("varnik-ctl", error, Usage);
     if (options.command == "help") {
         std::printf("%s%s", Usage, Help);
         return ExitDone;
@@ -27,7 +25,7 @@ int main(int argc, char **argv) {
         std::printf("varnik-ctl %s\n", VARNIK_VERSION);
         return ExitDone;
     }
-    if (options.command == "watch") return Watch(options);                // no port
+    if (options.command == "watch") return Watch(options);               // no port
     if (options.command == "baseline") return MakeBaselineFile(options); // no port
     static const std::map<std::string, Command> commands = {{"ident", Ident}, {"get", Get},
                                                             {"send", Send},   {"verify", Verify},

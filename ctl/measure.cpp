@@ -1,10 +1,8 @@
 // varnik-ctl measure: the polling loop of the window, with an observer that
 // prints each measurement as a row of REC's columns.
 #include "ctl/commands.h"
+#include "ctl/interrupt.h"
 #include "link/measurement_row.h"
-
-#include <csignal>
-#include <pthread.h>
 
 namespace varnik::ctl {
 
@@ -22,24 +20,13 @@ std::string ReplyWords(const RowValues &words) {
     return text;
 }
 
-// SIGINT (Ctrl+C) is held back while the loop runs and ends it between two
-// cycles, after the row of the cycle in progress.
-bool Interrupted() {
-    sigset_t pending;
-    sigpending(&pending);
-    return sigismember(&pending, SIGINT);
-}
-
 } // namespace
 
 int MeasureRows(Connection &c, long long count) {
     if (const int code = Output(MeasurementHeader); code != ExitDone) return code;
     long long printed = 0;  // rows printed so far
     int outcome = ExitDone; // or why the loop ended early
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    HoldInterrupt();        // Ctrl+C ends the loop after the row of the cycle in progress
     // Values no sensor measures are no row, as the window shows none: -n
     // counts the rows printed.
     c.ObserveLink([&](const LinkNote &note) {

@@ -1,5 +1,6 @@
 #include "ctl/options.h"
 
+#include "rte/command_line.h"
 #include "rte/serial.h"
 
 #include <set>
@@ -148,9 +149,11 @@ namespace {
 
 const std::set<std::string> commands = {"ident", "get",     "send",  "verify",
                                         "diff",  "measure", "watch", "baseline"};
-// The options that take a value.
-const std::set<std::string> valued = {"--port", "-o",   "-n",         "--topic",
-                                      "--from", "--to", "--subgroup", "--parameters"};
+// The options that take no value, and those that take one.
+const char *const Flags[] = {"-h",       "--help",   "--version", "--all",
+                             "--eeprom", "--borrow", "--time"};
+const char *const Valued[] = {"--port", "-o",   "-n",         "--topic",
+                              "--from", "--to", "--subgroup", "--parameters"};
 
 bool IsNumber(const std::string &text) {
     return !text.empty() && text.size() <= 18 &&
@@ -206,61 +209,46 @@ bool Several(const Options &o) {
 }
 
 bool ParseOptions(int argc, char **argv, Options *o, std::string *error) {
-    std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            o->command = arg == "--version" ? "version" : "help";
-            return true;
-        }
-        if (arg.rfind("--port=", 0) == 0) {
-            o->ports.push_back(arg.substr(7));
-        } else if (arg == "--all") {
-            o->all = true;
-        } else if (const bus::AccessOption *option = bus::FindAccessOption(arg)) {
-            const std::string value = i + 1 < argc ? argv[++i] : "";
-            if (value.empty()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            o->access.*option->field = value;
-            o->accessGiven = true;
-        } else if (valued.count(arg)) {
-            const std::string value = i + 1 < argc ? argv[++i] : "";
-            if (value.empty()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            if (arg == "--port") o->ports.push_back(value);
-            if (arg == "-o") o->output = value;
-            if (arg == "--topic") o->topic = value;
-            if (arg == "--from") o->from = value;
-            if (arg == "--to") o->to = value;
-            if (arg == "--subgroup") o->subgroup = value;
-            if (arg == "--parameters") o->parameters = value;
-            if (arg == "-n" && !(IsNumber(value) && (o->count = std::stoll(value)) >= 1)) {
-                *error = "-n wants a number of rows from 1 up, not \"" + value + "\"";
-                return false;
-            }
-        } else if (arg == "--eeprom") {
-            o->eeprom = true;
-        } else if (arg == "--borrow") {
-            o->borrow = true;
-        } else if (arg == "--time") {
-            o->stamp = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            *error = "unknown option " + arg;
-            return false;
-        } else if (o->command.empty()) {
-            o->command = arg;
-        } else {
-            operands.push_back(arg);
-        }
+    rte::CommandLine line;
+    for (const char *flag : Flags)
+        line.Flag(flag);
+    for (const char *option : Valued)
+        line.Valued(option);
+    for (const bus::AccessOption &option : bus::AccessOptions)
+        line.Valued(option.name);
+    if (!line.Parse(argc, argv, error)) return false;
+    if (line.Has("--help") || line.Has("-h") || line.Has("--version")) {
+        o->command = line.Has("--version") ? "version" : "help";
+        return true;
     }
-    if (o->command.empty()) {
+    o->ports = line.Values("--port");
+    o->all = line.Has("--all");
+    o->eeprom = line.Has("--eeprom");
+    o->borrow = line.Has("--borrow");
+    o->stamp = line.Has("--time");
+    o->output = line.Value("-o");
+    o->topic = line.Value("--topic");
+    o->from = line.Value("--from");
+    o->to = line.Value("--to");
+    o->parameters = line.Value("--parameters");
+    if (line.Has("--subgroup")) o->subgroup = line.Value("--subgroup");
+    if (const std::string n = line.Value("-n");
+        line.Has("-n") && !(IsNumber(n) && (o->count = std::stoll(n)) >= 1)) {
+        *error = "-n wants a number of rows from 1 up, not \"" + n + "\"";
+        return false;
+    }
+    for (const bus::AccessOption &option : bus::AccessOptions)
+        if (line.Has(option.name)) {
+            o->access.*option.field = line.Value(option.name);
+            o->accessGiven = true;
+        }
+    std::vector<std::string> operands = line.Operands();
+    if (operands.empty()) {
         *error = "no command given";
         return false;
     }
+    o->command = operands.front();
+    operands.erase(operands.begin());
     if (!o->ports.empty()) o->port = o->ports.front();
     if (!operands.empty()) o->file = operands.front();
     if (operands.size() > 1) o->other = operands[1];

@@ -6,12 +6,11 @@
 #include "bus/state_text.h"
 #include "bus/watcher.h"
 #include "ctl/commands.h"
+#include "ctl/interrupt.h"
 
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 
 namespace varnik::ctl {
 
@@ -89,12 +88,6 @@ std::string TakeRows(std::string *rows, long long *left) {
     return taken;
 }
 
-bool Interrupted() {
-    sigset_t pending;
-    sigpending(&pending);
-    return sigismember(&pending, SIGINT);
-}
-
 } // namespace
 
 int Watch(const Options &o) {
@@ -105,10 +98,7 @@ int Watch(const Options &o) {
     if (topic.empty())
         return Fail(ExitUsage,
                     "watch needs the sensor's topic: mqtt://host/PREFIX/NAME or --topic");
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    HoldInterrupt();
     Watched w;
     bus::Watcher watcher(access, topic, Hooks(w));
     if (!watcher.Start(&error)) return Fail(ExitUsage, error);

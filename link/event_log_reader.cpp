@@ -15,13 +15,8 @@ namespace varnik::link {
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-constexpr size_t ChunkBytes = 1 << 16;
+constexpr size_t LogChunkBytes = 1 << 16;
 constexpr size_t Fields = 3; // time, event, detail
-
-struct CloseFile {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
 
 bool IsHeader(std::vector<std::string> fields) {
     if (!fields.empty() && fields[0].starts_with(ByteOrderMark))
@@ -112,10 +107,10 @@ EventLogReport EventLogParser::Finish() {
 
 EventLogReport ReadEventLog(const std::string &path,
                             const std::function<void(const LoggedEvent &)> &take) {
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return {.refused = std::string("cannot be read: ") + std::strerror(errno)};
     EventLogParser parser(take);
-    std::vector<char> buffer(ChunkBytes);
+    std::vector<char> buffer(LogChunkBytes);
     for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0;)
         parser.Feed({buffer.data(), got});
     if (std::ferror(file.get()))

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view Header = "time,R,G,B,X,Y,INT,CNo";
 constexpr std::string_view SemicolonHeader = "time;R;G;B;X;Y;INT;CNo";
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t ChunkBytes = 1 << 20;
 
 } // namespace
@@ -72,10 +71,6 @@ std::optional<RecForm> HeaderForm(std::string_view line) {
     if (bare == SemicolonHeader) return RecForm::Semicolon;
     return std::nullopt;
 }
-
-struct CloseFile {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
 
 // Counts the lines of the file after its header and hands the rows on.
 class LineReader {
@@ -147,7 +142,7 @@ bool ParseRecRow(std::string_view line, RecRow *row, RecForm form) {
 
 RecReport ReadRecFile(const std::string &path, const std::function<void(const RecRow &)> &take) {
     RecReport report;
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         report.refused = std::string("cannot be read: ") + std::strerror(errno);
         return report;
@@ -191,7 +186,7 @@ RecReport ReadRecFile(const std::string &path, const std::function<void(const Re
 
 std::optional<LocalTime> FirstRecTime(const std::string &path) {
     constexpr size_t Head = 1 << 16;
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;
     std::string text(Head, '\0');
     text.resize(std::fread(text.data(), 1, Head, file.get()));

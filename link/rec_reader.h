@@ -5,12 +5,21 @@
 
 #include "link/measurement_row.h"
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace varnik::link {
+
+// The UTF-8 byte order mark that a spreadsheet may put before a header line.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Closes the file of a std::unique_ptr<std::FILE, FileCloser>.
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
 
 struct RecRow {
     LocalTime time;

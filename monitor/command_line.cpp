@@ -1,10 +1,10 @@
 // The command line of varnik-monitor.
+#include "rte/command_line.h"
 #include "lending/protocol.h"
 #include "monitor/settings.h"
 #include "rte/utility.h"
 
 #include <set>
-#include <string_view>
 
 namespace varnik::monitor {
 
@@ -96,63 +96,48 @@ const char Help[] =
     "  0   ended by SIGTERM or SIGINT\n"
     "  64  the command line or a configuration file is wrong (the message names\n"
     "      the line)\n"
-    "  71  the system allows too few open files for the sensors (each takes\n"
-    "      up to 16; the soft limit is raised to the hard one first)\n"
+    "  71  the system refuses what the monitor needs: too few open files for\n"
+    "      the sensors (each takes up to 16; the soft limit is raised to the\n"
+    "      hard one first), or the descriptors of the signals and the wake-up\n"
     "  73  the data folder cannot be made or written\n"
     "  75  another varnik-monitor watches a sensor of that name with its files in\n"
     "      the same data folder (NAME.lock there)\n";
 
 namespace {
 
-// The value of a long option at argv[*i], from "--option=value" or the next
-// argument; false when there is none.
-bool TakeValue(std::string_view option, int argc, char **argv, int *i, std::string *value) {
-    const std::string_view arg = argv[*i];
-    if (arg.size() > option.size())
-        *value = arg.substr(option.size() + 1);
-    else if (*i + 1 < argc)
-        *value = argv[++*i];
-    else
-        return false;
-    return !value->empty();
-}
-
-bool Named(std::string_view arg, std::string_view option) {
-    return arg == option ||
-           (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
-}
-
-// One option at argv[*i]; empty, or what is wrong.
-std::string ParseOption(int argc, char **argv, int *i, Settings *s) {
-    const std::string arg = argv[*i];
-    for (const char *option : {"--port", "--config", "--data-dir", "--keep-days"}) {
-        if (!Named(arg, option)) continue;
-        std::string value, error;
-        if (!TakeValue(option, argc, argv, i, &value))
-            return std::string(option) + " needs a value";
+// The sensors the command line names, --port's first, then --config's.
+std::string AddSensors(const rte::CommandLine &line, Settings *s) {
+    for (const std::string &value : line.Values("--port")) {
         SensorConfig sensor;
-        if (Named(arg, "--port") && !ParsePortOption(value, &sensor, &error)) return error;
-        if (Named(arg, "--config") && !ReadSensorConfig(value, &sensor, &error)) return error;
-        if (!sensor.device.empty()) s->sensors.push_back(sensor);
-        if (Named(arg, "--data-dir")) s->dataDir = value;
-        if (Named(arg, "--keep-days")) return ParseKeepDays(value, &s->keepDays, "--keep-days");
-        return {};
+        if (std::string error; !ParsePortOption(value, &sensor, &error)) return error;
+        s->sensors.push_back(sensor);
     }
-    for (const char *option : BusOptionNames) {
-        if (!Named(arg, option)) continue;
-        std::string value;
-        if (!TakeValue(option, argc, argv, i, &value))
-            return std::string(option) + " needs a value";
-        return SetBusOption(option, value, &s->bus);
+    for (const std::string &value : line.Values("--config")) {
+        SensorConfig sensor;
+        if (std::string error; !ReadSensorConfig(value, &sensor, &error)) return error;
+        s->sensors.push_back(sensor);
     }
-    for (const char *option : RulesOptionNames) {
-        if (!Named(arg, option)) continue;
-        std::string value;
-        if (!TakeValue(option, argc, argv, i, &value))
-            return std::string(option) + " needs a value";
-        return SetRulesOption(option, value, s);
-    }
-    return "unknown option " + arg;
+    return {};
+}
+
+// The options but --port and --config; empty, or what is wrong.
+std::string TakeOptions(const rte::CommandLine &line, Settings *s) {
+    if (const std::vector<std::string> operands = line.Operands(); !operands.empty())
+        return "unexpected argument " + operands.front() + ": give sensors with --port or --config";
+    s->dataDir = line.Value("--data-dir");
+    if (line.Has("--keep-days"))
+        if (std::string error =
+                ParseKeepDays(line.Value("--keep-days"), &s->keepDays, "--keep-days");
+            !error.empty())
+            return error;
+    for (const char *option : BusOptionNames)
+        for (const std::string &value : line.Values(option))
+            if (std::string error = SetBusOption(option, value, &s->bus); !error.empty())
+                return error;
+    for (const char *option : RulesOptionNames)
+        for (const std::string &value : line.Values(option))
+            if (std::string error = SetRulesOption(option, value, s); !error.empty()) return error;
+    return AddSensors(line, s);
 }
 
 // Two sensors may share neither a name (their files) nor a device, also
@@ -187,15 +172,22 @@ std::string ParseKeepDays(const std::string &text, int *days, const std::string 
 }
 
 bool ParseCommandLine(int argc, char **argv, Settings *s, std::string *error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-h" || arg == "--help" || arg == "--version") {
-            s->help = arg != "--version";
-            s->version = !s->help;
-            return true;
-        }
-        if (*error = ParseOption(argc, argv, &i, s); !error->empty()) return false;
+    rte::CommandLine line;
+    for (const char *flag : {"-h", "--help", "--version"})
+        line.Flag(flag);
+    for (const char *option : {"--port", "--config", "--data-dir", "--keep-days"})
+        line.Valued(option);
+    for (const char *option : BusOptionNames)
+        line.Valued(option);
+    for (const char *option : RulesOptionNames)
+        line.Valued(option);
+    if (!line.Parse(argc, argv, error)) return false;
+    if (line.Has("-h") || line.Has("--help") || line.Has("--version")) {
+        s->help = !line.Has("--version");
+        s->version = !s->help;
+        return true;
     }
+    if (*error = TakeOptions(line, s); !error->empty()) return false;
     if (s->dataDir.empty()) s->dataDir = rte::DataDir() + "/monitor";
     for (SensorConfig &sensor : s->sensors)
         if (sensor.keepDays == 0) sensor.keepDays = s->keepDays;

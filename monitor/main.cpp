@@ -13,7 +13,10 @@
 using namespace varnik::monitor;
 
 int main(int argc, char **argv) {
-    HoldSignals();                            // before any thread, Qt's too
+    if (const std::string refused = HoldSignals(); !refused.empty()) { // before any thread
+        Log(PriorityError, refused);
+        return ExitSystem;
+    }
     QCoreApplication application(argc, argv); // the serial port wants one
     Settings settings;
     std::string error;
@@ -35,7 +38,7 @@ int main(int argc, char **argv) {
     }
     if (error = RaiseFileLimit(FilesNeeded(settings.sensors.size())); !error.empty()) {
         Log(PriorityError, error);
-        return ExitTooFewFiles;
+        return ExitSystem;
     }
     if (error = LockSensors(settings); !error.empty()) {
         Log(PriorityError, error);

@@ -15,11 +15,11 @@ struct Baseline;
 namespace varnik::monitor {
 
 // Exit codes.
-inline constexpr int ExitDone = 0;         // stopped by SIGTERM or SIGINT, or --help
-inline constexpr int ExitUsage = 64;       // the command line or a configuration file is wrong
-inline constexpr int ExitTooFewFiles = 71; // the system allows too few open files for the sensors
-inline constexpr int ExitCantCreate = 73;  // the data folder cannot be made or written
-inline constexpr int ExitInUse = 75;       // another monitor watches a sensor of the same files
+inline constexpr int ExitDone = 0;    // stopped by SIGTERM or SIGINT, or --help
+inline constexpr int ExitUsage = 64;  // the command line or a configuration file is wrong
+inline constexpr int ExitSystem = 71; // the system refuses what the monitor needs, e.g. open files
+inline constexpr int ExitCantCreate = 73; // the data folder cannot be made or written
+inline constexpr int ExitInUse = 75;      // another monitor watches a sensor of the same files
 
 inline constexpr int DefaultKeepDays = 90;
 inline constexpr int MaxKeepDays = 36500;

@@ -58,9 +58,7 @@ void ListenForWindow(LendServer *server) {
 
 // Waits for signalFd, the window's requests and the sensors' threads until
 // SIGTERM or SIGINT.
-void Serve(std::list<Watched> &watched, int wake) {
-    const sigset_t held = HeldSignals();
-    const int signalFd = ::signalfd(-1, &held, SFD_CLOEXEC);
+void Serve(std::list<Watched> &watched, int signalFd, int wake) {
     std::vector<LendServer::Lendable> lendable;
     for (Watched &w : watched)
         lendable.push_back({&w.sensor, &w.control});
@@ -86,15 +84,26 @@ void Serve(std::list<Watched> &watched, int wake) {
         }
         server.Serve(fds);
     }
-    ::close(signalFd);
+}
+
+// What the monitor cannot run without, said so that the operator can act.
+std::string SystemRefused(const char *what) {
+    const int fault = errno;
+    return std::string("cannot ") + what + ": " + std::strerror(fault) +
+           (fault == EMFILE || fault == ENFILE ? " (raise the limit on open files)" : "");
 }
 
 } // namespace
 
-void HoldSignals() {
+std::string HoldSignals() {
     const sigset_t held = HeldSignals();
-    pthread_sigmask(SIG_BLOCK, &held, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // pthread_sigmask returns its error rather than setting errno.
+    if (const int fault = pthread_sigmask(SIG_BLOCK, &held, nullptr); fault != 0) {
+        errno = fault;
+        return SystemRefused("hold SIGTERM, SIGINT and SIGHUP");
+    }
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) return SystemRefused("ignore SIGPIPE");
+    return {};
 }
 
 bool PrepareDataDir(const std::string &dir, std::string *why) {
@@ -106,7 +115,20 @@ bool PrepareDataDir(const std::string &dir, std::string *why) {
 }
 
 int Supervise(const Settings &settings) {
+    // Both before any sensor's thread: without them the monitor could be
+    // stopped by nothing but SIGKILL.
+    const sigset_t held = HeldSignals();
+    const int signalFd = ::signalfd(-1, &held, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        Log(PriorityError, SystemRefused("take SIGTERM, SIGINT and SIGHUP (signalfd)"));
+        return ExitSystem;
+    }
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake < 0) {
+        Log(PriorityError, SystemRefused("make the sensors' wake-up (eventfd)"));
+        ::close(signalFd);
+        return ExitSystem;
+    }
     std::list<Watched> watched; // stays in place: the threads hold their entries
     for (const SensorConfig &sensor : settings.sensors) {
         Watched &w = watched.emplace_back();
@@ -122,12 +144,13 @@ int Supervise(const Settings &settings) {
     Log(PriorityInfo, "watching " + std::to_string(watched.size()) +
                           (watched.size() == 1 ? " sensor" : " sensors") + ", files in " +
                           settings.dataDir);
-    Serve(watched, wake);
+    Serve(watched, signalFd, wake);
     for (Watched &w : watched)
         w.control.stop = true;
     for (Watched &w : watched)
         w.thread->wait();
     ::close(wake);
+    ::close(signalFd);
     Log(PriorityInfo, "stopped");
     return ExitDone;
 }

@@ -20,7 +20,7 @@ void ResetState() {
     std::fill(std::begin(yramp), std::end(yramp), 0);
 }
 
-const rte::StateReset registered(ResetState);
+const rte::StateReset resetStateRegistration(ResetState);
 
 } // namespace
 

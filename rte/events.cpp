@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -18,19 +19,24 @@ namespace varnik::rte::detail {
 namespace {
 
 // A right click anywhere on a control (its inner line edit included) raises
-// the right-click event and opens no context menu.
+// the right-click event, with where it was in the control's pixels (y in
+// event data 1, x in 2), and opens no context menu.
 class RightClickFilter : public QObject {
   public:
     RightClickFilter(int panel, int control, QObject *parent)
         : QObject(parent), panel_(panel), control_(control) {}
-    bool eventFilter(QObject *, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         switch (event->type()) {
         case QEvent::ContextMenu: return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton) return false;
-            if (event->type() == QEvent::MouseButtonPress)
-                RaiseCtrlEvent(panel_, control_, EventRightClick);
+            if (event->type() == QEvent::MouseButtonPress) {
+                const QPoint at = static_cast<QWidget *>(watched)->mapTo(
+                    static_cast<QWidget *>(parent()),
+                    static_cast<QMouseEvent *>(event)->position().toPoint());
+                RaiseCtrlEvent(panel_, control_, EventRightClick, at.y(), at.x());
+            }
             return true;
         case QEvent::MouseButtonRelease:
             return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
@@ -99,6 +105,11 @@ void ConnectEvents(int panel, int control, QWidget *widget) {
         // current line is the operator's.
         QObject::connect(list, &QListWidget::currentRowChanged, list,
                          [=] { ValueChangedAndCommit(panel, control); });
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        // A text the operator may write is taken with Enter.
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [=] {
+            if (!edit->isReadOnly()) RaiseCtrlEvent(panel, control, EventCommit);
+        });
     } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
         spin->setKeyboardTracking(false); // typing commits on Enter or when focus leaves
         QObject::connect(spin, &QSpinBox::valueChanged, spin, [=] {

@@ -29,12 +29,7 @@ constexpr const char *Schemes[] = {"rfc2217://", "tcp://"};
 constexpr int KeepaliveIdle = 5, KeepaliveInterval = 2, KeepaliveCount = 3;
 constexpr unsigned UnackedLimit = 5000; // milliseconds
 
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-std::string Seconds(Clock::duration d) {
+std::string SecondsText(Clock::duration d) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
     return text;
@@ -91,18 +86,22 @@ LookupPtr Resolve(const NetAddress &a, Clock::time_point deadline, NetFailure *f
     return nullptr;
 }
 
-void SetOption(int fd, int level, int name, int value) {
-    // A socket option that does not take costs only its refinement.
-    setsockopt(fd, level, name, &value, sizeof value);
+// 0, or the errno of an option that did not take.
+int SetOption(int fd, int level, int name, int value) {
+    return ::setsockopt(fd, level, name, &value, sizeof value) == 0 ? 0 : errno;
 }
 
-void Tune(int fd) {
-    SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1); // a frame leaves at once, whole
-    SetOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
+// 0, or why the socket cannot carry the link: a frame must leave at once and
+// whole (Nagle off), and a server gone must be noticed (keepalive). The
+// keepalive's timing and the unacknowledged limit only refine that.
+int Tune(int fd) {
+    if (const int fault = SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1)) return fault;
+    if (const int fault = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1)) return fault;
     SetOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, KeepaliveIdle);
     SetOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, KeepaliveInterval);
     SetOption(fd, IPPROTO_TCP, TCP_KEEPCNT, KeepaliveCount);
     SetOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, UnackedLimit);
+    return 0;
 }
 
 // One address tried: the socket, or -1 with the errno of the attempt
@@ -114,9 +113,10 @@ int TryConnect(const addrinfo &ai, Clock::time_point deadline, int *error) {
         *error = errno;
         return -1;
     }
-    Tune(fd);
-    if (::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0) return fd;
-    *error = errno;
+    if ((*error = Tune(fd)) == 0) {
+        if (::connect(fd, ai.ai_addr, ai.ai_addrlen) == 0) return fd;
+        *error = errno;
+    }
     if (*error == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
         int ready;
@@ -142,7 +142,7 @@ NetFailure Explain(const NetAddress &a, int error, Clock::duration allowed) {
                 "port " +
                     port + "."};
     case ETIMEDOUT:
-        return {a.host + " did not answer within " + Seconds(allowed),
+        return {a.host + " did not answer within " + SecondsText(allowed),
                 "Check that it is switched on and can be reached from here: its address, the "
                 "cable, a firewall that drops the connection."};
     case ENETUNREACH:
@@ -156,6 +156,11 @@ NetFailure Explain(const NetAddress &a, int error, Clock::duration allowed) {
 }
 
 } // namespace
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
 
 bool IsNetworkPortName(const std::string &text) {
     for (const char *scheme : Schemes)

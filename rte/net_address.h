@@ -34,6 +34,10 @@ struct NetFailure {
     std::string Text() const;
 };
 
+// What is left until `deadline` in whole milliseconds, rounded up, for
+// poll(); 0 once it has passed.
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline);
+
 // Connects a TCP socket to the address before `deadline`, with Nagle off and
 // the keepalive of a long-lived connection on. Returns the non-blocking,
 // close-on-exec socket; -1, with *failure, when the name is unknown or was

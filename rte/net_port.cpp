@@ -27,11 +27,6 @@ Clock::duration Duration(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(Seconds(std::max(seconds, 0.0)));
 }
 
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 // "19200 8N1", and the flow control when there is one.
 std::string Describe(const rfc2217::LineSettings &line) {
     constexpr char parities[] = "?NOEMS";

@@ -5,6 +5,7 @@
 #include "rte/port_ring.h"
 #include "rte/registry.h"
 #include "rte/scaling.h"
+#include "rte/tile_board.h"
 #include "rte/utility.h"
 #include "rte/value_slider.h"
 
@@ -36,8 +37,8 @@ std::unique_ptr<QApplication> ownApplication;
 int starts = 0; // InitCVIRTEEx calls not yet ended by CloseCVIRTE
 constexpr const char *ProgramName = "varnik-scope";
 
-// Creates our graph classes, the port ring and the value slider where the
-// panel file names them.
+// Creates our graph classes, the port ring, the value slider and the tile
+// board where the panel file names them.
 class PanelLoader : public QUiLoader {
   public:
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
@@ -45,6 +46,7 @@ class PanelLoader : public QUiLoader {
         if (!w && className == "PortRing") w = new PortRing(parent);
         if (!w && className == "ValueSlider") w = new ValueSlider(parent);
         if (!w && className == "ElidedLabel") w = new ElidedLabel(parent);
+        if (!w && className == "TileBoard") w = new TileBoard(parent);
         if (!w) return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);
         return w;
@@ -156,10 +158,11 @@ void RaiseCtrlEvent(int panel, int control, int event, int eventData1, int event
         p->callback(panel, EventCommit, nullptr, control, 0);
 }
 
-void RaiseWidgetEvent(QWidget *widget, int event) {
+void RaiseWidgetEvent(QWidget *widget, int event, int eventData1, int eventData2) {
     for (auto &[handle, p] : panels)
         for (auto &[id, c] : p.controls)
-            if (c.widget == widget) return RaiseCtrlEvent(handle, id, event);
+            if (c.widget == widget)
+                return RaiseCtrlEvent(handle, id, event, eventData1, eventData2);
 }
 
 } // namespace detail

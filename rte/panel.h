@@ -78,6 +78,9 @@ int ProcessSystemEvents();
 // active. A text field takes the key for itself only while it holds typing of
 // its own: once the program has written its value, the key is the panel's.
 int InstallPanelKey(int panel, const char *key, void (*action)());
+// Runs `tick` every `interval` seconds in the GUI thread while the panel
+// exists, shown or hidden, as a timer control of the panel would.
+int InstallPanelTimer(int panel, double interval, void (*tick)());
 
 // Controls. A value written by the program never raises an event. Texts are
 // Latin-1, one byte a character, except in a text box (a read-only box of

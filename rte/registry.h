@@ -102,6 +102,6 @@ std::string DisplayProblem(int argc, char **argv);
 
 // The same for a control known only by its widget (the graphs raise their
 // cursor moves this way).
-void RaiseWidgetEvent(QWidget *widget, int event);
+void RaiseWidgetEvent(QWidget *widget, int event, int eventData1 = 0, int eventData2 = 0);
 
 } // namespace varnik::rte::detail

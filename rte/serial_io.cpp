@@ -2,6 +2,8 @@
 // kernel.
 #include "rte/serial_port.h"
 
+#include "rte/net_address.h" // MillisecondsLeft
+
 #include <QSerialPort>
 #include <algorithm>
 #include <chrono>
@@ -18,12 +20,6 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point Deadline(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(
                               std::chrono::duration<double>(std::max(seconds, 0.0)));
-}
-
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return 0;
-    return static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(left).count()));
 }
 
 } // namespace

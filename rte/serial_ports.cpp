@@ -83,7 +83,7 @@ void ResetMappedPortsState() {
     mapped.clear();
 }
 
-const StateReset registered(ResetMappedPortsState);
+const StateReset resetMappedPortsStateRegistration(ResetMappedPortsState);
 
 } // namespace
 

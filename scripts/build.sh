@@ -2,7 +2,9 @@
 # Configures and builds into build/ (or $BUILD_DIR); extra arguments go to cmake.
 # SANITIZE=1 makes the sanitizer build instead: clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, the tests and the fuzz targets in one build
-# (Debug unless BUILD_TYPE says otherwise). TARGETS limits what is built.
+# (Debug unless BUILD_TYPE says otherwise), which also compiles every header
+# on its own (the normal build is a unity build, whose batches would hide a
+# header's missing include). TARGETS limits what is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,7 +12,7 @@ build_dir=${BUILD_DIR:-build}
 options=()
 build_type=${BUILD_TYPE:-RelWithDebInfo}
 if [[ ${SANITIZE:-0} == 1 ]]; then
-    options=(-DCMAKE_CXX_COMPILER=clang++ -DVARNIK_FUZZ=ON)
+    options=(-DCMAKE_CXX_COMPILER=clang++ -DVARNIK_FUZZ=ON -DVARNIK_HEADER_CHECK=ON)
     build_type=${BUILD_TYPE:-Debug}
 fi
 if command -v ccache >/dev/null; then

@@ -6,6 +6,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "teach/circles.h"
 #include "teach/regions.h"
 #include "teach/table_undo.h"
@@ -71,7 +72,7 @@ void AutoAdjust() {
     view::GetPanelValues();
     ResetActiveTolerances(ActiveRows());
     ScaleGraphData2(0.0, 4095.0);
-    BringToFront(id::GraphData2);
+    rte::BringToFront(panel::panel, id::GraphData2);
     ShowGraphData2();
     GrowTolerances();
     view::SetPanelValues();

@@ -7,6 +7,7 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "rte/state_reset.h"
 #include "teach/reading_dots.h"
 #include "teach/table_undo.h"
@@ -30,8 +31,6 @@ const int sicolarr[15] = {
 
 namespace {
 
-constexpr int Back = 100;
-constexpr int Front = 0;
 constexpr int BoundaryColor = 0xA0A0A0;
 constexpr int FullCircle = 3600;    // tenths of a degree
 constexpr double Diagonal = 0.7071; // cos 45 degrees: a row's number sits on its circle there
@@ -151,20 +150,12 @@ void ZoomToRows(int a, int b) {
                        centre.y() + half);
     SetGraphCursor(panel::panel, id::GraphData2, 1, centre.x(), centre.y());
     PlotCells(id::GraphData2);
-    BringToFront(id::GraphData2);
+    BringToFront(panel::panel, id::GraphData2);
 }
 
 void RedrawPlanes() {
     if (!PlaneShown(id::GraphData1)) ClearPlane(id::GraphData1);
     RedrawCircles();
-}
-
-void SendToBack(int control) {
-    SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, Back);
-}
-
-void BringToFront(int control) {
-    SetCtrlAttribute(panel::panel, control, AttrZPlanePosition, Front);
 }
 
 void ScaleGraphData2(double min, double max) {
@@ -195,8 +186,8 @@ void ZoomGraphData2() {
 
 int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
-        SendToBack(id::GraphData2);
-        BringToFront(id::GraphData1);
+        SendToBack(panel::panel, id::GraphData2);
+        BringToFront(panel::panel, id::GraphData1);
         ApplyFromAll();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonApplyFromAll);
@@ -206,7 +197,7 @@ int CBF_ButtonApplyFromAll(int, int, int event, void *, int, int) {
 int CBF_ButtonZoom(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
         ScaleGraphData2(0.0, 4096.0);
-        BringToFront(id::GraphData2);
+        BringToFront(panel::panel, id::GraphData2);
         ShowGraphData2();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonZoom);
@@ -215,7 +206,7 @@ int CBF_ButtonZoom(int, int, int event, void *, int, int) {
 
 int CBF_GraphData2(int, int, int event, void *, int, int) {
     if (event == EventValueChanged) ZoomGraphData2();
-    if (event == EventRightClick) SendToBack(id::GraphData2);
+    if (event == EventRightClick) SendToBack(panel::panel, id::GraphData2);
     return 0;
 }
 
@@ -226,7 +217,7 @@ void ResetCirclesState() {
     highlighted[0] = highlighted[1] = -1;
 }
 
-const rte::StateReset registered(ResetCirclesState);
+const rte::StateReset resetCirclesStateRegistration(ResetCirclesState);
 
 } // namespace
 

@@ -27,9 +27,6 @@ void HighlightRows(int a, int b);
 // none) in view, as large as they fit; polling goes on.
 void ZoomToRows(int a, int b);
 
-// The two X/Y graphs lie on top of each other; these stack one of them.
-void SendToBack(int control);
-void BringToFront(int control);
 // Both axes of the zoom graph to the same manual range.
 void ScaleGraphData2(double min, double max);
 

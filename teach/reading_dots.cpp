@@ -90,7 +90,7 @@ void ResetReadingDotsState() {
     runRow = 0;
 }
 
-const rte::StateReset registered(ResetReadingDotsState);
+const rte::StateReset resetReadingDotsStateRegistration(ResetReadingDotsState);
 
 } // namespace
 

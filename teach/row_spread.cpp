@@ -40,7 +40,7 @@ const RowSpread *SpreadOf(int row) {
 }
 
 namespace {
-const rte::StateReset registered(ForgetAllSpreads);
+const rte::StateReset forgetAllSpreadsRegistration(ForgetAllSpreads);
 }
 
 } // namespace varnik::teach

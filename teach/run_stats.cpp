@@ -46,7 +46,7 @@ double Spread(std::span<const Reading> readings, Field a, Field b = nullptr) {
     return std::sqrt(sum / static_cast<double>(readings.size()));
 }
 
-uint16_t Cell(int value) {
+uint16_t CellValue(int value) {
     return static_cast<uint16_t>(std::clamp(value, 0, MaxCell));
 }
 
@@ -66,7 +66,7 @@ void TeachContrastRun(std::span<const Reading> readings, unsigned evalmode, RunC
     const int w = std::min(MaxContrastHalfWindow,
                            std::max(ContrastHalfWindow, ThreeSpread(run->spread.contrast)));
     const int v = std::clamp(RoundedMean(readings, channel), w, MaxValue - w);
-    run->cells = {Cell(v + w), Cell(v - w)};
+    run->cells = {CellValue(v + w), CellValue(v - w)};
     run->words = 2;
 }
 
@@ -90,17 +90,17 @@ RunCells TeachRun(std::span<const Reading> readings, unsigned evalmode, unsigned
     }
     run.spread.xy = Spread(readings, &Reading::x, &Reading::y);
     run.spread.intensity = Spread(readings, &Reading::intensity);
-    const uint16_t x = Cell(RoundedMean(readings, &Reading::x));
-    const uint16_t y = Cell(RoundedMean(readings, &Reading::y));
+    const uint16_t x = CellValue(RoundedMean(readings, &Reading::x));
+    const uint16_t y = CellValue(RoundedMean(readings, &Reading::y));
     if (evalmode == link::XYMode) {
-        run.cells = {x, y, Cell(std::max(XYRadius, ThreeSpread(run.spread.xy)))};
+        run.cells = {x, y, CellValue(std::max(XYRadius, ThreeSpread(run.spread.xy)))};
         run.words = 3;
         return run;
     }
     const int band = pmod == 0 ? StatBand : DynBand;
-    run.cells = {x, y, Cell(std::max(ColourRadius, ThreeSpread(run.spread.xy))),
-                 Cell(RoundedMean(readings, &Reading::intensity)),
-                 Cell(std::max(band, ThreeSpread(run.spread.intensity)))};
+    run.cells = {x, y, CellValue(std::max(ColourRadius, ThreeSpread(run.spread.xy))),
+                 CellValue(RoundedMean(readings, &Reading::intensity)),
+                 CellValue(std::max(band, ThreeSpread(run.spread.intensity)))};
     run.words = 5;
     return run;
 }

@@ -119,7 +119,7 @@ void ResetTableUndoState() {
     shownSpares = {};
 }
 
-const rte::StateReset registered(ResetTableUndoState);
+const rte::StateReset resetTableUndoStateRegistration(ResetTableUndoState);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "panel/help_texts.h"
 #include "panel/ids.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "rte/utility.h"
 #include "teach/circles.h"
 #include "teach/row_spread.h"
@@ -33,7 +34,7 @@ constexpr int ContrastHighest = 4095 - ContrastHalfWindow;
 
 constexpr int LastRow = TableRows - 1;
 
-void SetCell(int row, Word word, int value) {
+void SetCell(int row, TableWord word, int value) {
     SetTableCellVal(panel::panel, id::TeachTable, MakePoint(word + 1, row + 1), value);
 }
 
@@ -109,12 +110,12 @@ void TeachDataTo() {
 void ResetTable() {
     for (int row = 0; row < TableRows; ++row)
         for (int word = X; word <= ITO; ++word)
-            SetCell(row, static_cast<Word>(word), 1);
+            SetCell(row, static_cast<TableWord>(word), 1);
 }
 
 int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
-        SendToBack(id::GraphData2);
+        rte::SendToBack(panel::panel, id::GraphData2);
         PressTeachDataTo();
     }
     panel::ShowHelpOnRightClick(event, panel::InfoButtonTeachDataTo);
@@ -123,7 +124,7 @@ int CBF_ButtonTeachDataTo(int, int, int event, void *, int, int) {
 
 int CBF_ButtonResetTable(int, int, int event, void *, int, int) {
     if (event == EventCommit) {
-        SendToBack(id::GraphData2);
+        rte::SendToBack(panel::panel, id::GraphData2);
         const TableStep step("RESET TABLE");
         ResetTable();
         ForgetAllRuns();

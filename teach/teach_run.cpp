@@ -190,7 +190,7 @@ void ResetTeachRunState() {
     run = {};
 }
 
-const rte::StateReset registered(ResetTeachRunState);
+const rte::StateReset resetTeachRunStateRegistration(ResetTeachRunState);
 
 } // namespace
 

@@ -1,16 +1,15 @@
-// The colour teach table: 15 rows of X, Y, CTO, INT, ITO.
+// The colour teach table as the teach-in's routines name it: the panel's
+// table (panel/teach_table.h).
 #pragma once
 
-#include "link/protocol.h"
-
-#include <cstdint>
+#include "panel/teach_table.h"
 
 namespace varnik::teach {
 
-using link::TableColumns;
-using link::TableRows;
-enum Word { X = 0, Y, CTO, INT, ITO };
-
-extern uint16_t ctt[TableRows][TableColumns];
+using panel::ctt;
+using panel::TableColumns;
+using panel::TableRows;
+using panel::TableWord;
+using enum panel::TableWord;
 
 } // namespace varnik::teach

@@ -4,15 +4,20 @@
 #   link/     the sensor link alone: its own headers and rte/'s headers of
 #             the ports, files, settings and timer, none of the panel's; no
 #             globals (a connection object holds its state)
-#   panel/    includes rte/, and of link/ the connection the window holds
-#   view/, teach/  include rte/, panel/, link/ and each other
+#   panel/    includes rte/, and of link/ the connection the window holds and
+#             the protocol's sizes (the teach table)
+#   view/     includes rte/, panel/ and link/
+#   teach/    includes rte/, panel/, link/ and view/
 #   command/  includes rte/, panel/, link/, view/ and teach/
 #   sim/      speaks the protocol without the panel: link/ only
 #   spc/      the control charts' arithmetic and saved baselines, widget-free:
 #             spc/, link/ and rte/'s rows of a time chart and file writing only
 #   trends/, check/, compare/ include no app/, no ctl/ and not each other
 #             (trends/ watches a sensor on the plant bus through bus/);
-#             only app/, tests/ and bench/ include them
+#             only app/, board/, tests/ and bench/ include them
+#   board/    the plant board: includes as trends/ does, and trends/ to open
+#             it on a sensor; no check/ or compare/; only app/, tests/ and
+#             bench/ include it
 #   app/      is included by app/, tests/ and bench/ only
 #   ctl/      includes rte/, link/, spc/, bus/ and lending/ only; nothing but ctl/ and tests/
 #             includes it
@@ -39,26 +44,28 @@ forbid() { # folder, pattern of forbidden include folders
 only() { # folder, pattern of the only headers it may include
     tell "$1" "anything but $2" "$(includes "$1" | grep -vE "#include \"($2)\"" || true)"
 }
-forbid rte 'app|panel|link|spc|view|teach|command|sim|ctl|trends|check|compare|lending'
-forbid panel 'app|spc|view|teach|command|sim|ctl|trends|check|compare|lending'
-tell panel "link/ but its connection" "$(includes panel | grep '#include "link/' | grep -v 'link/connection\.h' || true)"
+forbid rte 'app|panel|link|spc|view|teach|command|sim|ctl|trends|board|check|compare|lending'
+forbid panel 'app|spc|view|teach|command|sim|ctl|trends|board|check|compare|lending'
+tell panel "link/ but its connection and protocol" "$(includes panel | grep '#include "link/' | grep -vE 'link/(connection|protocol)\.h' || true)"
 only spc 'spc/[a-z_]+\.h|link/[a-z_]+\.h|rte/(trend_data|file_write)\.h'
 only link 'link/[a-z_]+\.h|rte/(port|serial|arrayfile|file_write|settings|utility)\.h'
 # A connection owns what the link knows: link/ keeps no globals of its own.
 tell link "globals" "$(grep -rnE 'thread_local|^extern' link/ || true)"
-for folder in view teach; do forbid "$folder" 'app|command|ctl|trends|check|compare'; done
-forbid command 'app|ctl|sim|trends|check|compare'
-forbid sim 'app|panel|spc|view|teach|command|ctl|trends|check|compare'
-forbid trends 'app|ctl|sim|check|compare'
-forbid check 'app|ctl|sim|trends|compare'
-forbid compare 'app|ctl|sim|trends|check'
+forbid view 'app|command|ctl|trends|board|check|compare|teach'
+forbid teach 'app|command|ctl|trends|board|check|compare'
+forbid command 'app|ctl|sim|trends|board|check|compare'
+forbid sim 'app|panel|spc|view|teach|command|ctl|trends|board|check|compare'
+forbid trends 'app|ctl|sim|check|compare|board'
+forbid board 'app|ctl|sim|check|compare'
+forbid check 'app|ctl|sim|trends|compare|board'
+forbid compare 'app|ctl|sim|trends|check|board'
 forbid app ctl
 forbid bench ctl
-forbid ctl 'app|panel|view|teach|command|sim|trends|check|compare|monitor'
-forbid bus 'app|panel|spc|view|teach|command|sim|ctl|trends|check|compare|monitor|lending'
+forbid ctl 'app|panel|view|teach|command|sim|trends|board|check|compare|monitor'
+forbid bus 'app|panel|spc|view|teach|command|sim|ctl|trends|board|check|compare|monitor|lending'
 only lending 'lending/[a-z_]+\.h'
-only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|spc/[a-z_]+\.h|rte/(port|serial|net_address|arrayfile|file_write|settings|utility|build_info)\.h'
-for folder in rte panel link spc view teach command sim trends check compare app ctl lending bus; do
+only monitor 'monitor/[a-z_]+\.h|link/[a-z_]+\.h|lending/[a-z_]+\.h|bus/[a-z_]+\.h|spc/[a-z_]+\.h|rte/(port|serial|net_address|arrayfile|file_write|settings|utility|build_info|command_line)\.h'
+for folder in rte panel link spc view teach command sim trends board check compare app ctl lending bus; do
     forbid "$folder" monitor
 done
 exit $status

@@ -128,7 +128,7 @@ void ResetLiveEventsState() {
     live.clear();
 }
 
-const rte::StateReset registered(ResetLiveEventsState);
+const rte::StateReset resetLiveEventsStateRegistration(ResetLiveEventsState);
 
 } // namespace
 

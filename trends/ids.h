@@ -29,5 +29,6 @@ inline constexpr int TrendsFlags = 23;        // the flagged subgroups
 inline constexpr int TrendsSaveBaseline = 24; // SAVE BASELINE: the baseline into a file
 inline constexpr int TrendsLoadBaseline = 25; // LOAD BASELINE: a baseline file applied
 inline constexpr int TrendsPngSize = 26;      // 0 the window's, else width * 10000 + height
+inline constexpr int TrendsBoard = 27;        // BOARD: every sensor on the plant bus
 
 } // namespace varnik::trends::id

@@ -32,7 +32,7 @@ void MarkSeam(std::chrono::system_clock::time_point when) {
     seam.time = ChartTime(link::ToLocalTime(when));
 }
 
-void FollowPolling(const link::LinkNote &note) {
+void RecordPolling(const link::LinkNote &note) {
     using link::LinkEvent;
     switch (note.event) {
     case LinkEvent::Measured: AddLiveRow(note.reading); break;
@@ -62,7 +62,7 @@ TrendSet &LiveHistory() {
 }
 
 void KeepLiveHistory() {
-    panel::conn.ObserveLink(FollowPolling);
+    panel::conn.ObserveLink(RecordPolling);
     KeepLiveEvents();
 }
 
@@ -84,7 +84,7 @@ void ResetLiveHistoryState() {
     seam = {};
 }
 
-const rte::StateReset registered(ResetLiveHistoryState);
+const rte::StateReset resetLiveHistoryStateRegistration(ResetLiveHistoryState);
 
 } // namespace
 

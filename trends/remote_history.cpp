@@ -16,17 +16,21 @@ using namespace spc;
 namespace {
 
 // A readings message, or a seam where messages were missed.
-struct Seam {};
-using Arrival = std::variant<std::vector<bus::BusReading>, Seam>;
+struct SeamArrived {};
+using Arrival = std::variant<std::vector<bus::BusReading>, SeamArrived>;
 
 constexpr auto LongestAhead = std::chrono::hours(1);
 
-bus::BusAccess &RemoteAccess() {
+bus::BusAccess &KeptAccess() {
     static bus::BusAccess access; // set once at start, before any window opens
     return access;
 }
 
 } // namespace
+
+const bus::BusAccess &RemoteAccess() {
+    return KeptAccess();
+}
 
 // What the library's thread hands over, taken in the GUI thread.
 struct RemoteInbox {
@@ -54,7 +58,7 @@ bus::WatchHooks Hooks(const std::shared_ptr<RemoteInbox> &inbox) {
             [inbox](const std::vector<bus::BusReading> &readings) {
                 inbox->Put([&] { inbox->arrivals.emplace_back(readings); });
             },
-        .gap = [inbox] { inbox->Put([&] { inbox->arrivals.emplace_back(Seam{}); }); },
+        .gap = [inbox] { inbox->Put([&] { inbox->arrivals.emplace_back(SeamArrived{}); }); },
         .counts = [inbox](const bus::WatchCounts &c) { inbox->Put([&] { inbox->counts = c; }); },
         .state =
             [inbox](const bus::BusState &s) {
@@ -72,7 +76,7 @@ bus::WatchHooks Hooks(const std::shared_ptr<RemoteInbox> &inbox) {
 } // namespace
 
 void SetRemoteAccess(bus::BusAccess access) {
-    RemoteAccess() = std::move(access);
+    KeptAccess() = std::move(access);
 }
 
 RemoteHistory::RemoteHistory(bus::BusAccess access, void (*arrived)())
@@ -113,7 +117,7 @@ bool RemoteHistory::Take() {
     }
     const auto latest = std::chrono::system_clock::now() + LongestAhead;
     for (const Arrival &a : arrivals) {
-        if (std::holds_alternative<Seam>(a)) {
+        if (std::holds_alternative<SeamArrived>(a)) {
             set_.Data()->Break();
             continue;
         }

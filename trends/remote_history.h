@@ -19,6 +19,8 @@ struct RemoteInbox; // what the MQTT library's thread hands over
 // The user, password file and TLS files for the sensors opened from now on
 // (varnik-scope's --mqtt-* options); a URL's own user goes before none.
 void SetRemoteAccess(bus::BusAccess access);
+// Those set, for every viewer of the bus the program opens.
+const bus::BusAccess &RemoteAccess();
 
 class RemoteHistory {
   public:

@@ -77,6 +77,8 @@ class TrendsWindow {
     void SwitchBaseline(bool on);
     void SaveBaseline();
     void LoadBaseline();
+    // A baseline read elsewhere, applied as LOAD BASELINE applies one.
+    void ApplyBaseline(LoadedBaseline loaded);
 
     // The settings of the charts (window_settings.cpp) and the overlay
     // (window_overlay.cpp), as their controls say.

@@ -174,7 +174,7 @@ void ResetTrendsWindowState() {
 
 namespace {
 
-const rte::StateReset registered(ResetTrendsWindowState);
+const rte::StateReset resetTrendsWindowStateRegistration(ResetTrendsWindowState);
 
 } // namespace
 

@@ -26,6 +26,12 @@ bool OpenRecordings(const std::vector<std::string> &paths);
 // (mqtt://host[:port]/PREFIX/NAME or mqtts://...), its readings drawn as
 // they come. False, after telling the operator why, when the URL is refused.
 bool OpenRemote(const std::string &url);
+// Applies the baseline whose file's text is `text` to what the open window
+// shows, as LOAD BASELINE does with the file `name`. False, after telling
+// the operator why, when the text is no baseline.
+bool ApplyBaselineText(const std::string &text, const std::string &name);
+// Shows the open window without a baseline, as BASELINE switched off does.
+void DropBaseline();
 // Stops watching the sensor on the bus, if any: at exit, while the
 // application is still there.
 void StopWatching();

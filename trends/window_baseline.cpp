@@ -124,12 +124,34 @@ void TrendsWindow::LoadBaseline() {
     LoadedBaseline loaded{{}, path};
     std::string why;
     if (!ReadBaseline(path, &loaded.baseline, &why)) return Warn("BASELINE NOT LOADED", path, why);
-    // Its limits instead of a span's, its rules and EWMA, and its subgroup size.
+    ApplyBaseline(std::move(loaded));
+}
+
+// Its limits instead of a span's, its rules and EWMA, and its subgroup size.
+void TrendsWindow::ApplyBaseline(LoadedBaseline loaded) {
     loaded_ = std::move(loaded);
     settings_.baseline.reset();
     settings_.fixed = loaded_->baseline.Limits();
     SetCtrlVal(trends_panel, id::TrendsBaseline, 1);
     TakeSettingsOf(loaded_->baseline);
+}
+
+bool ApplyBaselineText(const std::string &text, const std::string &name) {
+    if (trends_panel <= 0) return false;
+    LoadedBaseline loaded{{}, name};
+    std::string why;
+    if (!ParseBaseline(text, &loaded.baseline, &why)) {
+        Warn("BASELINE NOT LOADED", name, why);
+        return false;
+    }
+    TheWindow().ApplyBaseline(std::move(loaded));
+    return true;
+}
+
+void DropBaseline() {
+    if (trends_panel <= 0) return;
+    SetCtrlVal(trends_panel, id::TrendsBaseline, 0);
+    TheWindow().SwitchBaseline(false);
 }
 
 int CBF_TrendsBaseline(int, int, int event, void *, int, int) {

@@ -5,9 +5,9 @@
 #include "panel/help.h"
 #include "panel/help_texts.h"
 #include "panel/ids.h"
+#include "panel/teach_table.h"
 #include "rte/panel.h"
 #include "rte/popup.h"
-#include "teach/teach_table.h"
 #include "view/panel_transfer.h"
 #include "view/source_view.h"
 
@@ -23,7 +23,7 @@ constexpr uint16_t MaxDirectColours = 4;
 constexpr int ActiveRowColour = 0x008000;
 constexpr int InactiveRowColour = 0xFF0000;
 
-using ColumnLabels = const char *const[teach::TableColumns];
+using ColumnLabels = const char *const[panel::TableColumns];
 constexpr ColumnLabels colourLabels = {"X", "Y", "CTO", "INT", "ITO"};
 constexpr ColumnLabels planeLabels = {"X", "Y", "", "", ""};
 constexpr ColumnLabels contrastLabels = {"UL", "LL", "", "", ""};
@@ -57,7 +57,7 @@ void DimModeSettings(int trigger, int others) {
 }
 
 void LabelColumns(ColumnLabels &labels) {
-    for (int column = 1; column <= teach::TableColumns; ++column)
+    for (int column = 1; column <= panel::TableColumns; ++column)
         SetTableColumnAttribute(panel::panel, id::TeachTable, column, AttrLabelText,
                                 labels[column - 1]);
 }
@@ -106,7 +106,7 @@ void CheckMaxcol() {
 }
 
 void ColourActiveRows() {
-    for (int row = 1; row <= teach::TableRows; ++row)
+    for (int row = 1; row <= panel::TableRows; ++row)
         SetTableRowAttribute(panel::panel, id::TeachTable, row, AttrLabelColor,
                              row <= panel::conn.maxcolno ? ActiveRowColour : InactiveRowColour);
 }

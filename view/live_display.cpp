@@ -120,7 +120,7 @@ void ResetLiveDisplayState() {
     greyedNow = false;
 }
 
-const rte::StateReset registered(ResetLiveDisplayState);
+const rte::StateReset resetLiveDisplayStateRegistration(ResetLiveDisplayState);
 
 } // namespace
 

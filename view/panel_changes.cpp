@@ -32,7 +32,7 @@ void ResetPanelChangesState() {
     remembered = {};
 }
 
-const rte::StateReset registered(ResetPanelChangesState);
+const rte::StateReset resetPanelChangesStateRegistration(ResetPanelChangesState);
 
 } // namespace
 

@@ -3,8 +3,8 @@
 #include "panel/connection.h"
 #include "panel/globals.h"
 #include "panel/ids.h"
+#include "panel/teach_table.h"
 #include "rte/panel.h"
-#include "teach/teach_table.h"
 
 #include <algorithm>
 #include <array>
@@ -37,9 +37,9 @@ std::array<Setting, link::SettingWords> Settings() {
 }
 
 uint16_t *TableWords() {
-    return &teach::ctt[0][0];
+    return &panel::ctt[0][0];
 }
-constexpr int TableSize = teach::TableRows * teach::TableColumns;
+constexpr int TableSize = panel::TableRows * panel::TableColumns;
 
 // Table cell (column, row) counted from 1 holds ctt[row - 1][column - 1].
 Point Cell(int row, int word) {
@@ -52,9 +52,9 @@ Point Cell(int row, int word) {
 void GetPanelValues() {
     for (const Setting &s : Settings())
         GetCtrlVal(panel::panel, s.control, s.variable);
-    for (int row = 0; row < teach::TableRows; ++row)
-        for (int word = 0; word < teach::TableColumns; ++word)
-            GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &teach::ctt[row][word]);
+    for (int row = 0; row < panel::TableRows; ++row)
+        for (int word = 0; word < panel::TableColumns; ++word)
+            GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &panel::ctt[row][word]);
 }
 
 void GetPanelValue(int control) {
@@ -65,9 +65,9 @@ void GetPanelValue(int control) {
 void SetPanelValues() {
     for (const Setting &s : Settings())
         SetCtrlVal(panel::panel, s.control, *s.variable);
-    for (int row = 0; row < teach::TableRows; ++row)
-        for (int word = 0; word < teach::TableColumns; ++word)
-            SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), teach::ctt[row][word]);
+    for (int row = 0; row < panel::TableRows; ++row)
+        for (int word = 0; word < panel::TableColumns; ++word)
+            SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), panel::ctt[row][word]);
 }
 
 void CopyVarsToPP() {
@@ -87,8 +87,8 @@ PanelValueSet ReadPanelValues() {
     auto value = values.begin();
     for (const Setting &s : Settings())
         GetCtrlVal(panel::panel, s.control, &*value++);
-    for (int row = 0; row < teach::TableRows; ++row)
-        for (int word = 0; word < teach::TableColumns; ++word)
+    for (int row = 0; row < panel::TableRows; ++row)
+        for (int word = 0; word < panel::TableColumns; ++word)
             GetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), &*value++);
     return values;
 }
@@ -97,8 +97,8 @@ void WritePanelValues(const PanelValueSet &values) {
     auto value = values.begin();
     for (const Setting &s : Settings())
         SetCtrlVal(panel::panel, s.control, *value++);
-    for (int row = 0; row < teach::TableRows; ++row)
-        for (int word = 0; word < teach::TableColumns; ++word)
+    for (int row = 0; row < panel::TableRows; ++row)
+        for (int word = 0; word < panel::TableColumns; ++word)
             SetTableCellVal(panel::panel, id::TeachTable, Cell(row, word), *value++);
 }
 

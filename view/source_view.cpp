@@ -7,8 +7,8 @@
 #include "panel/ids.h"
 #include "rte/graph.h"
 #include "rte/panel.h"
+#include "rte/stacking.h"
 #include "rte/state_reset.h"
-#include "teach/circles.h"
 #include "view/live_display.h"
 #include "view/panel_transfer.h"
 
@@ -128,7 +128,7 @@ void DispVis() {
     GetCtrlVal(panel::panel, id::SelectSource, &source);
     GetPanelValue(id::Evalmode);
     if (source > LastSource) return;
-    teach::SendToBack(id::GraphData2); // the zoom graph would hide the view chosen now
+    rte::SendToBack(panel::panel, id::GraphData2); // the zoom graph would hide the view chosen now
     if (source == PlaneSource) {
         ShowColourPlane();
         return;
@@ -166,7 +166,7 @@ void ResetSourceViewState() {
     source = 0;
 }
 
-const rte::StateReset registered(ResetSourceViewState);
+const rte::StateReset resetSourceViewStateRegistration(ResetSourceViewState);
 
 } // namespace
 

@@ -59,7 +59,7 @@ void ResetTransferLineState() {
     changesMarked = false;
 }
 
-const rte::StateReset registered(ResetTransferLineState);
+const rte::StateReset resetTransferLineStateRegistration(ResetTransferLineState);
 
 } // namespace
 

@@ -121,8 +121,12 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         std::string start;
     } cases[] = {
         {{"--version"}, "varnik-scope 1.0\n"},
-        {{"--help"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
-        {{"-h"}, "usage: varnik-scope [--port P] [--trends FILE.csv ...]\n"},
+        {{"--help"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
+        {{"-h"},
+         "usage: varnik-scope [--port P] [--trends FILE.csv ...] [--board "
+         "mqtt://HOST/varnik/v1/#]\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -136,6 +140,39 @@ TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
         EXPECT_EQ(run.exitCode(), 0);
         EXPECT_EQ(run.readAllStandardOutput().toStdString().rfind(c.start, 0), 0u);
         EXPECT_EQ(run.readAllStandardError(), "");
+    }
+}
+
+// A line that does not follow the usage ends the program before any window,
+// as varnik-ctl and varnik-monitor end: one line, the usage, status 64.
+TEST(CommandLineTest, AWrongLineEndsWith64BeforeAnyWindow) {
+    const struct {
+        QStringList args;
+        std::string error;
+    } cases[] = {
+        {{"--baud", "9600"}, "varnik-scope: unknown option --baud\n"},
+        {{"--port"}, "varnik-scope: --port needs a value\n"},
+        {{"--port=17"}, "varnik-scope: --port wants a number from 1 to 16"},
+        {{"--port", "tcp://plc7"},
+         "varnik-scope: --port \"tcp://plc7\" is no network port: write rfc2217://HOST:PORT or "
+         "tcp://HOST:PORT, PORT a number 1 to 65535\n"},
+        {{"--board", "broker"},
+         "varnik-scope: --board wants the broker and a topic filter: --board "
+         "mqtt://HOST/varnik/v1/#\n"},
+        {{"recording.csv"}, "varnik-scope: unexpected argument recording.csv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationDirPath() + "/varnik-scope", c.args);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_EQ(run.exitCode(), 64);
+        const std::string err = run.readAllStandardError().toStdString();
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+        EXPECT_NE(err.find("\nusage: varnik-scope [--port P]"), std::string::npos) << err;
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(MonitorRun, ItRefusesToStartBesideAnotherOrWithTooFewFiles) {
                        QCoreApplication::applicationDirPath() + "/varnik-monitor", "--port", port,
                        "--port", "b=/dev/null", "--data-dir", QString::fromStdString(Link("few"))});
     ASSERT_TRUE(few.waitForFinished(5000));
-    EXPECT_EQ(few.exitCode(), monitor::ExitTooFewFiles);
+    EXPECT_EQ(few.exitCode(), monitor::ExitSystem);
     EXPECT_EQ(few.readAllStandardError().toStdString(),
               "varnik-monitor: too few open files allowed: the sensors need about 160, the "
               "limit is 150 (raise it: LimitNOFILE= in the service, or ulimit -n 160)\n");

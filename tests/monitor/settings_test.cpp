@@ -78,6 +78,7 @@ TEST_F(MonitorSettings, MistakesAreRefusedWithTheirPlace) {
         {"", {}, "no sensor to watch"},
         {"", {"--port"}, "--port needs a value"},
         {"", {"--baud", "9600"}, "unknown option --baud"},
+        {"", {"--port", "/dev/ttyS0", "ttyS1"}, "unexpected argument ttyS1"},
         {"", {"--port", "a b=/dev/ttyS0"}, "\"a b\" is no sensor name"},
         {"", {"--port", ".x=/dev/ttyS0"}, "\".x\" is no sensor name"},
         {"", {"--port", "17"}, "--port 17: wants [NAME=]DEVICE"},

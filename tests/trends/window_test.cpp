@@ -227,22 +227,13 @@ TEST_F(TrendsCommandLine, PanelShowsTheMainPanelUnconnectedUntilAPortIsChosen) {
     EXPECT_TRUE(trendsHidden);
 }
 
-// Wrong command lines are told in one line; the program starts as always.
-TEST(CommandLine, AWrongCommandLineIsToldInOneLine) {
+// A recording that is not there is told in one line; the program starts as
+// always. (Lines that do not follow the usage end it: tests/app.)
+TEST(CommandLine, AMissingRecordingIsToldInOneLine) {
     const struct {
         QStringList args;
         std::string line;
     } cases[] = {
-        {{"--bogus"},
-         "varnik-scope: unknown option --bogus (usage: varnik-scope [--port P] [--trends "
-         "FILE.csv ...])\n"},
-        {{"--port", "17"},
-         "varnik-scope: --port wants a number from 1 to 16, a device path or a network address "
-         "(rfc2217://HOST:PORT, tcp://HOST:PORT), not \"17\"\n"},
-        {{"--port", "tcp://plc7"},
-         "varnik-scope: --port \"tcp://plc7\" is no network port: write rfc2217://HOST:PORT or "
-         "tcp://HOST:PORT, PORT a number 1 to 65535\n"},
-        {{"--trends"}, "varnik-scope: --trends needs a file: varnik-scope --trends FILE.csv\n"},
         {{"--trends", "/nonexistent/day.csv"},
          "varnik-scope: --trends /nonexistent/day.csv: no such file\n"},
     };

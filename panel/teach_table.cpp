@@ -1,9 +1,10 @@
-#include "teach/teach_table.h"
+#include "panel/teach_table.h"
+
 #include "rte/state_reset.h"
 
 #include <algorithm>
 
-namespace varnik::teach {
+namespace varnik::panel {
 
 uint16_t ctt[TableRows][TableColumns];
 
@@ -13,8 +14,8 @@ void ResetTeachTableState() {
     std::fill(&ctt[0][0], &ctt[0][0] + TableRows * TableColumns, 0);
 }
 
-const rte::StateReset registered(ResetTeachTableState);
+const rte::StateReset resetTeachTableStateRegistration(ResetTeachTableState);
 
 } // namespace
 
-} // namespace varnik::teach
+} // namespace varnik::panel
