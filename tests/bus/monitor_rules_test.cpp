@@ -54,12 +54,13 @@ class MonitorRules : public ::testing::Test {
             SteadyBaseline(steady, image, {spc::SubgroupSize::Time, 1000}, "SIM 1"),
             monitor.dir.filePath("line1.baseline").toStdString());
     }
-    void StartMonitor() {
+    void StartMonitor(const QStringList &more = {}) {
         const std::string file = Baseline(sim::Sensor::FactoryImage().data());
-        monitor.Start({"--port", "line1=" + monitor.dir.filePath("line1"), "--mqtt",
-                       QString::fromStdString(bus::BrokerText(broker.Access().url)),
-                       "--mqtt-prefix", "varnik/v1/test", "--baseline",
-                       QString::fromStdString("line1=" + file), "--clear-after", "2"});
+        monitor.Start(QStringList{"--port", "line1=" + monitor.dir.filePath("line1"), "--mqtt",
+                                  QString::fromStdString(bus::BrokerText(broker.Access().url)),
+                                  "--mqtt-prefix", "varnik/v1/test", "--baseline",
+                                  QString::fromStdString("line1=" + file), "--clear-after", "2"} +
+                      more);
     }
     // The alarms message's word, waited for.
     bool RulesSay(Collector &all, const QString &word, double seconds = 20) {
@@ -85,7 +86,7 @@ TEST_F(MonitorRules, AShiftIsOneAlarmOnTheBusThatClearsByItself) {
     StartSensor();
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/#");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     StartMonitor();
     ASSERT_TRUE(RulesSay(all, "checking")) << monitor.Stderr();
     const QJsonObject baseline = Last(all.On("/baseline"), "/baseline");
@@ -115,17 +116,19 @@ TEST_F(MonitorRules, AShiftIsOneAlarmOnTheBusThatClearsByItself) {
     EXPECT_NE(monitor.Detail("line1", "alarm"), "");
 }
 
-// Disabled: it did not see the C-No alarms on the bus within 20 s in its
-// first run and was not yet looked into (the rules' own test covers C-No).
-TEST_F(MonitorRules, DISABLED_ColoursTheBaselineDidNotSeeAlarmOnCNo) {
+// A quarter of each subgroup is colour 7 and a quarter none. At the line's
+// rate a one-second subgroup holds about 8 readings, too few for the default
+// limit (a share of one reading plus 3 standard errors) to see a quarter, so
+// the limit is set: 10 %.
+TEST_F(MonitorRules, ColoursTheBaselineDidNotSeeAlarmOnCNo) {
     sim::Measurement seven = Steady, none = Steady;
     seven.colour = 7;
     none.colour = 255;
     StartSensor({Steady, Steady, seven, none});
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/alarms");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
-    StartMonitor();
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
+    StartMonitor({"--cno-limit", "10"});
     ASSERT_TRUE(all.WaitFor(
         [](auto &m) {
             return Active(m, "CNo", "share of colour 7") && Active(m, "CNo", "share of none");
@@ -142,7 +145,7 @@ TEST_F(MonitorRules, AnotherParameterSetMakesTheBaselineStaleUntilItIsBack) {
     StartSensor();
     ASSERT_TRUE(broker.Start());
     Collector all(broker.Access(), "varnik/v1/test/line1/#");
-    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.client.Connected(); }));
+    ASSERT_TRUE(all.WaitFor([&](auto &) { return all.Subscribed(); }));
     StartMonitor();
     ASSERT_TRUE(RulesSay(all, "checking")) << monitor.Stderr();
     const auto replug = [&](int ctoStep) {
