@@ -84,7 +84,9 @@ std::optional<AlarmsMessage> ParseAlarmsPayload(const std::string &payload) {
     AlarmsMessage message{*stamp,
                           {.time = *time,
                            .rules = *rules,
-                           .baseline = (*object)["baseline"].toString().toStdString()}};
+                           .baseline = (*object)["baseline"].toString().toStdString(),
+                           .changed = {},
+                           .active = {}}};
     for (const QJsonValue &word : (*object)["changed"].toArray())
         if (word.isString()) message.status.changed.push_back(word.toString().toStdString());
     for (const QJsonValue &entry : (*object)["active"].toArray())

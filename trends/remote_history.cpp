@@ -13,11 +13,11 @@ namespace varnik::trends {
 
 using namespace spc;
 
-namespace {
-
 // A readings message, or a seam where messages were missed.
 struct SeamArrived {};
 using Arrival = std::variant<std::vector<bus::BusReading>, SeamArrived>;
+
+namespace {
 
 constexpr auto LongestAhead = std::chrono::hours(1);
 
