@@ -33,7 +33,8 @@ std::string ReadSensorBaseline(const std::string &dataDir, SensorConfig *sensor)
 
 // Binds each --baseline NAME=FILE to its sensor; empty, or what is wrong.
 std::string BindBaselines(Settings *settings) {
-    for (const auto &[name, file] : settings->baselines) {
+    for (const auto &binding : settings->baselines) {
+        const std::string &name = binding.first, &file = binding.second;
         const auto sensor = std::find_if(settings->sensors.begin(), settings->sensors.end(),
                                          [&](const SensorConfig &s) { return s.name == name; });
         if (sensor == settings->sensors.end())

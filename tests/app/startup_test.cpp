@@ -161,11 +161,13 @@ TEST(CommandLineTest, AWrongLineEndsWith64BeforeAnyWindow) {
          "mqtt://HOST/varnik/v1/#\n"},
         {{"recording.csv"}, "varnik-scope: unexpected argument recording.csv"},
     };
+    const QTemporaryDir runtime; // a session's own, so that Qt has nothing to say first
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         run.setProcessEnvironment(env);
         run.start(QCoreApplication::applicationDirPath() + "/varnik-scope", c.args);
         ASSERT_TRUE(run.waitForFinished(10000));

@@ -183,7 +183,13 @@ TEST_F(MonitorSettings, BaselinesAreReadAtStartOrRefused) {
                "--clear-after", "2", "--cno-limit", "0.5", "--data-dir", data},
               &s, &error))
         << error;
-    const RulesSettings &line1 = s.sensors[0].rules, &line3 = s.sensors[1].rules;
+    const auto rulesOf = [&](const std::string &name) -> const RulesSettings & {
+        return std::find_if(s.sensors.begin(), s.sensors.end(),
+                            [&](const SensorConfig &c) { return c.name == name; })
+            ->rules;
+    };
+    ASSERT_EQ(s.sensors.size(), 2u);
+    const RulesSettings &line1 = rulesOf("line1"), &line3 = rulesOf("line3");
     EXPECT_EQ(line1.baselineFile, good);
     ASSERT_TRUE(line1.baseline && line3.baseline);
     EXPECT_EQ(line1.baseline->parameters, b.parameters);

@@ -110,7 +110,10 @@ TEST(Baseline, TheCheckOfEachClosedSubgroupFlagsAsTheCharts) {
             ASSERT_EQ(flags[channel], m.charts.flags[channel][i]) << i << " " << channel;
     }
     EXPECT_NEAR(ShareLimit(m.baseline, 255, 60), 0.02 + 3 * std::sqrt(0.02 * 0.98 / 60), 1e-12);
-    EXPECT_EQ(ShareLimit(m.baseline, 7, 60), 0) << "a colour the baseline never saw";
+    // A colour the baseline never saw: the share of one reading of the
+    // subgroup stands for its share, so a single stray reading is no alarm.
+    const double one = 1.0 / 60;
+    EXPECT_NEAR(ShareLimit(m.baseline, 7, 60), one + 3 * std::sqrt(one * (1 - one) / 60), 1e-12);
 }
 
 // A file from outside: each wrong line refuses it, with its number.
